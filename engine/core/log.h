@@ -1,0 +1,56 @@
+#pragma once
+// The platform log: one plain line per call, written exactly as given, to standard error and,
+// when a file is opened, to that file. Error-level lines are marked by the platform with an
+// "error: " prefix in the sinks; captured lines keep the text and the level apart.
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Error };
+
+struct LogLine {
+  LogLevel level = LogLevel::Info;
+  std::string text;
+};
+
+class Log {
+ public:
+  static void info(std::string_view text);
+  static void error(std::string_view text);
+  static void write(LogLevel level, std::string_view text);
+
+  /// Also writes every line to this file (appending). Returns false if it cannot be opened.
+  static bool openFile(const std::string& path);
+  static void closeFile();
+  /// Standard error is on by default; tests and tools may switch it off.
+  static void setStderr(bool on);
+};
+
+/// Records every log line while it lives; used by tests and by scripted-run comparisons.
+class LogCapture {
+ public:
+  explicit LogCapture(bool quiet = true);
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  const std::vector<LogLine>& lines() const { return lines_; }
+  /// Texts only, in order.
+  std::vector<std::string> texts() const;
+  bool contains(std::string_view text) const;
+  std::size_t count(std::string_view text) const;
+  void clear() { lines_.clear(); }
+
+ private:
+  friend class Log;
+  std::vector<LogLine> lines_;
+  LogCapture* previous_ = nullptr;
+  bool restoreStderr_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,249 @@
+#pragma once
+// The world: every object, the loaded scenes, time, input and the frame loop.
+//
+// Frame order (World::frame), the contract every component relies on:
+//   1. input events queued since the last frame are applied; systems' beginFrame
+//   2. Start of every component enabled since the last Start pass: lower execution order
+//      first, then creation (hierarchy) order; repeated while Starts enable more components
+//   3. fixed steps, 0.02 s each, from accumulated scaled time (none at time scale 0):
+//      FixedUpdate, then systems' fixedStep (the physics step and its trigger callbacks)
+//   4. Update, by execution order then creation order
+//   5. delayed calls (invoke) and routines whose wait is over
+//   6. tweens
+//   7. LateUpdate
+//   8. systems' render
+//   9. OnGUI, then systems' afterGui
+//  10. destruction of objects and components marked for it (OnDisable, OnDestroy, then gone)
+//  11. a pending scene load, then systems' endFrame
+//
+// Awake runs once, when a component's object is first active in the hierarchy (even if the
+// component is disabled), followed at once by OnEnable if it is enabled. Deactivating an
+// object calls OnDisable and stops the routines and delayed calls of its components.
+// Components added or enabled during a walk join the tick lists after it; removals are marked
+// and swept, so no list changes under a walk.
+
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/routines/invoker.h"
+#include "engine/routines/routine_scheduler.h"
+#include "engine/routines/tween.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+/// A module that takes part in the frame (physics, rendering, UI, audio). All hooks are optional.
+class System {
+ public:
+  virtual ~System() = default;
+  virtual void beginFrame(World&) {}
+  virtual void fixedStep(World&, float /*dt*/) {}
+  virtual void render(World&) {}
+  virtual void afterGui(World&) {}
+  virtual void endFrame(World&) {}
+  /// Before the objects of the unloaded scenes are destroyed.
+  virtual void sceneUnloading(World&) {}
+};
+
+struct SceneInfo {
+  SceneId id = kNoScene;
+  std::string name;
+  int buildIndex = -1;
+};
+
+/// Loads a scene's objects into the world; returns false (after logging) if it cannot.
+using SceneLoader = std::function<bool(World&, const std::string& name, SceneId scene)>;
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // --- objects --------------------------------------------------------------------------
+  /// A new active object in the active scene (or under parent).
+  GameObject& createObject(std::string name, Transform* parent = nullptr);
+  /// Copies a template or scene object with all components and children. References inside
+  /// the copy that pointed into the original now point at the matching copies.
+  GameObject& instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                          Transform* parent = nullptr);
+  GameObject& instantiate(const GameObject& original, Transform* parent = nullptr);
+  /// Marks for destruction at the end of this frame, or after delay seconds of game time.
+  void destroy(GameObject& object, double delay = 0.0);
+  void destroy(Component& component);
+  /// Keeps a root object (and its children) across scene loads.
+  void dontDestroyOnLoad(GameObject& object);
+  /// An inactive object outside every scene, used as a template for instantiate.
+  GameObject& createTemplate(std::string name);
+
+  /// Holds Awake/OnEnable back while a scene or copy is assembled; the outermost guard's end
+  /// activates everything it held back, in creation order.
+  class LifecycleBatch {
+   public:
+    explicit LifecycleBatch(World& w) : world_(w) { ++world_.batchDepth_; }
+    ~LifecycleBatch();
+    LifecycleBatch(const LifecycleBatch&) = delete;
+    LifecycleBatch& operator=(const LifecycleBatch&) = delete;
+
+   private:
+    World& world_;
+  };
+
+  // --- finding --------------------------------------------------------------------------
+  /// Active object by name, or by path "/Root/Child" (inactive objects along a path are allowed
+  /// only below the root when includeInactive is set).
+  GameObject* find(std::string_view nameOrPath, bool includeInactive = false) const;
+  GameObject* findWithTag(std::string_view tag) const;
+  std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+  template <class T>
+  T* findObjectOfType(bool includeInactive = false) const {
+    for (GameObject* go : objects_) {
+      if (!go || go->isTemplate_ || go->destroyRequested_ || (!includeInactive && !go->activeInHierarchy())) continue;
+      if (T* t = go->getComponent<T>()) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (GameObject* go : objects_) {
+      if (!go || go->isTemplate_ || go->destroyRequested_ || (!includeInactive && !go->activeInHierarchy())) continue;
+      for (T* t : go->getComponents<T>()) out.push_back(t);
+    }
+    return out;
+  }
+  /// Root objects of the loaded scenes, in creation order.
+  std::vector<GameObject*> roots() const;
+  std::size_t objectCount() const;
+
+  // --- scenes ---------------------------------------------------------------------------
+  void setSceneLoader(SceneLoader loader) { sceneLoader_ = std::move(loader); }
+  void setBuildOrder(std::vector<std::string> sceneNames) { buildOrder_ = std::move(sceneNames); }
+  const std::vector<std::string>& buildOrder() const { return buildOrder_; }
+  /// Takes effect at the end of the frame: every object except those kept is replaced.
+  void loadScene(std::string name);
+  void loadScene(int buildIndex);
+  /// Loads at once (start-up, tests); returns false if the loader failed.
+  bool loadSceneNow(const std::string& name);
+  const SceneInfo& activeScene() const { return active_; }
+  /// An empty active scene, for code-built worlds (tests, tools).
+  SceneId createScene(std::string name);
+  bool sceneLoadPending() const { return pendingScene_.has_value(); }
+  std::uint64_t sceneLoadCount() const { return sceneLoads_; }
+
+  // --- time, input, scheduling ----------------------------------------------------------
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  float timeScale() const { return time_.timeScale; }
+  void setTimeScale(float s) { time_.timeScale = s < 0.0f ? 0.0f : s; }
+  Input& input() { return input_; }
+  RoutineScheduler& routines() { return routines_; }
+  Invoker& invoker() { return invoker_; }
+  TweenSystem& tweens() { return tweens_; }
+  RoutineScheduler::Clock routineClock() const { return {time_.time, time_.unscaledTime, time_.frameCount}; }
+
+  /// Runs one frame of the given real duration (clamped to 1/3 s).
+  void frame(double unscaledDelta);
+  bool quitRequested() const { return quit_; }
+  void requestQuit() { quit_ = true; }
+
+  // --- systems and services -------------------------------------------------------------
+  /// Systems take part in the frame in the order they were added.
+  template <class T, class... Args>
+  T& addSystem(Args&&... args) {
+    auto s = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *s;
+    services_[typeid(T)] = &ref;
+    systems_.push_back(std::move(s));
+    return ref;
+  }
+  /// Any object the world does not own but others look up by type (settings, store, app).
+  template <class T>
+  void provide(T& service) { services_[typeid(T)] = &service; }
+  template <class T>
+  T* get() const {
+    auto it = services_.find(typeid(T));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+
+ private:
+  friend class GameObject;
+  friend class Behaviour;
+  friend class Transform;
+
+  struct TickEntry {
+    Behaviour* behaviour = nullptr;
+    std::uint32_t generation = 0;
+  };
+  struct TickList {
+    std::vector<TickEntry> entries;
+    std::vector<TickEntry> added;
+    bool dirty = false;
+  };
+
+  void registerObject(GameObject& go);
+  void onHierarchyActiveChanged(GameObject& go);
+  void refreshActive(GameObject& go, bool parentActive);
+  void activateComponent(Component& c);
+  void enableBehaviour(Behaviour& b);
+  void disableBehaviour(Behaviour& b);
+  void componentAttached(GameObject& go, Component& c);
+  bool tickValid(const TickEntry& e) const;
+  void mergeTicks(TickList& list);
+  void runTicks(TickList& list, void (Behaviour::*fn)());
+  void runStarts();
+  void destroyMarked();
+  void destroyNow(GameObject& go);
+  void retire(GameObject& root, std::vector<GameObject*>& tree);
+  void refreshActiveOff(GameObject& root);
+  void purge(const std::vector<GameObject*>& tree);
+  void runSceneLoad();
+  void unloadScenes();
+  SceneId sceneOf(const GameObject& go) const;
+  GameObject& cloneTree(const GameObject& original, Transform* parent,
+                        std::unordered_map<const Object*, Object*>& map);
+
+  std::vector<GameObject*> objects_;  // owning; nullptr where an object was destroyed
+  std::vector<std::size_t> freeSlots_;
+  std::uint64_t nextSequence_ = 1;
+  TickList ticks_[kTickKinds];
+  std::vector<Behaviour*> startQueue_;
+  std::vector<GameObject*> heldBack_;  // awaiting activation when the lifecycle batch ends
+  int batchDepth_ = 0;
+  std::vector<GameObject*> destroyQueue_;
+  std::vector<Component*> componentDestroyQueue_;
+  struct DelayedDestroy {
+    Ref<GameObject> object;
+    double due = 0.0;
+  };
+  std::vector<DelayedDestroy> delayedDestroys_;
+
+  SceneInfo active_;
+  SceneId nextSceneId_ = 1;
+  static constexpr SceneId kPersistentScene = 0;
+  SceneLoader sceneLoader_;
+  std::vector<std::string> buildOrder_;
+  std::optional<std::string> pendingScene_;
+  std::uint64_t sceneLoads_ = 0;
+
+  Time time_;
+  double fixedAccumulator_ = 0.0;
+  Input input_;
+  RoutineScheduler routines_;
+  Invoker invoker_;
+  TweenSystem tweens_;
+  bool quit_ = false;
+
+  std::vector<std::unique_ptr<System>> systems_;
+  std::unordered_map<std::type_index, void*> services_;
+};
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#include "engine/input/input.h"
+
+#include <algorithm>
+
+namespace engine {
+
+float Input::axis(std::string_view name) const {
+  auto it = axes_.find(name);
+  if (it == axes_.end()) return 0.0f;
+  float sum = 0.0f;
+  for (const auto& [source, value] : it->second) sum += value;
+  return std::clamp(sum, -1.0f, 1.0f);
+}
+
+void Input::setAxis(std::string_view name, const void* source, float value) {
+  auto it = axes_.find(name);
+  if (it == axes_.end()) it = axes_.emplace(std::string(name), std::map<const void*, float>{}).first;
+  if (value == 0.0f) {
+    it->second.erase(source);
+  } else {
+    it->second[source] = value;
+  }
+}
+
+void Input::clearAxisSource(const void* source) {
+  for (auto& [name, sources] : axes_) sources.erase(source);
+}
+
+void Input::queueKey(Key k, bool pressed) { pendingKeys_.emplace_back(k, pressed); }
+
+void Input::beginFrame() {
+  down_.reset();
+  up_.reset();
+  for (auto [k, pressed] : pendingKeys_) {
+    const std::size_t i = index(k);
+    if (pressed && !held_.test(i)) {
+      held_.set(i);
+      down_.set(i);
+    } else if (!pressed && held_.test(i)) {
+      held_.reset(i);
+      up_.set(i);
+    }
+  }
+  pendingKeys_.clear();
+  pointers_.swap(pendingPointers_);
+  pendingPointers_.clear();
+  zoom_ = pendingZoom_;
+  pendingZoom_ = 0.0f;
+}
+
+void Input::clear() {
+  for (std::size_t i = 0; i < held_.size(); ++i) {
+    if (held_.test(i)) up_.set(i);
+  }
+  held_.reset();
+  axes_.clear();
+  pendingKeys_.clear();
+}
+
+}  // namespace engine

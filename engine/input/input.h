@@ -1,0 +1,68 @@
+#pragma once
+// Virtual input: named axes and keyboard keys.
+//
+// Devices, on-screen controls and scripts feed it; game code reads it. Events are queued and
+// applied at the start of the next frame, so a scripted press and a player's press behave the
+// same. An axis is the sum of its sources' values clamped to [-1, 1]; an axis nothing feeds
+// reads 0.
+
+#include "engine/core/math.h"
+#include "engine/input/key.h"
+
+#include <bitset>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+/// A pointer (mouse button or finger) going down, moving or going up, in window pixels with
+/// the origin at the bottom left.
+struct PointerEvent {
+  enum class Phase { Down, Move, Up };
+  Phase phase = Phase::Down;
+  std::int64_t pointerId = 0;  ///< mouse: 0; fingers: their touch id + 1
+  Vec2 position{0.0f};
+};
+
+/// Scroll or pinch: positive zooms in.
+struct ZoomEvent {
+  float amount = 0.0f;
+};
+
+class Input {
+ public:
+  // Reading.
+  float axis(std::string_view name) const;
+  bool key(Key k) const { return held_.test(index(k)); }
+  bool keyDown(Key k) const { return down_.test(index(k)); }
+  bool keyUp(Key k) const { return up_.test(index(k)); }
+  /// Pointer events of this frame, in arrival order (consumed by the UI and camera rigs).
+  const std::vector<PointerEvent>& pointerEvents() const { return pointers_; }
+  float zoomThisFrame() const { return zoom_; }
+
+  // Feeding. A source is any stable id (a control, a device, a script line).
+  void setAxis(std::string_view name, const void* source, float value);
+  void clearAxisSource(const void* source);
+  void queueKey(Key k, bool pressed);
+  void queuePointer(const PointerEvent& e) { pendingPointers_.push_back(e); }
+  void queueZoom(float amount) { pendingZoom_ += amount; }
+
+  /// Applies queued events: called by the world at the start of every frame.
+  void beginFrame();
+  /// Releases every key and axis (focus lost, scene reset).
+  void clear();
+
+ private:
+  static std::size_t index(Key k) { return static_cast<std::size_t>(k); }
+  using Bits = std::bitset<static_cast<std::size_t>(Key::Count)>;
+  Bits held_, down_, up_;
+  std::vector<std::pair<Key, bool>> pendingKeys_;
+  std::map<std::string, std::map<const void*, float>, std::less<>> axes_;
+  std::vector<PointerEvent> pointers_, pendingPointers_;
+  float zoom_ = 0.0f, pendingZoom_ = 0.0f;
+};
+
+}  // namespace engine
