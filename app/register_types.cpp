@@ -1,0 +1,16 @@
+#include "app/register_types.h"
+
+#include "engine/core/type_registry.h"
+
+// One include and one call per module that has component types.
+
+namespace app {
+
+void registerAllTypes(engine::TypeRegistry& registry) {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  (void)registry;
+}
+
+}  // namespace app
