@@ -1,0 +1,85 @@
+#pragma once
+// Textures and sprites as the rest of the engine sees them: pixels on the CPU side plus a
+// GPU copy the renderer makes the first time it draws one. No GL type appears here, so the
+// UI, the net image decoder and game code can create and hold textures without a context.
+
+#include "engine/core/math.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class TextureFilter { Linear, Nearest };
+enum class TextureWrap { Clamp, Repeat };
+
+/// An RGBA8 image, row 0 at the top. Shared by every user through std::shared_ptr.
+class Texture {
+ public:
+  /// A texture from width*height*4 bytes of straight (not premultiplied) RGBA, top row first.
+  /// Returns nullptr (after logging) if the size does not match or is not positive.
+  static std::shared_ptr<Texture> fromRgba(int width, int height, std::vector<std::uint8_t> rgba,
+                                           std::string name = {});
+  /// A 1x1 texture of one colour.
+  static std::shared_ptr<Texture> solid(const Color& c);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::string& name() const { return name_; }
+  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+
+  TextureFilter filter = TextureFilter::Linear;
+  TextureWrap wrap = TextureWrap::Clamp;
+  bool mipmaps = true;
+
+  /// Replaces the pixels (same or new size); the GPU copy is refreshed before the next draw.
+  bool setPixels(int width, int height, std::vector<std::uint8_t> rgba);
+  /// Bumped by every change of the pixels; the renderer re-uploads when it differs.
+  std::uint64_t revision() const { return revision_; }
+
+  /// The renderer's GPU copy (opaque here). Released with the texture.
+  std::shared_ptr<void> gpu;
+  std::uint64_t gpuRevision = 0;
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<std::uint8_t> pixels_;
+  std::string name_;
+  std::uint64_t revision_ = 1;
+};
+
+/// A rectangle of a texture drawn as a UI image, with optional 9-slice borders.
+class Sprite {
+ public:
+  Sprite() = default;
+  /// The whole texture.
+  explicit Sprite(std::shared_ptr<Texture> t);
+  Sprite(std::shared_ptr<Texture> t, Vec4 pixelRect, Vec4 border = Vec4(0.0f));
+
+  std::shared_ptr<Texture> texture;
+  /// x, y, width, height in texture pixels, origin top-left.
+  Vec4 rect{0.0f};
+  /// 9-slice borders in texture pixels: left, top, right, bottom. All zero means a plain quad.
+  Vec4 border{0.0f};
+  std::string name;
+
+  /// Texture coordinates of rect: u0, v0, u1, v1 with v0 at the top (0,0,1,1 for a whole texture).
+  Vec4 uvRect() const;
+  Vec2 size() const { return {rect.z, rect.w}; }
+};
+
+/// Loads a PNG from the assets folder ("textures/road.png" or an absolute path). Results are
+/// cached by path; returns nullptr (after logging) when the file is missing or not a PNG.
+std::shared_ptr<Texture> loadTextureAsset(const std::string& path);
+/// A sprite of a whole PNG from the assets folder, cached like textures.
+std::shared_ptr<Sprite> loadSpriteAsset(const std::string& path);
+/// Decodes PNG bytes into a texture (nullptr and a log line when they are not a PNG).
+std::shared_ptr<Texture> decodePngTexture(const std::uint8_t* data, std::size_t size, std::string name = {});
+
+/// The assets folder: RC_ASSETS_DIR from the environment, else the source tree's assets/.
+std::string assetsDir();
+
+}  // namespace engine
