@@ -103,8 +103,10 @@ std::optional<std::string> FeedNode::childText(std::string_view name) const {
 }
 
 std::optional<FeedDocument> FeedDocument::parse(std::string_view text, std::string* whyNot) {
+  // Parsed as a fragment so that text and elements beside the root stay visible to
+  // checkStructure instead of being dropped.
   pugi::xml_document doc;
-  const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
+  const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_fragment, pugi::encoding_auto);
   if (!parsed) {
     if (whyNot) *whyNot = parsed.description();
     return std::nullopt;
