@@ -1,0 +1,117 @@
+#include "ads/promo/tellar_server_ads.h"
+
+#include "ads/promo/promo_services.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/type_registry.h"
+#include "engine/core/world.h"
+#include "engine/net/http_client.h"
+
+namespace ads {
+
+double TellarServerAds::pickGame = 0.0;
+engine::Ref<TellarServerAds> TellarServerAds::_instance;
+
+TellarServerAds* TellarServerAds::Instance(engine::World& world) {
+  if (!_instance) {
+    if (TellarServerAds* found = world.findObjectOfType<TellarServerAds>()) {
+      _instance = found;
+      world.dontDestroyOnLoad(found->gameObject());
+    }
+  }
+  return _instance.get();
+}
+
+void TellarServerAds::awake() {
+  adsEnabling = true;
+  if (!_instance) {
+    _instance = this;
+    world().dontDestroyOnLoad(gameObject());
+  } else if (_instance.get() != this) {
+    world().destroy(gameObject());
+  }
+}
+
+void TellarServerAds::start() {
+  if (_instance.get() != this) return;  // a duplicate on its way out
+  startRoutine(fetchRoutine());
+}
+
+engine::Routine TellarServerAds::fetchRoutine() {
+  const std::string fallback = contentEndpoint(world()) + kAdSwitchPath;
+  for (std::string* url : {&crossPromoXMLUrlIOS, &crossPromoXMLUrlWeb, &crossPromoXMLUrlAndroid}) {
+    if (url->empty()) *url = fallback;
+  }
+  const std::string url =
+      urlForPlatform(runningPlatform(world()), crossPromoXMLUrlAndroid, crossPromoXMLUrlIOS, crossPromoXMLUrlWeb);
+  engine::FetchHandle fetch = engine::HttpClient::of(world()).fetchText(url);
+  co_await engine::untilDone(fetch);
+  if (!fetch->succeeded()) {
+    engine::Log::info("Dorvo icon ERROR: " + fetch->error());
+    co_return;
+  }
+  std::string whyNot;
+  const auto doc = FeedDocument::parse(fetch->text(), &whyNot);
+  if (!doc) {
+    engine::Log::error("ad switch document unreadable: " + whyNot);
+    co_return;
+  }
+  if (!ProcessGamesCount(doc->countNodes())) co_return;
+  ProcessGames(doc->gameNodes());
+}
+
+bool TellarServerAds::ProcessGamesCount(const std::vector<FeedNode>& nodes) {
+  for (const FeedNode& node : nodes) {
+    const auto count = toInt16(node.attribute("id").value_or(""));
+    if (!count) {
+      engine::Log::error("ad switch document: count is not a number");
+      return false;
+    }
+    countAds = *count;
+  }
+  return true;
+}
+
+void TellarServerAds::ProcessGames(const std::vector<FeedNode>& nodes) {
+  for (const FeedNode& node : nodes) {
+    // The counter climbs once per entry up to the game count and stays there.
+    if (pickGame < countAds) pickGame += 1.0;
+    engine::Log::info("id : " + shortestDecimal(pickGame));
+    const auto gameId = toInt16(node.attribute("id").value_or(""));
+    if (!gameId) {
+      engine::Log::error("ad switch document: game id is not a number");
+      return;
+    }
+    if (*gameId != pickGame) continue;
+    const auto bundle = node.childText("bundleId");
+    if (!bundle) {
+      engine::Log::error("ad switch document: game without bundleId");
+      return;
+    }
+    promoText = *bundle;
+    if (containsText(promoText, bundleIdentifier(world()))) {
+      engine::Log::info("Bundle Identifier matched");
+      const auto value = node.childText("adsEnabled");
+      if (!value) {
+        engine::Log::error("ad switch document: this app's entry has no adsEnabled");
+        return;
+      }
+      adsValue = *value;
+      adsEnabling = adsValue != "false";
+      return;
+    }
+    engine::Log::info("finding next game id");
+    engine::Log::info("game not found so enablind default ads true");
+    adsEnabling = true;
+  }
+}
+
+void TellarServerAds::registerType(engine::TypeRegistry& registry) {
+  registry.add<TellarServerAds>("TellarServerAds")
+      .field("adsEnabling", &TellarServerAds::adsEnabling)
+      .field("crossPromoXMLUrlIOS", &TellarServerAds::crossPromoXMLUrlIOS)
+      .field("crossPromoXMLUrlWeb", &TellarServerAds::crossPromoXMLUrlWeb)
+      .field("crossPromoXMLUrlAndroid", &TellarServerAds::crossPromoXMLUrlAndroid);
+}
+
+}  // namespace ads

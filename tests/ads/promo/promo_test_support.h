@@ -1,0 +1,71 @@
+#pragma once
+// A headless world wired to a loopback feed server: the content endpoint points at the server,
+// fetches use short timeouts, and the frames run until every fetch has settled.
+
+#include "ads/promo/promo_services.h"
+#include "engine/net/http_client.h"
+#include "tests/support/test_world.h"
+#include "tools/feed_server/feed_server.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace promo_testing {
+
+inline engine::FetchLimits shortLimits() {
+  engine::FetchLimits l;
+  l.connectTimeoutMs = 2000;
+  l.totalTimeoutMs = 6000;
+  l.lowSpeedBytesPerSecond = 100;
+  l.lowSpeedSeconds = 1;
+  l.maxRedirects = 3;
+  return l;
+}
+
+class PromoWorld : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.start());
+    env.contentEndpoint = server.base();
+    env.openUrl = [this](const std::string& url) { opened.push_back(url); };
+    w.world.provide(env);
+    client = &w.world.addSystem<engine::HttpClient>(shortLimits());
+  }
+
+  /// Steps frames until no fetch is in flight for a few frames in a row (bounded in real time).
+  void settle(double maxSeconds = 15.0) {
+    const auto start = std::chrono::steady_clock::now();
+    int quiet = 0;
+    while (quiet < 4 && std::chrono::steady_clock::now() - start < std::chrono::duration<double>(maxSeconds)) {
+      w.step();
+      quiet = client->active() == 0 ? quiet + 1 : 0;
+      if (client->active() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  /// Log texts that start with a prefix, in order.
+  std::vector<std::string> linesStartingWith(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const auto& t : w.log.texts()) {
+      if (t.rfind(prefix, 0) == 0) out.push_back(t);
+    }
+    return out;
+  }
+
+  feed_server::FeedServer server;
+  testing_support::TestWorld w;
+  ads::PromoEnvironment env;
+  engine::HttpClient* client = nullptr;
+  std::vector<std::string> opened;
+};
+
+inline std::string game(int id, const std::string& bundleId, const std::string& adsEnabled,
+                        const std::string& extra = {}) {
+  return "<game id=\"" + std::to_string(id) + "\"><bundleId>" + bundleId + "</bundleId><adsEnabled>" + adsEnabled +
+         "</adsEnabled>" + extra + "</game>";
+}
+
+}  // namespace promo_testing
