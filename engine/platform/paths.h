@@ -1,0 +1,28 @@
+#pragma once
+// Where the game's files live on a desktop: the XDG base folders for what belongs to the player,
+// and the game root (the folder holding assets/ and scenes/) for what ships with the game.
+//
+//   store          $XDG_DATA_HOME/rebuild-city/prefs.sqlite    (~/.local/share/... when unset)
+//   user settings  $XDG_CONFIG_HOME/rebuild-city/settings.yaml (~/.config/... when unset)
+//   game root      $RC_GAME_ROOT, else the source folder the game was built from
+//
+// An XDG variable that is empty or not an absolute path is ignored, as the XDG rules say.
+
+#include <filesystem>
+
+namespace engine::paths {
+
+/// $XDG_DATA_HOME/rebuild-city, or ~/.local/share/rebuild-city.
+std::filesystem::path dataDir();
+/// $XDG_CONFIG_HOME/rebuild-city, or ~/.config/rebuild-city.
+std::filesystem::path configDir();
+/// The player's key-value store when no --prefs FILE is given.
+std::filesystem::path defaultStoreFile();
+/// The player's settings file when no --settings FILE is given.
+std::filesystem::path userSettingsFile();
+/// The folder holding assets/ and scenes/.
+std::filesystem::path gameRoot();
+/// The settings that ship with the game: <game root>/assets/settings/defaults.yaml.
+std::filesystem::path defaultSettingsFile();
+
+}  // namespace engine::paths

@@ -1,0 +1,270 @@
+#include "engine/platform/settings.h"
+
+#include "engine/core/log.h"
+#include "engine/platform/url_opener.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <cassert>
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+// Every setting of the game, one line each. Hosts are origins ("scheme://host[:port]") that the
+// game appends its fixed paths to, so they carry no trailing slash.
+// clang-format off
+const std::vector<SettingKey> kSettingKeys = {
+  // name                  kind                  default                                  limits                    help
+  {"hosts.ads_switch",     SettingKind::Url,     "http://content.rebuildcity.example",    "",                       "content endpoint of the ad-switch document"},
+  {"hosts.feed",           SettingKind::Url,     "http://content.rebuildcity.example",    "",                       "content endpoint of the cross-promotion feeds"},
+  {"hosts.privacy",        SettingKind::Url,     "https://rebuildcity.example",           "",                       "host of the privacy page"},
+  {"hosts.store",          SettingKind::Url,     "https://play.google.com",               "",                       "the app store's secure web endpoint"},
+  {"hosts.more_games",     SettingKind::Url,     "https://rebuildcity.example",           "",                       "host of the page of our other games"},
+  {"app.bundle_id",        SettingKind::String,  "org.rebuildcity.game",                  "",                       "bundle identifier"},
+  {"app.product_name",     SettingKind::String,  "Rebuild City",                          "",                       "product name"},
+  {"app.build_type",       SettingKind::Choice,  "development",                           "development|release",    "build type the game reports"},
+  {"app.platform",         SettingKind::Choice,  "other",                                 "android|ios|other",      "running platform the game reports"},
+  {"window.width",         SettingKind::Int,     "1280",                                  "64..16384",              "window width in pixels"},
+  {"window.height",        SettingKind::Int,     "720",                                   "64..16384",              "window height in pixels"},
+  {"window.fullscreen",    SettingKind::Bool,    "false",                                 "",                       "start in fullscreen"},
+  {"audio.master_volume",  SettingKind::Float,   "1.0",                                   "0..1",                   "volume of all sound"},
+  {"audio.music_volume",   SettingKind::Float,   "1.0",                                   "0..1",                   "volume of music"},
+  {"audio.effects_volume", SettingKind::Float,   "1.0",                                   "0..1",                   "volume of sound effects"},
+};
+// clang-format on
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+/// "min..max" of a numeric key.
+bool parseLimits(std::string_view limits, double& lo, double& hi) {
+  const std::size_t dots = limits.find("..");
+  if (dots == std::string_view::npos) return false;
+  const std::string_view a = limits.substr(0, dots);
+  const std::string_view b = limits.substr(dots + 2);
+  return std::from_chars(a.data(), a.data() + a.size(), lo).ec == std::errc() &&
+         std::from_chars(b.data(), b.data() + b.size(), hi).ec == std::errc();
+}
+
+std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+std::string formatNumber(double v) {
+  std::ostringstream os;
+  os << v;
+  return os.str();
+}
+
+}  // namespace
+
+Settings::Settings() {
+  for (const SettingKey& key : kSettingKeys) {
+    std::string error;
+    const bool ok = set(key.name, key.defaultValue, "built-in", error);
+    assert(ok && "a built-in default does not fit its own key");
+    (void)ok;
+  }
+}
+
+const std::vector<SettingKey>& Settings::keys() { return kSettingKeys; }
+
+const SettingKey* Settings::find(std::string_view name) {
+  for (const SettingKey& key : kSettingKeys) {
+    if (key.name == name) return &key;
+  }
+  return nullptr;
+}
+
+bool Settings::set(std::string_view name, std::string_view text, std::string_view origin, std::string& error) {
+  const std::string where = origin.empty() ? std::string("settings: ") : "settings: " + std::string(origin) + ": ";
+  const SettingKey* key = find(name);
+  if (!key) {
+    error = where + "unknown key " + inQuotes(name);
+    return false;
+  }
+  auto bad = [&](std::string_view expected) {
+    error = where + std::string(name) + ": expected " + std::string(expected) + ", got " + inQuotes(text);
+    return false;
+  };
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  double lo = 0.0;
+  double hi = 0.0;
+  const bool limited = parseLimits(key->limits, lo, hi);
+  const std::string range = limited ? " from " + formatNumber(lo) + " to " + formatNumber(hi) : "";
+
+  switch (key->kind) {
+    case SettingKind::Bool: {
+      const std::string t = lower(text);
+      if (t == "true" || t == "yes" || t == "on") {
+        values_[std::string(name)] = true;
+      } else if (t == "false" || t == "no" || t == "off") {
+        values_[std::string(name)] = false;
+      } else {
+        return bad("true or false");
+      }
+      return true;
+    }
+    case SettingKind::Int: {
+      std::int64_t v = 0;
+      const auto r = std::from_chars(first, last, v);
+      if (text.empty() || r.ec != std::errc() || r.ptr != last) return bad("an integer" + range);
+      if (limited && (static_cast<double>(v) < lo || static_cast<double>(v) > hi)) return bad("an integer" + range);
+      values_[std::string(name)] = v;
+      return true;
+    }
+    case SettingKind::Float: {
+      double v = 0.0;
+      const auto r = std::from_chars(first, last, v);
+      if (text.empty() || r.ec != std::errc() || r.ptr != last || !std::isfinite(v)) return bad("a number" + range);
+      if (limited && (v < lo || v > hi)) return bad("a number" + range);
+      values_[std::string(name)] = v;
+      return true;
+    }
+    case SettingKind::String:
+      values_[std::string(name)] = std::string(text);
+      return true;
+    case SettingKind::Url: {
+      std::string_view url = text;
+      while (url.size() > 1 && url.back() == '/') url.remove_suffix(1);
+      if (checkUrl(url) != UrlVerdict::Ok) return bad("an http or https address");
+      values_[std::string(name)] = std::string(url);
+      return true;
+    }
+    case SettingKind::Choice: {
+      std::string_view choices = key->limits;
+      while (!choices.empty()) {
+        const std::size_t bar = choices.find('|');
+        const std::string_view choice = choices.substr(0, bar);
+        if (choice == text) {
+          values_[std::string(name)] = std::string(text);
+          return true;
+        }
+        choices = bar == std::string_view::npos ? std::string_view() : choices.substr(bar + 1);
+      }
+      std::string expected = "one of " + std::string(key->limits);
+      return bad(expected);
+    }
+  }
+  return bad("a value");
+}
+
+bool Settings::applyOverride(std::string_view assignment, std::string& error) {
+  const std::size_t eq = assignment.find('=');
+  if (eq == std::string_view::npos || eq == 0) {
+    error = "settings: --set " + inQuotes(assignment) + ": expected key=value";
+    return false;
+  }
+  return set(assignment.substr(0, eq), assignment.substr(eq + 1), "--set", error);
+}
+
+bool Settings::loadFile(const std::filesystem::path& file, bool required, std::string& error) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) {
+    if (!required) return true;
+    error = "settings: " + file.string() + ": no such file";
+    return false;
+  }
+  YAML::Node root;
+  try {
+    root = YAML::LoadFile(file.string());
+  } catch (const YAML::ParserException& e) {
+    error = "settings: " + file.string() + ":" + std::to_string(e.mark.line + 1) + ":" +
+            std::to_string(e.mark.column + 1) + ": " + e.msg;
+    return false;
+  } catch (const YAML::Exception& e) {
+    error = "settings: " + file.string() + ": " + e.what();
+    return false;
+  }
+  if (!root || root.IsNull()) return true;  // an empty file sets nothing
+
+  auto at = [&](const YAML::Node& n) {
+    return file.string() + ":" + std::to_string(n.Mark().line + 1) + ":" + std::to_string(n.Mark().column + 1);
+  };
+  if (!root.IsMap()) {
+    error = "settings: " + at(root) + ": expected a map of keys";
+    return false;
+  }
+
+  // Apply to a copy so that a file with an error changes nothing.
+  Settings next = *this;
+  std::vector<std::pair<YAML::Node, std::string>> stack{{root, ""}};
+  while (!stack.empty()) {
+    auto [map, prefix] = stack.back();
+    stack.pop_back();
+    // Walk in file order so the first error reported is the first in the file.
+    std::vector<std::pair<YAML::Node, std::string>> nested;
+    for (auto it = map.begin(); it != map.end(); ++it) {
+      if (!it->first.IsScalar()) {
+        error = "settings: " + at(it->first) + ": keys must be plain words";
+        return false;
+      }
+      const std::string name = prefix + it->first.Scalar();
+      const YAML::Node& value = it->second;
+      if (value.IsMap()) {
+        nested.emplace_back(value, name + ".");
+        continue;
+      }
+      if (!find(name)) {
+        error = "settings: " + at(it->first) + ": unknown key " + inQuotes(name);
+        return false;
+      }
+      if (value.IsNull()) {
+        error = "settings: " + at(it->first) + ": " + name + ": no value";
+        return false;
+      }
+      if (!value.IsScalar()) {
+        error = "settings: " + at(value) + ": " + name + ": expected a single value";
+        return false;
+      }
+      if (!next.set(name, value.Scalar(), at(value), error)) return false;
+    }
+    for (auto n = nested.rbegin(); n != nested.rend(); ++n) stack.push_back(*n);
+  }
+  *this = std::move(next);
+  return true;
+}
+
+const Settings::Value& Settings::value(std::string_view name) const {
+  auto it = values_.find(name);
+  assert(it != values_.end() && "undeclared setting; add it to the table in settings.cpp");
+  return it->second;
+}
+
+bool Settings::getBool(std::string_view name) const { return std::get<bool>(value(name)); }
+std::int64_t Settings::getInt(std::string_view name) const { return std::get<std::int64_t>(value(name)); }
+double Settings::getFloat(std::string_view name) const { return std::get<double>(value(name)); }
+const std::string& Settings::getString(std::string_view name) const { return std::get<std::string>(value(name)); }
+
+std::string Settings::text(std::string_view name) const {
+  const Value& v = value(name);
+  if (const auto* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
+  if (const auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
+  if (const auto* d = std::get_if<double>(&v)) return formatNumber(*d);
+  return std::get<std::string>(v);
+}
+
+bool loadSettings(Settings& settings, const SettingsSources& sources, std::string& error) {
+  if (!sources.defaultsFile.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::exists(sources.defaultsFile, ec)) {
+      Log::info("settings: no defaults file at " + sources.defaultsFile.string() + "; using built-in defaults");
+    } else if (!settings.loadFile(sources.defaultsFile, true, error)) {
+      return false;
+    }
+  }
+  if (!sources.userFile.empty() && !settings.loadFile(sources.userFile, sources.userFileRequired, error)) return false;
+  for (const std::string& assignment : sources.overrides) {
+    if (!settings.applyOverride(assignment, error)) return false;
+  }
+  return true;
+}
+
+}  // namespace engine
