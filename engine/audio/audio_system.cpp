@@ -1,0 +1,145 @@
+#include "engine/audio/audio_system.h"
+
+#include "engine/audio/al_device.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+// Buffers of clips nobody holds are freed this often (frames); scene loads drop many at once.
+constexpr std::uint64_t kCollectEvery = 120;
+
+}  // namespace
+
+AudioSystem::AudioSystem(AudioOutput output) : output_(output) {
+  if (output == AudioOutput::None) return;
+  std::string error;
+  device_ = AlDevice::open(output, error);
+  if (!device_) Log::info("Audio: " + error + "; the game plays without sound");
+}
+
+AudioSystem::~AudioSystem() {
+  // Whatever is still registered outlives us only in odd teardown orders; let it forget us.
+  for (AudioSource* s : sources_) s->playback_.system = nullptr;
+  for (AudioListener* l : listeners_) l->system_ = nullptr;
+}
+
+std::vector<float> AudioSystem::renderSamples(int frames) {
+  if (!device_ || output_ != AudioOutput::Loopback || frames <= 0) return {};
+  std::vector<float> out(static_cast<std::size_t>(frames) * 2, 0.0f);
+  device_->render(out.data(), frames);
+  return out;
+}
+
+void AudioSystem::add(AudioSource& source) {
+  if (source.playback_.system == this) return;
+  source.playback_.system = this;
+  source.playback_.index = sources_.size();
+  sources_.push_back(&source);
+}
+
+void AudioSystem::remove(AudioSource& source) {
+  if (source.playback_.system != this) return;
+  const std::size_t i = source.playback_.index;
+  sources_[i] = sources_.back();
+  sources_[i]->playback_.index = i;
+  sources_.pop_back();
+  source.playback_.system = nullptr;
+}
+
+void AudioSystem::addListener(AudioListener& listener) {
+  removeListener(listener);
+  listener.system_ = this;
+  listeners_.push_back(&listener);
+}
+
+void AudioSystem::removeListener(AudioListener& listener) {
+  std::erase(listeners_, &listener);
+  listener.system_ = nullptr;
+}
+
+void AudioSystem::releaseChannel(std::uint32_t channel) {
+  if (device_) device_->release(channel);
+}
+
+void AudioSystem::beginFrame(World& world) {
+  if (Audio::silenced()) return;
+  const double dt = world.time().unscaledDeltaTime;
+  for (AudioSource* s : sources_) advance(*s, dt);
+}
+
+void AudioSystem::advance(AudioSource& source, double dt) {
+  AudioSource::Playback& p = source.playback_;
+  if (p.paused) return;
+  const double step = dt * static_cast<double>(source.effectivePitch());
+  if (p.mainPlaying) {
+    AudioSource::Voice& v = p.main;
+    const double length = v.clip->length();
+    v.time += step;
+    if (v.time >= length) {
+      if (source.loop && length > 0.0) {
+        v.time = std::fmod(v.time, length);
+      } else {
+        source.release(v);
+        p.mainPlaying = false;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < p.oneShots.size();) {
+    AudioSource::Voice& v = p.oneShots[i];
+    v.time += step;
+    if (v.time >= v.clip->length()) {
+      source.release(v);
+      p.oneShots.erase(p.oneShots.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+}
+
+void AudioSystem::endFrame(World&) {
+  if (!device_) return;
+  if (const AudioListener* l = activeListener()) {
+    const Transform& t = l->transform();
+    device_->setListener(t.position(), t.forward(), t.up(), Audio::masterVolume());
+  } else {
+    device_->setListener(Vec3(0.0f), kForward, kUp, Audio::masterVolume());
+  }
+  const bool silenced = Audio::silenced();
+  for (AudioSource* s : sources_) sync(*s, silenced);
+  if (++frames_ % kCollectEvery == 0) device_->collectBuffers();
+}
+
+void AudioSystem::sync(AudioSource& source, bool silenced) {
+  AudioSource::Playback& p = source.playback_;
+  AlDevice::VoiceParams params;
+  const float volume = std::isnan(source.volume) ? 0.0f : std::clamp(source.volume, 0.0f, 1.0f);
+  const float base = volume * Audio::categoryVolume(source.category);
+  params.pitch = source.effectivePitch();
+  params.spatial = source.spatial;
+  if (source.spatial) {
+    params.position = source.transform().position();
+    params.minDistance = source.minDistance;
+    params.maxDistance = source.maxDistance;
+  }
+  const bool audible = !silenced && !p.paused;
+  auto feed = [&](AudioSource::Voice& v, bool loop) {
+    if (v.channel == 0) v.channel = device_->acquire(v.clip, v.time);
+    if (v.channel == 0) return;  // every voice is taken: this one goes on unheard
+    params.gain = base * v.volumeScale;
+    params.loop = loop;
+    device_->update(v.channel, params);
+    device_->setPlaying(v.channel, audible);
+  };
+  if (p.mainPlaying) feed(p.main, source.loop);
+  for (AudioSource::Voice& v : p.oneShots) feed(v, false);
+}
+
+}  // namespace engine

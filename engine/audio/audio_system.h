@@ -1,0 +1,75 @@
+#pragma once
+// The world's audio: advances every playing source, follows the listener, and feeds the
+// sound device. The app adds it once:
+//
+//   world.addSystem<engine::AudioSystem>(headless ? AudioOutput::None : AudioOutput::Speakers);
+//
+// With AudioOutput::None (headless runs) or when no sound device opens, everything still works
+// logically: sources keep their play state and time, one-shots end on time, the global pause
+// holds them. AudioOutput::Loopback mixes into memory instead of a device, driven by
+// renderSamples(); tests use it to listen to what the game plays.
+//
+// Per frame: beginFrame advances play time by the frame's unscaled time (unless audio is
+// silenced) and ends finished sounds; endFrame hands the frame's changes (new sounds, stops,
+// volume, pitch, positions, pause) to the device. A sound started during a frame is heard
+// from that frame's end.
+
+#include "engine/core/world.h"
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class AudioSource;
+class AudioListener;
+class AlDevice;
+
+enum class AudioOutput { None, Speakers, Loopback };
+
+class AudioSystem final : public System {
+ public:
+  static constexpr int kLoopbackSampleRate = 48000;
+
+  explicit AudioSystem(AudioOutput output = AudioOutput::None);
+  ~AudioSystem() override;
+  AudioSystem(const AudioSystem&) = delete;
+  AudioSystem& operator=(const AudioSystem&) = delete;
+
+  /// A sound device (speakers or loopback) is open.
+  bool hasDevice() const { return device_ != nullptr; }
+  AudioOutput output() const { return output_; }
+
+  /// Loopback only: mixes the next `frames` sample frames and returns them as interleaved
+  /// stereo floats (left, right, ...). Empty without a loopback device.
+  std::vector<float> renderSamples(int frames);
+
+  /// The listener spatial sources are heard from, or nullptr.
+  const AudioListener* activeListener() const { return listeners_.empty() ? nullptr : listeners_.back(); }
+  /// Sources that are active and enabled.
+  std::size_t sourceCount() const { return sources_.size(); }
+
+  void beginFrame(World& world) override;
+  void endFrame(World& world) override;
+
+ private:
+  friend class AudioSource;
+  friend class AudioListener;
+
+  void add(AudioSource& source);
+  void remove(AudioSource& source);
+  void addListener(AudioListener& listener);
+  void removeListener(AudioListener& listener);
+  void releaseChannel(std::uint32_t channel);
+  void advance(AudioSource& source, double dt);
+  void sync(AudioSource& source, bool silenced);
+
+  AudioOutput output_ = AudioOutput::None;
+  std::unique_ptr<AlDevice> device_;
+  std::vector<AudioSource*> sources_;
+  std::vector<AudioListener*> listeners_;
+  std::uint64_t frames_ = 0;
+};
+
+}  // namespace engine
