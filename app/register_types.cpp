@@ -1,5 +1,6 @@
 #include "app/register_types.h"
 
+#include "engine/audio/audio.h"
 #include "engine/core/type_registry.h"
 
 // One include and one call per module that has component types.
@@ -10,6 +11,7 @@ void registerAllTypes(engine::TypeRegistry& registry) {
   static bool done = false;
   if (done) return;
   done = true;
+  engine::registerAudioTypes(registry);
   (void)registry;
 }
 
