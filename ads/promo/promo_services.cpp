@@ -2,46 +2,48 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/net/http_client.h"
+#include "engine/platform/app_services.h"
+#include "engine/platform/settings.h"
+#include "engine/platform/url_opener.h"
 
 #include <charconv>
 
 namespace ads {
-namespace {
-const PromoEnvironment& environment(engine::World& world) {
-  static const PromoEnvironment kDefaults;
-  const PromoEnvironment* env = world.get<PromoEnvironment>();
-  return env ? *env : kDefaults;
+
+RunningPlatform runningPlatform(engine::World& world) {
+  const engine::AppServices* app = world.get<engine::AppServices>();
+  if (!app) return RunningPlatform::Other;
+  switch (app->platform()) {
+    case engine::RuntimePlatform::Android: return RunningPlatform::Android;
+    case engine::RuntimePlatform::IOS: return RunningPlatform::IOS;
+    case engine::RuntimePlatform::Other: break;
+  }
+  return RunningPlatform::Other;
 }
 
-// A link from a server is shown in the log only as printable text of bounded length.
-std::string printable(const std::string& s) {
-  std::string out;
-  for (char c : s.substr(0, 200)) out.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c);
-  return out;
+std::string bundleIdentifier(engine::World& world) {
+  if (const engine::AppServices* app = world.get<engine::AppServices>()) return app->bundleId();
+  return engine::AppInfo{}.bundleId;
 }
-}  // namespace
 
-RunningPlatform runningPlatform(engine::World& world) { return environment(world).platform; }
-std::string bundleIdentifier(engine::World& world) { return environment(world).bundleIdentifier; }
-
-std::string contentEndpoint(engine::World& world) {
-  std::string e = environment(world).contentEndpoint;
-  while (!e.empty() && e.back() == '/') e.pop_back();
-  return e.empty() ? kDefaultContentEndpoint : e;
+std::string contentEndpoint(engine::World& world, ContentEndpoint which) {
+  const char* key = which == ContentEndpoint::Feed ? "hosts.feed" : "hosts.ads_switch";
+  const engine::Settings* settings = world.get<engine::Settings>();
+  static const engine::Settings kDefaults;
+  std::string host = (settings ? *settings : kDefaults).getString(key);
+  while (!host.empty() && host.back() == '/') host.pop_back();
+  return host;
 }
 
 bool openWebLink(engine::World& world, const std::string& url) {
-  if (!engine::isWebUrl(url)) {
-    engine::Log::error("refused to open a link that is not a web page: " + printable(url));
+  if (engine::AppServices* app = world.get<engine::AppServices>()) return app->openUrl(url);
+  // No platform services (a bare world): the same check, and the page only logged.
+  const engine::UrlVerdict verdict = engine::checkUrl(url);
+  if (verdict != engine::UrlVerdict::Ok) {
+    engine::Log::error("open url refused (" + std::string(engine::describe(verdict)) + "): " + engine::printableUrl(url));
     return false;
   }
-  const PromoEnvironment& env = environment(world);
-  if (env.openUrl) {
-    env.openUrl(url);
-  } else {
-    engine::Log::info("opening " + url);
-  }
+  engine::Log::info("open url: " + url);
   return true;
 }
 

@@ -38,7 +38,7 @@ void TellarServerAds::start() {
 }
 
 engine::Routine TellarServerAds::fetchRoutine() {
-  const std::string fallback = contentEndpoint(world()) + kAdSwitchPath;
+  const std::string fallback = contentEndpoint(world(), ContentEndpoint::AdSwitch) + kAdSwitchPath;
   for (std::string* url : {&crossPromoXMLUrlIOS, &crossPromoXMLUrlWeb, &crossPromoXMLUrlAndroid}) {
     if (url->empty()) *url = fallback;
   }

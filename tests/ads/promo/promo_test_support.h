@@ -4,6 +4,8 @@
 
 #include "ads/promo/promo_services.h"
 #include "engine/net/http_client.h"
+#include "engine/platform/app_services.h"
+#include "engine/platform/settings.h"
 #include "tests/support/test_world.h"
 #include "tools/feed_server/feed_server.h"
 
@@ -25,13 +27,48 @@ inline engine::FetchLimits shortLimits() {
   return l;
 }
 
+/// Records the pages the game asks the browser to open.
+class RecordingOpener final : public engine::UrlOpener {
+ public:
+  explicit RecordingOpener(std::vector<std::string>& opened) : opened_(opened) {}
+  bool open(const std::string& url) override {
+    opened_.push_back(url);
+    return true;
+  }
+
+ private:
+  std::vector<std::string>& opened_;
+};
+
+/// Settings and platform services of a run against the loopback server.
+struct Platform {
+  Platform(const feed_server::FeedServer& server, std::vector<std::string>& opened,
+           engine::RuntimePlatform platform = engine::RuntimePlatform::Other)
+      : app(info(platform), std::make_unique<RecordingOpener>(opened)) {
+    std::string error;
+    settings.set("hosts.feed", server.base(), "test", error);
+    settings.set("hosts.ads_switch", server.base(), "test", error);
+  }
+  static engine::AppInfo info(engine::RuntimePlatform platform) {
+    engine::AppInfo i;
+    i.platform = platform;
+    i.headless = true;
+    return i;
+  }
+  void provideTo(engine::World& world) {
+    world.provide(settings);
+    world.provide(app);
+  }
+  engine::Settings settings;
+  engine::AppServices app;
+};
+
 class PromoWorld : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server.start());
-    env.contentEndpoint = server.base();
-    env.openUrl = [this](const std::string& url) { opened.push_back(url); };
-    w.world.provide(env);
+    platform = std::make_unique<Platform>(server, opened);
+    platform->provideTo(w.world);
     client = &w.world.addSystem<engine::HttpClient>(shortLimits());
   }
 
@@ -56,10 +93,10 @@ class PromoWorld : public ::testing::Test {
   }
 
   feed_server::FeedServer server;
-  testing_support::TestWorld w;
-  ads::PromoEnvironment env;
-  engine::HttpClient* client = nullptr;
   std::vector<std::string> opened;
+  std::unique_ptr<Platform> platform;
+  testing_support::TestWorld w;
+  engine::HttpClient* client = nullptr;
 };
 
 inline std::string game(int id, const std::string& bundleId, const std::string& adsEnabled,

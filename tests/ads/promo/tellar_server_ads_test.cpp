@@ -47,7 +47,7 @@ TEST_F(TellarServerAdsTest, OnlyTheExactWordFalseSwitchesAdsOff) {
   for (const char* value : {"False", " false", "false ", "FALSE", "0", ""}) {
     TellarServerAds::pickGame = 0.0;
     testing_support::TestWorld fresh;
-    fresh.world.provide(env);
+    platform->provideTo(fresh.world);
     fresh.world.addSystem<engine::HttpClient>(promo_testing::shortLimits());
     server.setBody(FeedServer::kAdSwitch, "<games><count id=\"1\"/>" + game(1, kApp, value) + "</games>");
     auto* ads = fresh.world.createObject("TellarServerAds").addComponent<TellarServerAds>();
@@ -125,7 +125,7 @@ TEST_F(TellarServerAdsTest, BrokenDocumentsLeaveAdsOn) {
   for (const BrokenDocument& c : cases) {
     TellarServerAds::pickGame = 0.0;
     testing_support::TestWorld fresh;
-    fresh.world.provide(env);
+    platform->provideTo(fresh.world);
     auto& c2 = fresh.world.addSystem<engine::HttpClient>(promo_testing::shortLimits());
     server.setBody(FeedServer::kAdSwitch, c.text);
     const int before = server.hits(FeedServer::kAdSwitch);
@@ -194,8 +194,8 @@ TEST_F(TellarServerAdsTest, NestingWithinTheSizeCapIsRefusedByDepth) {
 
 TEST_F(TellarServerAdsTest, TheUrlFollowsTheRunningPlatform) {
   server.setBody("/android.xml", "<games><count id=\"1\"/>" + game(1, kApp, "false") + "</games>");
-  env.platform = ads::RunningPlatform::Android;
-  w.world.provide(env);
+  promo_testing::Platform android(server, opened, engine::RuntimePlatform::Android);
+  android.provideTo(w.world);
   auto* ads = w.world.createObject("TellarServerAds").addComponent<TellarServerAds>();
   ads->crossPromoXMLUrlAndroid = server.url("/android.xml");
   settle();
