@@ -1,0 +1,94 @@
+// Sun with soft shadow, hemisphere ambient, a small highlight, emission, water and fog.
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vLightPos;
+
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform sampler2D uTex;
+uniform int uHasTex;
+uniform int uShading;          // 0 lit, 1 unlit, 2 water, 3 transparent
+uniform float uSpecular;
+uniform int uDoubleSided;
+
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform highp sampler2DShadow uShadowMap;
+uniform int uShadows;
+uniform float uShadowStrength;
+uniform float uShadowTexel;
+
+uniform vec3 uCamPos;
+uniform int uFogOn;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform float uTime;
+
+out vec4 fragColor;
+
+float sunShadow(vec3 n) {
+  if (uShadows == 0) return 1.0;
+  vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float slope = 1.0 - clamp(dot(n, uToSun), 0.0, 1.0);
+  p.z -= 0.0008 + 0.0025 * slope;
+  float sum = 0.0;
+  for (int y = -1; y <= 1; ++y) {
+    for (int x = -1; x <= 1; ++x) {
+      sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z));
+    }
+  }
+  float lit = sum / 9.0;
+  return mix(1.0 - uShadowStrength, 1.0, lit);
+}
+
+vec3 skyColour(vec3 dir) {
+  float up = clamp(dir.y, 0.0, 1.0);
+  return mix(uSkyHorizon, uSkyTop, sqrt(up));
+}
+
+void main() {
+  vec4 base = uColor;
+  if (uHasTex == 1) base *= texture(uTex, vUv);
+  vec3 n = normalize(vNormal);
+  if (uDoubleSided == 1 && !gl_FrontFacing) n = -n;
+  vec3 toCam = uCamPos - vWorldPos;
+  float dist = length(toCam);
+  vec3 v = toCam / max(dist, 1e-4);
+  vec3 colour;
+  float alpha = base.a;
+
+  if (uShading == 1) {
+    colour = base.rgb;
+  } else {
+    if (uShading == 2) {
+      vec2 q = vWorldPos.xz;
+      n = normalize(n + 0.08 * vec3(sin(q.x * 1.7 + uTime * 2.1) + sin(q.y * 2.3 - uTime * 1.7), 0.0,
+                                    cos(q.y * 1.9 + uTime * 1.9) + cos(q.x * 2.9 - uTime * 2.3)));
+    }
+    float ndl = dot(n, uToSun);
+    float diffuse = clamp(ndl, 0.0, 1.0);
+    float shadow = sunShadow(n);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 h = normalize(uToSun + v);
+    float spec = pow(clamp(dot(n, h), 0.0, 1.0), uShading == 2 ? 90.0 : 24.0) * uSpecular * step(0.0, ndl);
+    colour = base.rgb * (ambient + uSunColor * diffuse * shadow) + uSunColor * spec * shadow;
+    if (uShading == 2) {
+      float fresnel = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
+      vec3 sky = skyColour(reflect(-v, n));
+      colour = mix(colour, sky, 0.25 + 0.55 * fresnel);
+      alpha = mix(base.a, 1.0, fresnel);
+    }
+  }
+  colour += uEmission;
+  if (uFogOn == 1) {
+    float f = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+    colour = mix(colour, uFogColor, f * f * (3.0 - 2.0 * f));
+  }
+  fragColor = vec4(colour, alpha);
+}

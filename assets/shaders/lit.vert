@@ -1,0 +1,34 @@
+// Lit and water surfaces. Per-instance model matrices let one draw call cover every object
+// that shares a mesh and a material.
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform vec2 uTiling;
+uniform float uTime;
+uniform int uShading;
+
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vLightPos;
+
+void main() {
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  vec4 wp = model * vec4(aPos, 1.0);
+  if (uShading == 2) {
+    // Gentle swell on water; the fragment shader adds the ripples.
+    wp.y += 0.06 * sin(wp.x * 0.35 + uTime * 1.3) + 0.05 * sin(wp.z * 0.45 + uTime * 0.9);
+  }
+  vWorldPos = wp.xyz;
+  vNormal = mat3(model) * aNormal;
+  vUv = aUv * uTiling;
+  vLightPos = uLightViewProj * wp;
+  gl_Position = uViewProj * wp;
+}

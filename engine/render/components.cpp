@@ -1,0 +1,62 @@
+// Small render components: cameras' matrices and the generated-mesh helpers.
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_primitives.h"
+#include "engine/render/mesh_renderer.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine {
+
+Mat4 Camera::viewMatrix() const {
+  const Transform& t = transform();
+  // Engine space is left-handed with +Z forward; GL eye space looks down -Z, so mirror Z.
+  const Mat4 worldFromCamera = glm::translate(Mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
+  return glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(worldFromCamera);
+}
+
+Mat4 Camera::projectionMatrix(float aspect) const {
+  const float nearPlane = nearClipPlane > 1e-4f ? nearClipPlane : 1e-4f;
+  const float farPlane = farClipPlane > nearPlane + 1e-3f ? farClipPlane : nearPlane + 1.0f;
+  const float fov = glm::clamp(fieldOfView, 1.0f, 179.0f);
+  return glm::perspective(glm::radians(fov), aspect > 1e-6f ? aspect : 1.0f, nearPlane, farPlane);
+}
+
+void Camera::screenRay(const Vec2& pixel, const Vec2& screen, Vec3& origin, Vec3& direction) const {
+  const Vec2 vpSize{screen.x * viewport.z, screen.y * viewport.w};
+  const Vec2 vpMin{screen.x * viewport.x, screen.y * viewport.y};
+  const Vec2 ndc = (pixel - vpMin) / glm::max(vpSize, Vec2(1.0f)) * 2.0f - 1.0f;
+  const Mat4 inv = glm::inverse(projectionMatrix(vpSize.x / glm::max(vpSize.y, 1.0f)) * viewMatrix());
+  Vec4 a = inv * Vec4(ndc, -1.0f, 1.0f);
+  Vec4 b = inv * Vec4(ndc, 1.0f, 1.0f);
+  a /= a.w;
+  b /= b.w;
+  origin = Vec3(a);
+  direction = glm::normalize(Vec3(b) - Vec3(a));
+}
+
+namespace {
+MeshRenderer* rendererFor(Behaviour& b, const char* what) {
+  auto* r = b.gameObject().getComponent<MeshRenderer>();
+  if (!r) Log::error(std::string(what) + " on \"" + b.gameObject().path() + "\" needs a MeshRenderer");
+  return r;
+}
+}  // namespace
+
+void RoadStrip::rebuild() {
+  MeshRenderer* r = rendererFor(*this, "RoadStrip");
+  if (!r) return;
+  r->setMesh(makeRoadStrip(points, width, thickness, uvLength));
+  if (!r->material) r->setMaterial(builtinMaterial("road"));
+}
+
+void RoadPatch::rebuild() {
+  MeshRenderer* r = rendererFor(*this, "RoadPatch");
+  if (!r) return;
+  r->setMesh(makePatch(radius, segments, static_cast<std::uint32_t>(seed), roughness));
+  if (!r->material) r->setMaterial(builtinMaterial("patch"));
+}
+
+}  // namespace engine

@@ -1,0 +1,189 @@
+#include "engine/render/gl_resources.h"
+
+#include "engine/core/log.h"
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace engine::gl {
+
+GpuMesh::~GpuMesh() {
+  if (alive.expired()) return;  // the context is gone and took its objects with it
+  glDeleteVertexArrays(1, &vao);
+  glDeleteBuffers(1, &vbo);
+  glDeleteBuffers(1, &ibo);
+}
+
+GpuTexture::~GpuTexture() {
+  if (alive.expired()) return;
+  glDeleteTextures(1, &id);
+}
+
+void bindInstanceMatrices(GLuint instanceBuffer, std::size_t byteOffset) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+  for (GLuint i = 0; i < 4; ++i) {
+    glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(float) * 16,
+                          reinterpret_cast<const void*>(byteOffset + sizeof(float) * 4 * i));
+  }
+}
+
+GpuMesh* meshFor(Mesh& mesh, const ContextToken& ctx, GLuint instanceBuffer) {
+  auto* g = static_cast<GpuMesh*>(mesh.gpu.get());
+  if (g && g->owner == ctx.id && mesh.gpuRevision == mesh.revision()) return g->indexCount > 0 ? g : nullptr;
+  if (!g || g->owner != ctx.id) {
+    auto fresh = std::make_shared<GpuMesh>();
+    fresh->owner = ctx.id;
+    fresh->alive = ctx.alive;
+    glGenVertexArrays(1, &fresh->vao);
+    glGenBuffers(1, &fresh->vbo);
+    glGenBuffers(1, &fresh->ibo);
+    mesh.gpu = fresh;
+    g = fresh.get();
+  }
+  // Interleaved position, normal, uv.
+  std::vector<float> data;
+  data.reserve(mesh.positions.size() * 8);
+  for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+    const Vec3 p = mesh.positions[i];
+    const Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : kUp;
+    const Vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2(0.0f);
+    data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+  }
+  glBindVertexArray(g->vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+  const GLsizei stride = sizeof(float) * 8;
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(sizeof(float) * 3));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(sizeof(float) * 6));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
+  // Indices must be valid for this vertex count; bad ones would read past the buffer.
+  std::vector<std::uint32_t> idx;
+  idx.reserve(mesh.indices.size());
+  const auto count = static_cast<std::uint32_t>(mesh.positions.size());
+  for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+    if (mesh.indices[t] < count && mesh.indices[t + 1] < count && mesh.indices[t + 2] < count) {
+      idx.insert(idx.end(), {mesh.indices[t], mesh.indices[t + 1], mesh.indices[t + 2]});
+    }
+  }
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+               GL_STATIC_DRAW);
+  g->indexCount = static_cast<GLsizei>(idx.size());
+  for (GLuint i = 0; i < 4; ++i) {
+    glEnableVertexAttribArray(3 + i);
+    glVertexAttribDivisor(3 + i, 1);
+  }
+  bindInstanceMatrices(instanceBuffer, 0);
+  glBindVertexArray(0);
+  mesh.gpuRevision = mesh.revision();
+  return g->indexCount > 0 ? g : nullptr;
+}
+
+GLuint textureFor(Texture& tex, const ContextToken& ctx) {
+  auto* g = static_cast<GpuTexture*>(tex.gpu.get());
+  if (g && g->owner == ctx.id && tex.gpuRevision == tex.revision()) return g->id;
+  if (!g || g->owner != ctx.id) {
+    auto fresh = std::make_shared<GpuTexture>();
+    fresh->owner = ctx.id;
+    fresh->alive = ctx.alive;
+    glGenTextures(1, &fresh->id);
+    tex.gpu = fresh;
+    g = fresh.get();
+  }
+  glBindTexture(GL_TEXTURE_2D, g->id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex.width(), tex.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, tex.pixels().data());
+  const bool nearest = tex.filter == TextureFilter::Nearest;
+  if (tex.mipmaps && !nearest) {
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  } else {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
+  const GLint wrap = tex.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  tex.gpuRevision = tex.revision();
+  return g->id;
+}
+
+void Program::destroy() {
+  if (id_) glDeleteProgram(id_);
+  id_ = 0;
+  locs_.clear();
+}
+
+namespace {
+GLuint compile(GLenum kind, const std::string& name, const std::string& src) {
+  const GLuint s = glCreateShader(kind);
+  const char* text = src.c_str();
+  glShaderSource(s, 1, &text, nullptr);
+  glCompileShader(s);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof(log), nullptr, log);
+    Log::error("shader " + name + (kind == GL_VERTEX_SHADER ? ".vert" : ".frag") + ": " + log);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+}  // namespace
+
+bool Program::build(const std::string& name, const std::string& preamble, const std::string& vert,
+                    const std::string& frag) {
+  if (vert.empty() || frag.empty()) return false;
+  const GLuint vs = compile(GL_VERTEX_SHADER, name, preamble + vert);
+  const GLuint fs = compile(GL_FRAGMENT_SHADER, name, preamble + frag);
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return false;
+  }
+  id_ = glCreateProgram();
+  glAttachShader(id_, vs);
+  glAttachShader(id_, fs);
+  glLinkProgram(id_);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(id_, GL_LINK_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    char log[2048] = {};
+    glGetProgramInfoLog(id_, sizeof(log), nullptr, log);
+    Log::error("shader " + name + ": link failed: " + log);
+    glDeleteProgram(id_);
+    id_ = 0;
+    return false;
+  }
+  return true;
+}
+
+GLint Program::loc(const char* uniform) {
+  auto it = locs_.find(uniform);
+  if (it != locs_.end()) return it->second;
+  const GLint l = glGetUniformLocation(id_, uniform);
+  locs_.emplace(uniform, l);
+  return l;
+}
+
+std::string readShader(const std::string& file) {
+  const std::string path = assetsDir() + "/shaders/" + file;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    Log::error("shader source missing: " + path);
+    return {};
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace engine::gl

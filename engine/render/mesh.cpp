@@ -1,0 +1,49 @@
+#include "engine/render/mesh.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+
+namespace engine {
+
+void Mesh::markChanged() {
+  if (positions.empty()) {
+    bounds_ = Bounds{};
+  } else {
+    bounds_.min = bounds_.max = positions.front();
+    for (const Vec3& p : positions) {
+      bounds_.min = glm::min(bounds_.min, p);
+      bounds_.max = glm::max(bounds_.max, p);
+    }
+  }
+  ++revision_;
+}
+
+void Mesh::recalculateNormals() {
+  normals.assign(positions.size(), Vec3(0.0f));
+  for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+    const std::uint32_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
+    const Vec3 n = glm::cross(positions[b] - positions[a], positions[c] - positions[a]);
+    normals[a] += n;
+    normals[b] += n;
+    normals[c] += n;
+  }
+  for (Vec3& n : normals) {
+    const float len = glm::length(n);
+    n = len > 1e-12f ? n / len : kUp;
+  }
+}
+
+void Mesh::append(const Mesh& other, const Mat4& m) {
+  const auto base = static_cast<std::uint32_t>(positions.size());
+  const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
+  for (std::size_t i = 0; i < other.positions.size(); ++i) {
+    positions.push_back(Vec3(m * Vec4(other.positions[i], 1.0f)));
+    normals.push_back(i < other.normals.size() ? glm::normalize(nm * other.normals[i]) : kUp);
+    uvs.push_back(i < other.uvs.size() ? other.uvs[i] : Vec2(0.0f));
+  }
+  for (std::uint32_t idx : other.indices) indices.push_back(base + idx);
+  markChanged();
+}
+
+}  // namespace engine

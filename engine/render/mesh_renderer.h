@@ -1,0 +1,60 @@
+#pragma once
+// Renderer components. Switching a renderer off (setEnabled(false)) hides its mesh and keeps
+// everything else about the object (colliders, children) as it is.
+
+#include "engine/core/asset_ref.h"
+#include "engine/core/component.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class TypeRegistry;
+
+/// Anything the renderer draws; the on/off switch is the behaviour's enabled flag.
+class Renderer : public Behaviour {
+ public:
+  bool castShadows = true;
+  bool receiveShadows = true;
+};
+
+class MeshRenderer : public Renderer {
+ public:
+  AssetRef<Mesh> mesh;
+  AssetRef<Material> material;
+
+  void setMesh(std::shared_ptr<Mesh> m) { mesh = AssetRef<Mesh>(m ? m->name : std::string(), std::move(m)); }
+  void setMaterial(std::shared_ptr<Material> m) {
+    material = AssetRef<Material>(m ? m->name : std::string(), std::move(m));
+  }
+};
+
+/// Builds a road strip mesh along its points (object space) for the MeshRenderer on its object.
+class RoadStrip : public Behaviour {
+ public:
+  std::vector<Vec3> points;
+  float width = 6.0f;
+  float thickness = 0.1f;
+  float uvLength = 6.0f;
+
+  void awake() override { rebuild(); }
+  /// Call after changing the points at run time.
+  void rebuild();
+};
+
+/// Gives the MeshRenderer on its object a damaged-road patch mesh (an irregular disc).
+class RoadPatch : public Behaviour {
+ public:
+  float radius = 0.5f;
+  std::int32_t segments = 20;
+  std::int32_t seed = 1;
+  float roughness = 0.25f;
+
+  void awake() override { rebuild(); }
+  void rebuild();
+};
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+#include "engine/render/orbit_camera_rig.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+
+#include <glm/geometric.hpp>
+
+#include <cmath>
+#include <map>
+
+namespace engine {
+
+void OrbitCameraRig::setAnchor(Transform* t) {
+  anchor = Ref<Transform>(t);
+  haveCentre_ = false;  // jump to the new anchor instead of sliding across the map
+}
+
+void OrbitCameraRig::start() { snap(); }
+
+void OrbitCameraRig::snap() {
+  haveCentre_ = false;
+  place();
+}
+
+void OrbitCameraRig::lateUpdate() {
+  if (inputEnabled) {
+    const Input& in = world().input();
+    // Pointers down this frame or earlier: one drags the orbit, two pinch the zoom.
+    auto& down = pointersDown_;
+    for (const PointerEvent& e : in.pointerEvents()) {
+      if (e.phase == PointerEvent::Phase::Down) {
+        down[e.pointerId] = e.position;
+        if (down.size() == 1) {
+          dragging_ = true;
+          dragPointer_ = e.pointerId;
+          lastPointer_ = e.position;
+        } else if (down.size() == 2) {
+          dragging_ = false;
+          pinchStart_ = glm::distance(down.begin()->second, std::next(down.begin())->second);
+        }
+      } else if (e.phase == PointerEvent::Phase::Move) {
+        if (down.count(e.pointerId)) down[e.pointerId] = e.position;
+        if (down.size() >= 2) {
+          const float d = glm::distance(down.begin()->second, std::next(down.begin())->second);
+          if (pinchStart_ > 1.0f && d > 1.0f) distance *= pinchStart_ / d;
+          pinchStart_ = d;
+        } else if (dragging_ && e.pointerId == dragPointer_) {
+          const Vec2 delta = e.position - lastPointer_;
+          lastPointer_ = e.position;
+          yaw += delta.x * orbitSpeed;
+          pitch -= delta.y * orbitSpeed;  // origin bottom-left: dragging up looks up
+        }
+      } else {
+        down.erase(e.pointerId);
+        if (e.pointerId == dragPointer_) dragging_ = false;
+        if (down.size() == 1) {
+          dragging_ = true;
+          dragPointer_ = down.begin()->first;
+          lastPointer_ = down.begin()->second;
+        }
+      }
+    }
+    distance -= in.zoomThisFrame() * zoomSpeed;
+  }
+  place();
+}
+
+void OrbitCameraRig::place() {
+  pitch = glm::clamp(pitch, minPitch, maxPitch);
+  distance = glm::clamp(distance, minDistance, glm::max(minDistance, maxDistance));
+  yaw = wrapAngle360(yaw);
+  Transform* a = anchor.get();
+  if (a) {
+    const Vec3 target = a->position() + targetOffset;
+    const float dt = world().time().unscaledDeltaTime;
+    if (!haveCentre_ || followSharpness <= 0.0f) {
+      centre_ = target;
+    } else {
+      const float k = 1.0f - std::exp(-followSharpness * dt);
+      centre_ += (target - centre_) * k;
+    }
+    haveCentre_ = true;
+  } else if (!haveCentre_) {
+    // No anchor: orbit the point the camera looks at now.
+    centre_ = transform().position() + transform().forward() * distance;
+    haveCentre_ = true;
+  }
+  float heading = yaw;
+  if (followAnchorYaw && a) heading += a->eulerAngles().y;
+  const Quat rot = quatFromEuler({pitch, heading, 0.0f});
+  transform().setPositionAndRotation(centre_ - rot * kForward * distance, rot);
+}
+
+}  // namespace engine

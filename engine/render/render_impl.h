@@ -1,0 +1,111 @@
+#pragma once
+// Internals of RenderSystem shared by its source files (window, scene pass, UI pass).
+
+#include "engine/render/camera.h"
+#include "engine/render/gl_resources.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_emitter.h"
+#include "engine/render/render_system.h"
+
+#include <SDL2/SDL.h>
+
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+/// What one frame draws, gathered in one walk over the active objects.
+struct SceneCollection {
+  std::vector<Camera*> cameras;
+  std::vector<MeshRenderer*> renderers;
+  std::vector<ParticleEmitter*> emitters;
+  Light* sun = nullptr;
+  RenderEnvironment* environment = nullptr;
+};
+
+struct SceneUniforms {
+  Vec3 toSun{0.0f, 1.0f, 0.0f};
+  Vec3 sunColor{1.0f};
+  bool shadows = true;
+  float shadowStrength = 0.75f;
+  float shadowDistance = 80.0f;
+  RenderEnvironment env;  // values only
+};
+
+/// Caches rendered text lines as textures, keyed by everything that changes their pixels.
+class TextCache {
+ public:
+  struct Entry {
+    std::shared_ptr<Texture> texture;
+    int width = 0;
+    int height = 0;
+    std::uint64_t lastUsed = 0;
+  };
+  ~TextCache();
+  /// The text rendered white (tinted when drawn); nullptr for empty text or a font error.
+  const Entry* get(const UiText& t, std::uint64_t frame);
+  void trim(std::uint64_t frame);
+  void shutdown();
+
+ private:
+  TTF_Font* font(const std::string& path, int size, bool bold);
+  std::map<std::tuple<std::string, int, bool>, TTF_Font*> fonts_;
+  std::unordered_map<std::string, Entry> entries_;
+  bool ttfReady_ = false;
+  bool ttfFailed_ = false;
+};
+
+struct RenderSystem::Impl {
+  World* world = nullptr;
+  RenderOptions options;
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  bool ok = false;
+  bool gles = false;
+  std::string error;
+  std::string apiText;
+  gl::ContextToken token;
+  int drawW = 0;
+  int drawH = 0;
+
+  gl::Program lit, shadow, sky, particle, ui;
+  GLuint instanceVbo = 0;
+  GLuint emptyVao = 0;
+  GLuint particleVao = 0, particleVbo = 0, particleIbo = 0;
+  std::size_t particleQuadCapacity = 0;
+  GLuint uiVao = 0, uiVbo = 0;
+  GLuint shadowFbo = 0, shadowTex = 0;
+  std::shared_ptr<Texture> white;
+  std::shared_ptr<Texture> particleDefault;
+
+  FrameStats stats;
+  UiDrawList uiList;
+  TextCache text;
+  std::vector<std::pair<double, std::string>> screenshots;
+  std::vector<std::string> written;
+  bool keepFrames = false;
+  Image lastFrame;
+  std::uint64_t frameNumber = 0;
+  double time = 0.0;
+
+  bool init();
+  void shutdown();
+  bool buildPrograms();
+  void updateDrawableSize();
+  SceneCollection collect(World& w) const;
+  SceneUniforms sceneUniforms(const SceneCollection& s) const;
+  void drawCamera(Camera& cam, const SceneCollection& s, const SceneUniforms& u);
+  Mat4 drawShadowMap(const Camera& cam, const SceneCollection& s, const SceneUniforms& u);
+  void drawParticles(const SceneCollection& s, const Mat4& viewProj, const Camera& cam, const SceneUniforms& u);
+  void drawUi();
+  void capture(Image& out) const;
+};
+
+}  // namespace engine

@@ -1,0 +1,373 @@
+// Window, context, the frame and screenshots. The scene and UI passes live in their own files.
+#include "engine/render/render_impl.h"
+
+#include "engine/core/log.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+namespace engine {
+namespace {
+
+std::atomic<std::uint64_t> gContextIds{1};
+
+const char* kDesktopPreamble = "#version 330 core\n";
+const char* kGlesPreamble =
+    "#version 300 es\n"
+    "precision highp float;\n"
+    "precision highp int;\n"
+    "precision highp sampler2D;\n"
+    "precision highp sampler2DShadow;\n";
+
+GraphicsApi apiFromEnv(GraphicsApi fallback) {
+  const char* env = std::getenv("RC_GL");
+  if (!env) return fallback;
+  if (std::strcmp(env, "es") == 0 || std::strcmp(env, "gles") == 0) return GraphicsApi::Gles;
+  if (std::strcmp(env, "gl") == 0) return GraphicsApi::Desktop;
+  return fallback;
+}
+
+}  // namespace
+
+Color Image::at(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return {0.0f, 0.0f, 0.0f, 0.0f};
+  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4u;
+  return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, rgba[i + 3] / 255.0f};
+}
+
+bool writePng(const std::string& path, const Image& image) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4u) {
+    Log::error("screenshot " + path + ": no picture to write");
+    return false;
+  }
+  png_image png;
+  std::memset(&png, 0, sizeof(png));
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width);
+  png.height = static_cast<png_uint_32>(image.height);
+  png.format = PNG_FORMAT_RGBA;
+  if (!png_image_write_to_file(&png, path.c_str(), 0, image.rgba.data(), 0, nullptr)) {
+    Log::error("screenshot " + path + ": " + png.message);
+    return false;
+  }
+  return true;
+}
+
+bool readPng(const std::string& path, Image& out) {
+  png_image png;
+  std::memset(&png, 0, sizeof(png));
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) {
+    Log::error("png " + path + ": " + png.message);
+    return false;
+  }
+  png.format = PNG_FORMAT_RGBA;
+  out.width = static_cast<int>(png.width);
+  out.height = static_cast<int>(png.height);
+  out.rgba.assign(PNG_IMAGE_SIZE(png), 0);
+  if (!png_image_finish_read(&png, nullptr, out.rgba.data(), 0, nullptr)) {
+    Log::error("png " + path + ": " + png.message);
+    png_image_free(&png);
+    return false;
+  }
+  return true;
+}
+
+RenderSystem::RenderSystem(World& world, RenderOptions options) : impl_(std::make_unique<Impl>()) {
+  impl_->world = &world;
+  impl_->options = std::move(options);
+  impl_->keepFrames = impl_->options.keepFrames;
+  impl_->uiList.screenSize = {static_cast<float>(impl_->options.width), static_cast<float>(impl_->options.height)};
+  world.provide(impl_->uiList);
+  impl_->ok = impl_->init();
+  if (!impl_->ok) {
+    Log::error("renderer: " + impl_->error);
+    impl_->shutdown();
+  } else {
+    Impl* impl = impl_.get();
+    impl_->uiList.measureText = [impl](const UiText& t) -> Vec2 {
+      const TextCache::Entry* e = impl->text.get(t, impl->frameNumber);
+      return e ? Vec2(static_cast<float>(e->width), static_cast<float>(e->height)) : Vec2(0.0f);
+    };
+  }
+}
+
+RenderSystem::~RenderSystem() {
+  if (impl_->world && impl_->world->get<UiDrawList>() == &impl_->uiList) {
+    impl_->uiList.clear();
+    impl_->uiList.measureText = nullptr;
+  }
+  impl_->shutdown();
+}
+
+bool RenderSystem::Impl::init() {
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no video: ") + SDL_GetError();
+    return false;
+  }
+  const GraphicsApi api = apiFromEnv(options.api);
+  Uint32 flags = SDL_WINDOW_OPENGL;
+  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (options.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+
+  // Try desktop GL 3.3 core, then GLES 3.0; each with multisampling first, then without.
+  std::vector<std::pair<bool, int>> attempts;
+  for (bool es : {false, true}) {
+    if ((api == GraphicsApi::Desktop && es) || (api == GraphicsApi::Gles && !es)) continue;
+    if (options.msaa > 1) attempts.emplace_back(es, options.msaa);
+    attempts.emplace_back(es, 0);
+  }
+  for (const auto& [es, samples] : attempts) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                              options.height, flags);
+    if (!window) {
+      error = std::string("cannot open a window: ") + SDL_GetError();
+      continue;
+    }
+    context = SDL_GL_CreateContext(window);
+    if (context) {
+      gles = es;
+      break;
+    }
+    error = std::string(es ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 context: ") + SDL_GetError();
+    SDL_DestroyWindow(window);
+    window = nullptr;
+  }
+  if (!context) return false;
+  SDL_GL_MakeCurrent(window, context);
+  SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+  token.id = gContextIds.fetch_add(1);
+  token.alive = std::make_shared<bool>(true);
+  apiText = std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))) + " on " +
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (!buildPrograms()) {
+    error = "shaders did not build";
+    return false;
+  }
+
+  glGenBuffers(1, &instanceVbo);
+  glGenVertexArrays(1, &emptyVao);
+  glGenVertexArrays(1, &particleVao);
+  glGenBuffers(1, &particleVbo);
+  glGenBuffers(1, &particleIbo);
+  glGenVertexArrays(1, &uiVao);
+  glGenBuffers(1, &uiVbo);
+  glBindVertexArray(particleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(float) * 9, reinterpret_cast<const void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(float) * 9, reinterpret_cast<const void*>(sizeof(float) * 3));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(float) * 9, reinterpret_cast<const void*>(sizeof(float) * 5));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo);
+  glBindVertexArray(uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(float) * 8, reinterpret_cast<const void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(float) * 8, reinterpret_cast<const void*>(sizeof(float) * 2));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(float) * 8, reinterpret_cast<const void*>(sizeof(float) * 4));
+  glBindVertexArray(0);
+
+  const int size = std::clamp(options.shadowMapSize, 256, 8192);
+  glGenTextures(1, &shadowTex);
+  glBindTexture(GL_TEXTURE_2D, shadowTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    Log::error("renderer: shadow map unavailable, drawing without shadows");
+    glDeleteFramebuffers(1, &shadowFbo);
+    shadowFbo = 0;
+  }
+  options.shadowMapSize = size;
+
+  white = Texture::solid({1.0f, 1.0f, 1.0f, 1.0f});
+  particleDefault = builtinTexture("particle");
+  updateDrawableSize();
+  Log::info("renderer: " + apiText);
+  return true;
+}
+
+bool RenderSystem::Impl::buildPrograms() {
+  const std::string pre = gles ? kGlesPreamble : kDesktopPreamble;
+  bool good = true;
+  good &= lit.build("lit", pre, gl::readShader("lit.vert"), gl::readShader("lit.frag"));
+  good &= shadow.build("shadow", pre, gl::readShader("shadow.vert"), gl::readShader("shadow.frag"));
+  good &= sky.build("sky", pre, gl::readShader("sky.vert"), gl::readShader("sky.frag"));
+  good &= particle.build("particle", pre, gl::readShader("particle.vert"), gl::readShader("particle.frag"));
+  good &= ui.build("ui", pre, gl::readShader("ui.vert"), gl::readShader("ui.frag"));
+  return good;
+}
+
+void RenderSystem::Impl::shutdown() {
+  text.shutdown();
+  if (context) {
+    SDL_GL_MakeCurrent(window, context);
+    for (gl::Program* p : {&lit, &shadow, &sky, &particle, &ui}) p->destroy();
+    const GLuint buffers[] = {instanceVbo, particleVbo, particleIbo, uiVbo};
+    glDeleteBuffers(4, buffers);
+    const GLuint vaos[] = {emptyVao, particleVao, uiVao};
+    glDeleteVertexArrays(3, vaos);
+    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    if (shadowTex) glDeleteTextures(1, &shadowTex);
+    // Meshes and textures still holding GPU copies release them now, while the context lives.
+    white.reset();
+    particleDefault.reset();
+    token.alive.reset();
+    SDL_GL_DeleteContext(context);
+    context = nullptr;
+  }
+  if (window) {
+    SDL_DestroyWindow(window);
+    window = nullptr;
+  }
+  ok = false;
+}
+
+void RenderSystem::Impl::updateDrawableSize() {
+  if (!window) return;
+  SDL_GL_GetDrawableSize(window, &drawW, &drawH);
+  uiList.screenSize = {static_cast<float>(drawW), static_cast<float>(drawH)};
+}
+
+void RenderSystem::Impl::capture(Image& out) const {
+  out.width = drawW;
+  out.height = drawH;
+  out.rgba.assign(static_cast<std::size_t>(drawW) * static_cast<std::size_t>(drawH) * 4u, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, drawW, drawH, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+  // GL rows start at the bottom; pictures start at the top.
+  const std::size_t row = static_cast<std::size_t>(drawW) * 4u;
+  std::vector<std::uint8_t> tmp(row);
+  for (int y = 0; y < drawH / 2; ++y) {
+    std::uint8_t* a = out.rgba.data() + static_cast<std::size_t>(y) * row;
+    std::uint8_t* b = out.rgba.data() + static_cast<std::size_t>(drawH - 1 - y) * row;
+    std::memcpy(tmp.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, tmp.data(), row);
+  }
+  for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;  // the window is opaque
+}
+
+bool RenderSystem::ok() const { return impl_->ok; }
+const std::string& RenderSystem::error() const { return impl_->error; }
+std::string RenderSystem::apiDescription() const { return impl_->apiText; }
+bool RenderSystem::isGles() const { return impl_->gles; }
+const FrameStats& RenderSystem::stats() const { return impl_->stats; }
+Vec2 RenderSystem::drawableSize() const { return {static_cast<float>(impl_->drawW), static_cast<float>(impl_->drawH)}; }
+UiDrawList& RenderSystem::uiDrawList() { return impl_->uiList; }
+std::size_t RenderSystem::pendingScreenshots() const { return impl_->screenshots.size(); }
+const std::vector<std::string>& RenderSystem::writtenScreenshots() const { return impl_->written; }
+
+void RenderSystem::requestScreenshot(double unscaledTime, std::string path) {
+  impl_->screenshots.emplace_back(unscaledTime, std::move(path));
+}
+
+bool RenderSystem::readFrame(Image& out) const {
+  if (!impl_->ok || impl_->lastFrame.rgba.empty()) return false;
+  out = impl_->lastFrame;
+  return true;
+}
+
+void RenderSystem::setFullscreen(bool on) {
+  if (impl_->window) SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void RenderSystem::setVsync(bool on) {
+  if (impl_->ok) SDL_GL_SetSwapInterval(on ? 1 : 0);
+}
+
+void RenderSystem::beginFrame(World&) {
+  if (!impl_->ok) return;
+  impl_->updateDrawableSize();
+}
+
+void RenderSystem::render(World& world) {
+  Impl& m = *impl_;
+  if (!m.ok) return;
+  SDL_GL_MakeCurrent(m.window, m.context);
+  m.stats = FrameStats{};
+  m.time = world.time().time;
+  ++m.frameNumber;
+  glViewport(0, 0, m.drawW, m.drawH);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  const SceneCollection scene = m.collect(world);
+  const SceneUniforms u = m.sceneUniforms(scene);
+  std::vector<Camera*> cams = scene.cameras;
+  std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  for (Camera* cam : cams) m.drawCamera(*cam, scene, u);
+  m.stats.cameras = static_cast<int>(cams.size());
+}
+
+void RenderSystem::endFrame(World& world) {
+  Impl& m = *impl_;
+  if (!m.ok) return;
+  SDL_GL_MakeCurrent(m.window, m.context);
+  m.drawUi();
+  m.text.trim(m.frameNumber);
+
+  const double now = world.time().unscaledTime;
+  bool due = false;
+  for (const auto& s : m.screenshots) due = due || now + 1e-6 >= s.first;
+  if (due || m.keepFrames) {
+    Image img;
+    m.capture(img);
+    for (auto it = m.screenshots.begin(); it != m.screenshots.end();) {
+      if (now + 1e-6 >= it->first) {
+        if (writePng(it->second, img)) {
+          Log::info("screenshot written: " + it->second);
+          m.written.push_back(it->second);
+        }
+        it = m.screenshots.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    if (m.keepFrames) m.lastFrame = std::move(img);
+  }
+  SDL_GL_SwapWindow(m.window);
+}
+
+void RenderSystem::drawNow(World& world) {
+  render(world);
+  endFrame(world);
+}
+
+}  // namespace engine

@@ -1,0 +1,109 @@
+#pragma once
+// The renderer: a window with a GL context and the System that draws the world each frame.
+//
+//   auto& renderer = world.addSystem<engine::RenderSystem>(world, engine::RenderOptions{});
+//   if (!renderer.ok()) { ... run without a picture ... }
+//   renderer.requestScreenshot(2.0, "shot.png");
+//
+// In System::render it draws every active, enabled Camera (lower depth first): sky, shadow map
+// of the sun, opaque surfaces batched by mesh and material into instanced draws, water and
+// other see-through surfaces back to front, then particles. In System::endFrame it draws the
+// UiDrawList (filled by the UI after OnGUI), writes due screenshots and presents the frame.
+//
+// Without a display, set SDL_VIDEODRIVER=offscreen (Mesa EGL) or run under Xvfb.
+
+#include "engine/core/world.h"
+#include "engine/render/ui_draw_list.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class GraphicsApi { Auto, Desktop, Gles };
+
+struct RenderOptions {
+  std::string title = "Rebuild City";
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  bool resizable = true;
+  bool highDpi = true;
+  bool vsync = true;
+  bool hidden = false;           ///< no visible window (benchmarks, tests)
+  int msaa = 4;                  ///< samples; falls back to none when unavailable
+  int shadowMapSize = 2048;
+  /// Auto: OpenGL 3.3 core, else OpenGL ES 3.0. RC_GL=es or RC_GL=gl in the environment wins.
+  GraphicsApi api = GraphicsApi::Auto;
+  /// Keep a copy of every frame for readFrame() (tests); costs a read-back per frame.
+  bool keepFrames = false;
+};
+
+struct FrameStats {
+  int drawCalls = 0;
+  int triangles = 0;
+  int renderers = 0;      ///< mesh renderers drawn (after culling), all cameras
+  int cameras = 0;
+  int particles = 0;
+  int uiItems = 0;
+};
+
+/// An RGBA8 picture, top row first.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+  /// The pixel at x, y (top-left origin) as a colour in [0, 1].
+  Color at(int x, int y) const;
+};
+
+/// Writes an RGBA8 image as PNG; false (after logging) when it cannot.
+bool writePng(const std::string& path, const Image& image);
+/// Reads a PNG file into RGBA8; false (after logging) when it cannot.
+bool readPng(const std::string& path, Image& out);
+
+class RenderSystem final : public System {
+ public:
+  RenderSystem(World& world, RenderOptions options = {});
+  ~RenderSystem() override;
+  RenderSystem(const RenderSystem&) = delete;
+  RenderSystem& operator=(const RenderSystem&) = delete;
+
+  /// The window and context exist; false means the frame is not drawn (see error()).
+  bool ok() const;
+  const std::string& error() const;
+  /// "OpenGL 4.5 (Core Profile) Mesa ..." or "OpenGL ES 3.2 Mesa ...", and the renderer name.
+  std::string apiDescription() const;
+  bool isGles() const;
+
+  /// Writes what the window shows to path at the first frame whose unscaled time reaches
+  /// `unscaledTime` seconds. Any number may be pending.
+  void requestScreenshot(double unscaledTime, std::string path);
+  std::size_t pendingScreenshots() const;
+  /// Screenshots written so far (paths).
+  const std::vector<std::string>& writtenScreenshots() const;
+  /// Copies the frame drawn last (before it was presented).
+  bool readFrame(Image& out) const;
+
+  const FrameStats& stats() const;
+  /// Drawable size in pixels (larger than the window on high-DPI screens).
+  Vec2 drawableSize() const;
+  void setFullscreen(bool on);
+  void setVsync(bool on);
+  UiDrawList& uiDrawList();
+
+  void beginFrame(World& world) override;
+  void render(World& world) override;
+  void endFrame(World& world) override;
+
+  /// Draws and presents one frame outside the world loop (benchmarks): render + endFrame.
+  void drawNow(World& world);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,156 @@
+#include "engine/render/render_types.h"
+
+#include "engine/core/log.h"
+#include "engine/core/type_registry.h"
+#include "engine/render/animation.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_primitives.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/orbit_camera_rig.h"
+#include "engine/render/particle_emitter.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+void registerRenderTypes(TypeRegistry& r) {
+  r.addEnum<CameraClear>("CameraClear", {{"Sky", CameraClear::Sky}, {"SolidColor", CameraClear::SolidColor},
+                                         {"DepthOnly", CameraClear::DepthOnly}});
+  r.addEnum<LightType>("LightType", {{"Directional", LightType::Directional}});
+  r.addEnum<WrapMode>("WrapMode", {{"Once", WrapMode::Once}, {"Loop", WrapMode::Loop},
+                                   {"PingPong", WrapMode::PingPong}, {"ClampForever", WrapMode::ClampForever}});
+
+  r.add<Renderer>("Renderer")
+      .field("castShadows", &Renderer::castShadows)
+      .field("receiveShadows", &Renderer::receiveShadows);
+  r.add<MeshRenderer>("MeshRenderer")
+      .inherits<Renderer>()
+      .field("mesh", &MeshRenderer::mesh)
+      .field("material", &MeshRenderer::material);
+  r.add<RoadStrip>("RoadStrip")
+      .field("points", &RoadStrip::points)
+      .field("width", &RoadStrip::width)
+      .field("thickness", &RoadStrip::thickness)
+      .field("uvLength", &RoadStrip::uvLength)
+      .executionOrder(-100);
+  r.add<RoadPatch>("RoadPatch")
+      .field("radius", &RoadPatch::radius)
+      .field("segments", &RoadPatch::segments)
+      .field("seed", &RoadPatch::seed)
+      .field("roughness", &RoadPatch::roughness)
+      .executionOrder(-100);
+
+  r.add<Camera>("Camera")
+      .field("fieldOfView", &Camera::fieldOfView)
+      .field("nearClipPlane", &Camera::nearClipPlane)
+      .field("farClipPlane", &Camera::farClipPlane)
+      .field("depth", &Camera::depth)
+      .field("clearFlags", &Camera::clearFlags)
+      .field("backgroundColor", &Camera::backgroundColor)
+      .field("viewport", &Camera::viewport)
+      .field("cullingMask", &Camera::cullingMask);
+  r.add<Light>("Light")
+      .field("type", &Light::type)
+      .field("color", &Light::color)
+      .field("intensity", &Light::intensity)
+      .field("shadows", &Light::shadows)
+      .field("shadowStrength", &Light::shadowStrength)
+      .field("shadowDistance", &Light::shadowDistance);
+  r.add<RenderEnvironment>("RenderEnvironment")
+      .field("skyTop", &RenderEnvironment::skyTop)
+      .field("skyHorizon", &RenderEnvironment::skyHorizon)
+      .field("groundColor", &RenderEnvironment::groundColor)
+      .field("ambientSky", &RenderEnvironment::ambientSky)
+      .field("ambientGround", &RenderEnvironment::ambientGround)
+      .field("ambientIntensity", &RenderEnvironment::ambientIntensity)
+      .field("fog", &RenderEnvironment::fog)
+      .field("fogColor", &RenderEnvironment::fogColor)
+      .field("fogStart", &RenderEnvironment::fogStart)
+      .field("fogEnd", &RenderEnvironment::fogEnd);
+
+  r.add<ParticleEmitter>("ParticleEmitter")
+      .field("emit", &ParticleEmitter::emit)
+      .field("rate", &ParticleEmitter::rate)
+      .field("lifetime", &ParticleEmitter::lifetime)
+      .field("lifetimeRandom", &ParticleEmitter::lifetimeRandom)
+      .field("speed", &ParticleEmitter::speed)
+      .field("speedRandom", &ParticleEmitter::speedRandom)
+      .field("spread", &ParticleEmitter::spread)
+      .field("startSize", &ParticleEmitter::startSize)
+      .field("endSize", &ParticleEmitter::endSize)
+      .field("sizeRandom", &ParticleEmitter::sizeRandom)
+      .field("startColor", &ParticleEmitter::startColor)
+      .field("midColor", &ParticleEmitter::midColor)
+      .field("endColor", &ParticleEmitter::endColor)
+      .field("gravity", &ParticleEmitter::gravity)
+      .field("damping", &ParticleEmitter::damping)
+      .field("worldSpace", &ParticleEmitter::worldSpace)
+      .field("additive", &ParticleEmitter::additive)
+      .field("maxParticles", &ParticleEmitter::maxParticles)
+      .field("emitterSize", &ParticleEmitter::emitterSize)
+      .field("texture", &ParticleEmitter::texture)
+      .field("collisions", &ParticleEmitter::collisions)
+      .field("collidesWith", &ParticleEmitter::collidesWith)
+      .field("bounce", &ParticleEmitter::bounce)
+      .field("sendCollisionMessages", &ParticleEmitter::sendCollisionMessages)
+      .field("seed", &ParticleEmitter::seed)
+      .method("burst", &ParticleEmitter::burst)
+      .method("clearParticles", &ParticleEmitter::clearParticles);
+
+  r.add<OrbitCameraRig>("OrbitCameraRig")
+      .field("anchor", &OrbitCameraRig::anchor)
+      .field("targetOffset", &OrbitCameraRig::targetOffset)
+      .field("distance", &OrbitCameraRig::distance)
+      .field("minDistance", &OrbitCameraRig::minDistance)
+      .field("maxDistance", &OrbitCameraRig::maxDistance)
+      .field("yaw", &OrbitCameraRig::yaw)
+      .field("pitch", &OrbitCameraRig::pitch)
+      .field("minPitch", &OrbitCameraRig::minPitch)
+      .field("maxPitch", &OrbitCameraRig::maxPitch)
+      .field("orbitSpeed", &OrbitCameraRig::orbitSpeed)
+      .field("zoomSpeed", &OrbitCameraRig::zoomSpeed)
+      .field("followSharpness", &OrbitCameraRig::followSharpness)
+      .field("followAnchorYaw", &OrbitCameraRig::followAnchorYaw)
+      .field("inputEnabled", &OrbitCameraRig::inputEnabled)
+      .executionOrder(100);
+
+  r.addRecord<AnimationKey>("AnimationKey")
+      .field("time", &AnimationKey::time)
+      .field("position", &AnimationKey::position)
+      .field("rotation", &AnimationKey::rotation)
+      .field("scale", &AnimationKey::scale);
+  r.addRecord<AnimationTrack>("AnimationTrack")
+      .field("path", &AnimationTrack::path)
+      .field("animatePosition", &AnimationTrack::animatePosition)
+      .field("animateRotation", &AnimationTrack::animateRotation)
+      .field("animateScale", &AnimationTrack::animateScale)
+      .field("keys", &AnimationTrack::keys);
+  r.addRecord<AnimationClip>("AnimationClip")
+      .field("name", &AnimationClip::name)
+      .field("wrapMode", &AnimationClip::wrapMode)
+      .field("tracks", &AnimationClip::tracks);
+  r.add<Animation>("Animation")
+      .field("clips", &Animation::clips)
+      .field("clip", &Animation::clip)
+      .field("playAutomatically", &Animation::playAutomatically)
+      .field("speed", &Animation::speed)
+      .method("Play", &Animation::playCurrent)
+      .method("Stop", &Animation::stop);
+}
+
+std::shared_ptr<Mesh> loadMeshAsset(const std::string& name) {
+  auto m = builtinMesh(name);
+  if (!m) Log::error("unknown mesh \"" + name + "\"");
+  return m;
+}
+
+std::shared_ptr<Material> loadMaterialAsset(const std::string& name) { return builtinMaterial(name); }
+
+std::shared_ptr<Texture> loadTextureByName(const std::string& name) {
+  if (auto t = builtinTexture(name)) return t;
+  return loadTextureAsset(name);
+}
+
+std::shared_ptr<Sprite> loadSpriteByName(const std::string& name) { return loadSpriteAsset(name); }
+
+}  // namespace engine

@@ -1,0 +1,425 @@
+// The 3D part of a frame: gather, cull, shadow map, sky, batched opaque draws, blended
+// surfaces back to front, particles.
+//
+// Batching: renderers that share a mesh and a material become one instanced draw whose
+// per-instance model matrices are streamed into one buffer per pass. On a phone (and on
+// llvmpipe) draw calls cost far more than the matrices, so the stress scene of 2,000 objects
+// built from a dozen meshes and materials costs a few dozen calls instead of 2,000.
+#include "engine/render/render_impl.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+struct Frustum {
+  std::array<Vec4, 6> planes{};
+  explicit Frustum(const Mat4& m) {
+    const Vec4 r0{m[0][0], m[1][0], m[2][0], m[3][0]};
+    const Vec4 r1{m[0][1], m[1][1], m[2][1], m[3][1]};
+    const Vec4 r2{m[0][2], m[1][2], m[2][2], m[3][2]};
+    const Vec4 r3{m[0][3], m[1][3], m[2][3], m[3][3]};
+    planes = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (Vec4& p : planes) p /= glm::length(Vec3(p));
+  }
+  bool sphereVisible(const Vec3& c, float r) const {
+    for (const Vec4& p : planes) {
+      if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+    }
+    return true;
+  }
+};
+
+struct DrawItem {
+  Mesh* mesh = nullptr;
+  Material* material = nullptr;
+  Mat4 model{1.0f};
+  Vec3 centre{0.0f};
+  float radius = 0.0f;
+  bool castShadows = true;
+  bool receiveShadows = true;
+  float sortKey = 0.0f;
+};
+
+void setColor(GLint loc, const Color& c) { glUniform4f(loc, c.r, c.g, c.b, c.a); }
+void setVec3(GLint loc, const Vec3& v) { glUniform3f(loc, v.x, v.y, v.z); }
+Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+void gatherItem(MeshRenderer& r, std::vector<DrawItem>& out) {
+  Mesh* mesh = r.mesh.get();
+  if (!mesh || mesh->indices.empty()) return;
+  DrawItem d;
+  d.mesh = mesh;
+  d.material = r.material.get();
+  d.model = r.transform().localToWorld();
+  const Bounds& b = mesh->bounds();
+  d.centre = Vec3(d.model * Vec4(b.center(), 1.0f));
+  const float scale = std::max({glm::length(Vec3(d.model[0])), glm::length(Vec3(d.model[1])), glm::length(Vec3(d.model[2]))});
+  d.radius = glm::length(b.size()) * 0.5f * scale;
+  d.castShadows = r.castShadows;
+  d.receiveShadows = r.receiveShadows;
+  out.push_back(d);
+}
+
+}  // namespace
+
+SceneCollection RenderSystem::Impl::collect(World& w) const {
+  SceneCollection s;
+  std::vector<GameObject*> stack;
+  const auto roots = w.roots();
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
+  while (!stack.empty()) {
+    GameObject* go = stack.back();
+    stack.pop_back();
+    if (!go->activeInHierarchy()) continue;
+    for (const auto& c : go->components()) {
+      if (c->destroyRequested()) continue;
+      Component* comp = c.get();
+      if (auto* r = dynamic_cast<MeshRenderer*>(comp)) {
+        if (r->enabled()) s.renderers.push_back(r);
+      } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
+        if (cam->enabled()) s.cameras.push_back(cam);
+      } else if (auto* e = dynamic_cast<ParticleEmitter*>(comp)) {
+        if (e->enabled()) s.emitters.push_back(e);
+      } else if (auto* l = dynamic_cast<Light*>(comp)) {
+        if (l->enabled() && !s.sun) s.sun = l;
+      } else if (auto* env = dynamic_cast<RenderEnvironment*>(comp)) {
+        if (env->enabled() && !s.environment) s.environment = env;
+      }
+    }
+    const auto& kids = go->transform().children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+  }
+  return s;
+}
+
+SceneUniforms RenderSystem::Impl::sceneUniforms(const SceneCollection& s) const {
+  SceneUniforms u;
+  if (s.environment) {
+    const RenderEnvironment& e = *s.environment;
+    u.env.skyTop = e.skyTop;
+    u.env.skyHorizon = e.skyHorizon;
+    u.env.groundColor = e.groundColor;
+    u.env.ambientSky = e.ambientSky;
+    u.env.ambientGround = e.ambientGround;
+    u.env.ambientIntensity = e.ambientIntensity;
+    u.env.fog = e.fog;
+    u.env.fogColor = e.fogColor;
+    u.env.fogStart = e.fogStart;
+    u.env.fogEnd = e.fogEnd;
+  }
+  if (s.sun) {
+    u.toSun = -glm::normalize(s.sun->transform().forward());
+    u.sunColor = rgb(s.sun->color) * s.sun->intensity;
+    u.shadows = s.sun->shadows;
+    u.shadowStrength = glm::clamp(s.sun->shadowStrength, 0.0f, 1.0f);
+    u.shadowDistance = std::max(5.0f, s.sun->shadowDistance);
+  } else {
+    u.toSun = -(quatFromEuler({50.0f, -30.0f, 0.0f}) * kForward);
+    u.sunColor = Vec3(1.0f, 0.96f, 0.88f);
+  }
+  return u;
+}
+
+Mat4 RenderSystem::Impl::drawShadowMap(const Camera& cam, const SceneCollection& s, const SceneUniforms& u) {
+  const float radius = u.shadowDistance * 0.6f;
+  const Vec3 centre = cam.transform().position() + cam.transform().forward() * (u.shadowDistance * 0.45f);
+  const Vec3 up = std::abs(u.toSun.y) > 0.99f ? kForward : kUp;
+  const Mat4 view = glm::lookAt(centre + u.toSun * radius * 2.0f, centre, up);
+  Mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.1f, radius * 4.0f);
+  // Snap to whole shadow texels so shadows do not shimmer as the camera moves.
+  const float half = static_cast<float>(options.shadowMapSize) * 0.5f;
+  const Vec4 origin = proj * view * Vec4(0.0f, 0.0f, 0.0f, 1.0f) * half;
+  const Vec2 offset = (glm::round(Vec2(origin)) - Vec2(origin)) / half;
+  proj[3][0] += offset.x;
+  proj[3][1] += offset.y;
+  const Mat4 lightViewProj = proj * view;
+
+  const Frustum lightFrustum(lightViewProj);
+  std::vector<DrawItem> casters;
+  std::vector<DrawItem> all;
+  for (MeshRenderer* r : s.renderers) {
+    if (!r->castShadows) continue;
+    all.clear();
+    gatherItem(*r, all);
+    for (DrawItem& d : all) {
+      if (d.material && d.material->blended()) continue;  // water and glass cast no shadow
+      if (lightFrustum.sphereVisible(d.centre, d.radius)) casters.push_back(d);
+    }
+  }
+  std::sort(casters.begin(), casters.end(), [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
+  std::vector<float> matrices;
+  matrices.reserve(casters.size() * 16);
+  for (const DrawItem& d : casters) matrices.insert(matrices.end(), glm::value_ptr(d.model), glm::value_ptr(d.model) + 16);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glViewport(0, 0, options.shadowMapSize, options.shadowMapSize);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  shadow.use();
+  glUniformMatrix4fv(shadow.loc("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(matrices.size() * sizeof(float)), matrices.data(), GL_STREAM_DRAW);
+  for (std::size_t i = 0; i < casters.size();) {
+    std::size_t j = i;
+    while (j < casters.size() && casters[j].mesh == casters[i].mesh) ++j;
+    if (gl::GpuMesh* g = gl::meshFor(*casters[i].mesh, token, instanceVbo)) {
+      glBindVertexArray(g->vao);
+      gl::bindInstanceMatrices(instanceVbo, i * sizeof(float) * 16);
+      glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
+      ++stats.drawCalls;
+      stats.triangles += static_cast<int>(j - i) * g->indexCount / 3;
+    }
+    i = j;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return lightViewProj;
+}
+
+void RenderSystem::Impl::drawCamera(Camera& cam, const SceneCollection& s, const SceneUniforms& u) {
+  const int vx = static_cast<int>(std::floor(cam.viewport.x * static_cast<float>(drawW)));
+  const int vy = static_cast<int>(std::floor(cam.viewport.y * static_cast<float>(drawH)));
+  const int vw = std::max(1, static_cast<int>(std::round(cam.viewport.z * static_cast<float>(drawW))));
+  const int vh = std::max(1, static_cast<int>(std::round(cam.viewport.w * static_cast<float>(drawH))));
+  const Mat4 view = cam.viewMatrix();
+  const Mat4 proj = cam.projectionMatrix(static_cast<float>(vw) / static_cast<float>(vh));
+  const Mat4 viewProj = proj * view;
+  const Vec3 camPos = cam.transform().position();
+  const Frustum frustum(viewProj);
+
+  const bool shadowsOn = u.shadows && shadowFbo != 0;
+  const Mat4 lightViewProj = shadowsOn ? drawShadowMap(cam, s, u) : Mat4(1.0f);
+
+  glViewport(vx, vy, vw, vh);
+  glScissor(vx, vy, vw, vh);
+  glEnable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  if (cam.clearFlags == CameraClear::SolidColor) {
+    glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  if (cam.clearFlags == CameraClear::Sky) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    sky.use();
+    glUniformMatrix4fv(sky.loc("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+    setVec3(sky.loc("uSkyTop"), rgb(u.env.skyTop));
+    setVec3(sky.loc("uSkyHorizon"), rgb(u.env.skyHorizon));
+    setVec3(sky.loc("uGround"), rgb(u.env.groundColor));
+    setVec3(sky.loc("uToSun"), u.toSun);
+    setVec3(sky.loc("uSunColor"), u.sunColor);
+    setVec3(sky.loc("uCamPos"), camPos);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glDepthMask(GL_TRUE);
+  }
+
+  // Gather what this camera sees.
+  std::vector<DrawItem> items;
+  items.reserve(s.renderers.size());
+  std::vector<DrawItem> one;
+  for (MeshRenderer* r : s.renderers) {
+    if (!cam.cullingMask.contains(r->gameObject().layer())) continue;
+    one.clear();
+    gatherItem(*r, one);
+    for (DrawItem& d : one) {
+      if (!frustum.sphereVisible(d.centre, d.radius)) continue;
+      d.sortKey = glm::distance(d.centre, camPos);
+      items.push_back(d);
+    }
+  }
+  stats.renderers += static_cast<int>(items.size());
+  auto isBlended = [](const DrawItem& d) { return d.material && d.material->blended(); };
+  auto firstBlended = std::stable_partition(items.begin(), items.end(), [&](const DrawItem& d) { return !isBlended(d); });
+  std::sort(items.begin(), firstBlended, [](const DrawItem& a, const DrawItem& b) {
+    return std::tie(a.material, a.mesh, a.receiveShadows) < std::tie(b.material, b.mesh, b.receiveShadows);
+  });
+  std::sort(firstBlended, items.end(), [](const DrawItem& a, const DrawItem& b) { return a.sortKey > b.sortKey; });
+  const std::size_t blendStart = static_cast<std::size_t>(firstBlended - items.begin());
+
+  std::vector<float> matrices;
+  matrices.reserve(items.size() * 16);
+  for (const DrawItem& d : items) matrices.insert(matrices.end(), glm::value_ptr(d.model), glm::value_ptr(d.model) + 16);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(matrices.size() * sizeof(float)), matrices.data(), GL_STREAM_DRAW);
+
+  lit.use();
+  glUniformMatrix4fv(lit.loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniformMatrix4fv(lit.loc("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+  glUniform1f(lit.loc("uTime"), static_cast<float>(time));
+  setVec3(lit.loc("uToSun"), u.toSun);
+  setVec3(lit.loc("uSunColor"), u.sunColor);
+  setVec3(lit.loc("uAmbientSky"), rgb(u.env.ambientSky) * u.env.ambientIntensity * 1.6f);
+  setVec3(lit.loc("uAmbientGround"), rgb(u.env.ambientGround) * u.env.ambientIntensity * 1.6f);
+  glUniform1f(lit.loc("uShadowStrength"), u.shadowStrength);
+  glUniform1f(lit.loc("uShadowTexel"), 1.0f / static_cast<float>(options.shadowMapSize));
+  setVec3(lit.loc("uCamPos"), camPos);
+  glUniform1i(lit.loc("uFogOn"), u.env.fog ? 1 : 0);
+  setVec3(lit.loc("uFogColor"), rgb(u.env.fogColor));
+  glUniform2f(lit.loc("uFogRange"), u.env.fogStart, u.env.fogEnd);
+  setVec3(lit.loc("uSkyTop"), rgb(u.env.skyTop));
+  setVec3(lit.loc("uSkyHorizon"), rgb(u.env.skyHorizon));
+  glUniform1i(lit.loc("uTex"), 0);
+  glUniform1i(lit.loc("uShadowMap"), 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowTex);
+  glActiveTexture(GL_TEXTURE0);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glFrontFace(GL_CW);  // engine meshes wind outward in left-handed space; the view mirrors Z
+  static const Material kDefault;
+
+  Material* bound = reinterpret_cast<Material*>(1);
+  for (std::size_t i = 0; i < items.size();) {
+    const bool blendedRun = i >= blendStart;
+    std::size_t j = i + 1;
+    if (!blendedRun) {
+      while (j < blendStart && items[j].mesh == items[i].mesh && items[j].material == items[i].material &&
+             items[j].receiveShadows == items[i].receiveShadows) {
+        ++j;
+      }
+    }
+    const DrawItem& d = items[i];
+    const Material& mat = d.material ? *d.material : kDefault;
+    if (d.material != bound || blendedRun) {
+      bound = d.material;
+      setColor(lit.loc("uColor"), mat.color);
+      setVec3(lit.loc("uEmission"), rgb(mat.emission));
+      glUniform1i(lit.loc("uShading"), static_cast<int>(mat.shading));
+      glUniform1f(lit.loc("uSpecular"), mat.specular);
+      glUniform2f(lit.loc("uTiling"), mat.tiling.x, mat.tiling.y);
+      glUniform1i(lit.loc("uDoubleSided"), mat.doubleSided ? 1 : 0);
+      Texture* tex = mat.texture ? mat.texture.get() : white.get();
+      glBindTexture(GL_TEXTURE_2D, gl::textureFor(*tex, token));
+      glUniform1i(lit.loc("uHasTex"), mat.texture ? 1 : 0);
+      if (mat.doubleSided || mat.shading == Shading::Water) glDisable(GL_CULL_FACE);
+      else glEnable(GL_CULL_FACE);
+      if (mat.blended()) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+      } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+      }
+    }
+    glUniform1i(lit.loc("uShadows"), shadowsOn && d.receiveShadows ? 1 : 0);
+    if (gl::GpuMesh* g = gl::meshFor(*d.mesh, token, instanceVbo)) {
+      glBindVertexArray(g->vao);
+      gl::bindInstanceMatrices(instanceVbo, i * sizeof(float) * 16);
+      glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
+      ++stats.drawCalls;
+      stats.triangles += static_cast<int>(j - i) * g->indexCount / 3;
+    }
+    i = j;
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);
+  drawParticles(s, viewProj, cam, u);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(0);
+}
+
+void RenderSystem::Impl::drawParticles(const SceneCollection& s, const Mat4& viewProj, const Camera& cam,
+                                       const SceneUniforms& u) {
+  std::size_t total = 0;
+  for (const ParticleEmitter* e : s.emitters) {
+    if (cam.cullingMask.contains(e->gameObject().layer())) total += e->particleCount();
+  }
+  if (total == 0) return;
+  if (total > particleQuadCapacity) {
+    particleQuadCapacity = std::max<std::size_t>(total, particleQuadCapacity * 2);
+    std::vector<std::uint32_t> idx;
+    idx.reserve(particleQuadCapacity * 6);
+    for (std::uint32_t q = 0; q < particleQuadCapacity; ++q) {
+      const std::uint32_t b = q * 4;
+      idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    }
+    glBindVertexArray(particleVao);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                 GL_STATIC_DRAW);
+  }
+  const Vec3 right = cam.transform().right();
+  const Vec3 up = cam.transform().up();
+  const Vec3 camPos = cam.transform().position();
+  struct Run {
+    const ParticleEmitter* emitter;
+    std::size_t first;
+    std::size_t count;
+  };
+  std::vector<Run> runs;
+  std::vector<float> verts;
+  verts.reserve(total * 36);
+  std::size_t quads = 0;
+  for (const ParticleEmitter* e : s.emitters) {
+    if (!cam.cullingMask.contains(e->gameObject().layer()) || e->particleCount() == 0) continue;
+    const std::size_t first = quads;
+    const Transform& t = e->transform();
+    for (const Particle& p : e->particles()) {
+      const Vec3 pos = e->worldSpace ? p.position : t.transformPoint(p.position);
+      const float half = e->sizeAt(p) * 0.5f;
+      const float a = glm::radians(p.spin);
+      const Vec3 r = (right * std::cos(a) + up * std::sin(a)) * half;
+      const Vec3 v = (up * std::cos(a) - right * std::sin(a)) * half;
+      const Color c = e->colorAt(p);
+      const Vec3 corners[4] = {pos - r - v, pos + r - v, pos + r + v, pos - r + v};
+      const Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+      for (int k = 0; k < 4; ++k) {
+        verts.insert(verts.end(), {corners[k].x, corners[k].y, corners[k].z, uvs[k].x, uvs[k].y, c.r, c.g, c.b, c.a});
+      }
+      ++quads;
+    }
+    runs.push_back({e, first, quads - first});
+  }
+  stats.particles += static_cast<int>(quads);
+  glBindVertexArray(particleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(float)), verts.data(), GL_STREAM_DRAW);
+  particle.use();
+  glUniformMatrix4fv(particle.loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  setVec3(particle.loc("uCamPos"), camPos);
+  glUniform1i(particle.loc("uFogOn"), u.env.fog ? 1 : 0);
+  setVec3(particle.loc("uFogColor"), rgb(u.env.fogColor));
+  glUniform2f(particle.loc("uFogRange"), u.env.fogStart, u.env.fogEnd);
+  glUniform1i(particle.loc("uTex"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  for (const Run& run : runs) {
+    Texture* tex = run.emitter->texture ? run.emitter->texture.get() : particleDefault.get();
+    glBindTexture(GL_TEXTURE_2D, gl::textureFor(*tex, token));
+    if (run.emitter->additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(run.first * 6 * sizeof(std::uint32_t)));
+    ++stats.drawCalls;
+  }
+  glDepthMask(GL_TRUE);
+}
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+#include "engine/render/texture.h"
+
+#include "engine/core/log.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cstdlib>
+#include <map>
+
+namespace engine {
+
+std::shared_ptr<Texture> Texture::fromRgba(int width, int height, std::vector<std::uint8_t> rgba, std::string name) {
+  auto t = std::make_shared<Texture>();
+  t->name_ = std::move(name);
+  if (!t->setPixels(width, height, std::move(rgba))) return nullptr;
+  return t;
+}
+
+std::shared_ptr<Texture> Texture::solid(const Color& c) {
+  auto byte = [](float v) { return static_cast<std::uint8_t>((v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v) * 255.0f + 0.5f); };
+  return fromRgba(1, 1, {byte(c.r), byte(c.g), byte(c.b), byte(c.a)});
+}
+
+bool Texture::setPixels(int width, int height, std::vector<std::uint8_t> rgba) {
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384 ||
+      rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u) {
+    Log::error("texture \"" + name_ + "\": " + std::to_string(rgba.size()) + " bytes do not make a " +
+               std::to_string(width) + "x" + std::to_string(height) + " RGBA image");
+    return false;
+  }
+  width_ = width;
+  height_ = height;
+  pixels_ = std::move(rgba);
+  ++revision_;
+  return true;
+}
+
+Sprite::Sprite(std::shared_ptr<Texture> t) : texture(std::move(t)) {
+  if (texture) rect = {0.0f, 0.0f, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+}
+
+Sprite::Sprite(std::shared_ptr<Texture> t, Vec4 pixelRect, Vec4 b) : texture(std::move(t)), rect(pixelRect), border(b) {}
+
+Vec4 Sprite::uvRect() const {
+  if (!texture || texture->width() <= 0 || texture->height() <= 0) return {0.0f, 0.0f, 1.0f, 1.0f};
+  const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+  return {rect.x / w, rect.y / h, (rect.x + rect.z) / w, (rect.y + rect.w) / h};
+}
+
+std::string assetsDir() {
+  if (const char* env = std::getenv("RC_ASSETS_DIR"); env && *env) return env;
+  if (const char* src = std::getenv("RC_SOURCE_DIR"); src && *src) return std::string(src) + "/assets";
+#ifdef RC_DEFAULT_ASSETS_DIR
+  return RC_DEFAULT_ASSETS_DIR;
+#else
+  return "assets";
+#endif
+}
+
+std::shared_ptr<Texture> decodePngTexture(const std::uint8_t* data, std::size_t size, std::string name) {
+  if (!data || size == 0 || size > 0x7FFFFFFF) {
+    Log::error("texture \"" + name + "\": no PNG data");
+    return nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+  SDL_Surface* loaded = rw ? IMG_LoadTyped_RW(rw, 1, "PNG") : nullptr;
+  if (!loaded) {
+    Log::error("texture \"" + name + "\": not a PNG (" + std::string(IMG_GetError()) + ")");
+    return nullptr;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R,G,B,A
+  SDL_FreeSurface(loaded);
+  if (!rgba) {
+    Log::error("texture \"" + name + "\": cannot convert to RGBA");
+    return nullptr;
+  }
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h) * 4u);
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < rgba->h; ++y) {
+    const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+    std::copy(row, row + rgba->w * 4, px.begin() + static_cast<std::ptrdiff_t>(y) * rgba->w * 4);
+  }
+  SDL_UnlockSurface(rgba);
+  auto t = Texture::fromRgba(rgba->w, rgba->h, std::move(px), std::move(name));
+  SDL_FreeSurface(rgba);
+  return t;
+}
+
+std::shared_ptr<Texture> loadTextureAsset(const std::string& path) {
+  static std::map<std::string, std::shared_ptr<Texture>> cache;
+  if (auto it = cache.find(path); it != cache.end()) return it->second;
+  const std::string full = (!path.empty() && path[0] == '/') ? path : assetsDir() + "/" + path;
+  SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb");
+  if (!rw) {
+    Log::error("texture \"" + path + "\": cannot open " + full);
+    return nullptr;
+  }
+  const Sint64 size = SDL_RWsize(rw);
+  std::vector<std::uint8_t> bytes(size > 0 ? static_cast<std::size_t>(size) : 0u);
+  const std::size_t got = bytes.empty() ? 0 : SDL_RWread(rw, bytes.data(), 1, bytes.size());
+  SDL_RWclose(rw);
+  auto t = decodePngTexture(bytes.data(), got, path);
+  if (t) cache.emplace(path, t);
+  return t;
+}
+
+std::shared_ptr<Sprite> loadSpriteAsset(const std::string& path) {
+  static std::map<std::string, std::shared_ptr<Sprite>> cache;
+  if (auto it = cache.find(path); it != cache.end()) return it->second;
+  auto t = loadTextureAsset(path);
+  if (!t) return nullptr;
+  auto s = std::make_shared<Sprite>(t);
+  s->name = path;
+  cache.emplace(path, s);
+  return s;
+}
+
+}  // namespace engine
