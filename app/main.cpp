@@ -1,8 +1,115 @@
-// Placeholder entry point until the command line lands.
-#include "app/register_types.h"
-#include "engine/core/type_registry.h"
+// rebuild-city: the command line. `rebuild-city` plays from the launch scene; the subcommands
+// check the scene files and look at or edit the player's store. README.md documents every option.
 
-int main() {
-  app::registerAllTypes(engine::registry());
-  return 0;
+#include "app/game_app.h"
+#include "app/prefs_command.h"
+#include "app/scene_check_command.h"
+#include "engine/core/log.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace {
+
+/// "T:FILE.png" into a screenshot request.
+bool parseScreenshot(const std::string& text, engine::ScreenshotRequest& out, std::string& error) {
+  const std::size_t colon = text.find(':');
+  error = "--screenshot " + text + ": expected SECONDS:FILE.png";
+  if (colon == std::string::npos || colon == 0) return false;
+  double t = 0.0;
+  const char* end = text.data() + colon;
+  const auto r = std::from_chars(text.data(), end, t);
+  if (r.ec != std::errc() || r.ptr != end || !std::isfinite(t) || t < 0.0) return false;
+  const std::string file = text.substr(colon + 1);
+  if (file.size() <= 4 || file.compare(file.size() - 4, 4, ".png") != 0) return false;
+  out.time = t;
+  out.file = file;
+  error.clear();
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  app::RunOptions options;
+  std::string prefsFile;
+  std::string logFile;
+  std::string settingsFile;
+  std::string scriptFile;
+  double frameTime = 0.0;
+  double seconds = 0.0;
+  std::uint64_t frames = 0;
+  std::vector<std::string> screenshots;
+
+  CLI::App cli{"Rebuild City: rebuild a war-damaged city's bridges and roads, level by level.", "rebuild-city"};
+  cli.set_version_flag("--version", std::string("rebuild-city ") + RC_VERSION);
+  cli.fallthrough();  // run options may also follow a subcommand: `rebuild-city prefs list --prefs F`
+  cli.require_subcommand(0, 1);
+
+  cli.add_flag("--headless", options.headless, "No window, no sound device, fixed frame time, as fast as it goes");
+  auto* dtOption = cli.add_option("--dt", frameTime, "Fixed frame time in seconds (headless default 1/60)")
+                       ->check(CLI::Range(0.0001, 1.0));
+  auto* secondsOption = cli.add_option("--seconds", seconds, "Stop after this many seconds of unscaled time")
+                            ->check(CLI::NonNegativeNumber);
+  auto* framesOption = cli.add_option("--frames", frames, "Stop after this many frames");
+  secondsOption->excludes(framesOption);
+  cli.add_option("--scene", options.scene, "Start in this scene instead of the launch scene");
+  cli.add_option("--prefs", prefsFile, "The player's store file (default: XDG data folder)");
+  cli.add_option("--log", logFile, "Also append the log to this file");
+  cli.add_option("--settings", settingsFile, "Settings file to use instead of the player's own");
+  cli.add_option("--set", options.settingOverrides, "Override one setting, key=value (repeatable)")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  cli.add_option("--seed", options.seed, "Random seed of the run");
+  cli.add_option("--script", scriptFile, "Play this script of timed inputs");
+  cli.add_option("--screenshot", screenshots, "Save a screenshot at T seconds, T:FILE.png (repeatable)")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+
+  auto* checkScenes = cli.add_subcommand("check-scenes", "Load and check every scene and prefab; non-zero exit on any problem");
+
+  app::PrefsRequest prefs;
+  auto* prefsCommand = cli.add_subcommand("prefs", "Look at or edit the player's store");
+  prefsCommand->require_subcommand(1, 1);
+  prefsCommand->add_subcommand("list", "Print every key and value")->callback([&] { prefs.action = app::PrefsAction::List; });
+  auto* get = prefsCommand->add_subcommand("get", "Print the value of KEY");
+  get->add_option("KEY", prefs.key)->required();
+  get->callback([&] { prefs.action = app::PrefsAction::Get; });
+  auto* set = prefsCommand->add_subcommand("set", "Store VALUE (a 32-bit integer) under KEY");
+  set->add_option("KEY", prefs.key)->required();
+  set->add_option("VALUE", prefs.value)->required();
+  set->add_flag("--text", prefs.text, "Store VALUE as text");
+  set->callback([&] { prefs.action = app::PrefsAction::Set; });
+  prefsCommand->add_subcommand("reset", "Delete every key")->callback([&] { prefs.action = app::PrefsAction::Reset; });
+
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = cli.exit(e);
+    return code == 0 ? app::kExitOk : app::kExitUsage;
+  }
+
+  if (*dtOption) options.frameTime = frameTime;
+  if (*secondsOption) options.seconds = seconds;
+  if (*framesOption) options.frames = frames;
+  options.prefsFile = prefsFile;
+  options.logFile = logFile;
+  options.settingsFile = settingsFile;
+  options.scriptFile = scriptFile;
+  for (const std::string& s : screenshots) {
+    engine::ScreenshotRequest request;
+    std::string error;
+    if (!parseScreenshot(s, request, error)) {
+      engine::Log::error(error);
+      return app::kExitUsage;
+    }
+    options.screenshots.push_back(request);
+  }
+
+  if (*prefsCommand) return app::runPrefs(app::storeFile(options), prefs);
+  if (*checkScenes) return app::runSceneCheck(options);
+  return app::runGame(options);
 }

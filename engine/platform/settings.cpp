@@ -33,6 +33,7 @@ const std::vector<SettingKey> kSettingKeys = {
   {"audio.master_volume",  SettingKind::Float,   "1.0",                                   "0..1",                   "volume of all sound"},
   {"audio.music_volume",   SettingKind::Float,   "1.0",                                   "0..1",                   "volume of music"},
   {"audio.effects_volume", SettingKind::Float,   "1.0",                                   "0..1",                   "volume of sound effects"},
+  {"audio.ui_volume",      SettingKind::Float,   "1.0",                                   "0..1",                   "volume of button clicks and other UI sounds"},
 };
 // clang-format on
 

@@ -1,0 +1,185 @@
+#include "app/game_app.h"
+
+#include "app/modules.h"
+#include "app/register_types.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/core/type_registry.h"
+#include "engine/core/world.h"
+#include "engine/platform/app_services.h"
+#include "engine/platform/paths.h"
+#include "engine/platform/settings.h"
+#include "engine/platform/url_opener.h"
+#include "engine/store/key_value_store.h"
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <thread>
+
+namespace app {
+namespace {
+
+constexpr double kDefaultFrameTime = 1.0 / 60.0;
+
+// Ctrl+C and a polite kill end the run like a quit: after the frame, with the store committed.
+std::atomic<bool> gStopSignal{false};
+
+extern "C" void onStopSignal(int) { gStopSignal.store(true); }
+
+class StopSignals {
+ public:
+  StopSignals() {
+    gStopSignal.store(false);
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, &oldInt_);
+    sigaction(SIGTERM, &sa, &oldTerm_);
+  }
+  ~StopSignals() {
+    sigaction(SIGINT, &oldInt_, nullptr);
+    sigaction(SIGTERM, &oldTerm_, nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  struct sigaction oldInt_ {};
+  struct sigaction oldTerm_ {};
+};
+
+/// Installs the run's store as the process-wide one for as long as the run lasts.
+class CurrentStore {
+ public:
+  explicit CurrentStore(engine::KeyValueStore& store) : previous_(engine::KeyValueStore::setCurrent(&store)) {}
+  ~CurrentStore() { engine::KeyValueStore::setCurrent(previous_); }
+  CurrentStore(const CurrentStore&) = delete;
+  CurrentStore& operator=(const CurrentStore&) = delete;
+
+ private:
+  engine::KeyValueStore* previous_;
+};
+
+class LogFile {
+ public:
+  bool open(const std::filesystem::path& file) { return opened_ = engine::Log::openFile(file.string()); }
+  ~LogFile() {
+    if (opened_) engine::Log::closeFile();
+  }
+
+ private:
+  bool opened_ = false;
+};
+
+/// Plays frames until the options, the game or a signal say stop.
+void playFrames(engine::World& world, const RunOptions& options, const engine::AppContext& context) {
+  const bool fixed = options.headless || options.frameTime.has_value();
+  const double dt = options.frameTime.value_or(kDefaultFrameTime);
+  std::unique_ptr<engine::FrameClock> clock;
+  if (fixed) {
+    clock = std::make_unique<engine::FixedFrameClock>(dt);
+  } else {
+    clock = std::make_unique<engine::RealFrameClock>();
+  }
+  // With a fixed frame time, --seconds is a whole number of frames: 2 s at 1/60 s is 120 frames.
+  std::optional<std::uint64_t> frameLimit = options.frames;
+  if (!frameLimit && fixed && options.seconds) frameLimit = static_cast<std::uint64_t>(std::llround(*options.seconds / dt));
+  const bool pace = !options.headless && !context.framesPaced;
+  const auto nominal = std::chrono::duration<double>(kDefaultFrameTime);
+
+  for (std::uint64_t frames = 0;; ++frames) {
+    if (frameLimit && frames >= *frameLimit) break;
+    if (!frameLimit && options.seconds && world.time().unscaledTime >= *options.seconds) break;
+    if (world.quitRequested() || gStopSignal.load()) break;
+    const auto start = std::chrono::steady_clock::now();
+    world.frame(clock->nextDelta());
+    // Nothing waits for the display: keep to about 60 frames a second instead of spinning.
+    if (pace) std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(nominal));
+  }
+}
+
+}  // namespace
+
+bool loadRunSettings(engine::Settings& settings, const RunOptions& options, std::string& error) {
+  engine::SettingsSources sources;
+  sources.defaultsFile = engine::paths::defaultSettingsFile();
+  sources.userFile = options.settingsFile.empty() ? engine::paths::userSettingsFile() : options.settingsFile;
+  sources.userFileRequired = !options.settingsFile.empty();
+  sources.overrides = options.settingOverrides;
+  return engine::loadSettings(settings, sources, error);
+}
+
+std::filesystem::path storeFile(const RunOptions& options) {
+  return options.prefsFile.empty() ? engine::paths::defaultStoreFile() : options.prefsFile;
+}
+
+int runGame(const RunOptions& options) {
+  LogFile logFile;
+  if (!options.logFile.empty() && !logFile.open(options.logFile)) {
+    engine::Log::error("cannot open log file " + options.logFile.string());
+    return kExitUsage;
+  }
+  engine::Settings settings;
+  std::string error;
+  if (!loadRunSettings(settings, options, error)) {
+    engine::Log::error(error);
+    return kExitUsage;
+  }
+
+  std::unique_ptr<engine::KeyValueStore> store = engine::KeyValueStore::open(storeFile(options));
+  CurrentStore currentStore(*store);
+  registerAllTypes(engine::registry());
+
+  engine::AppInfo info = engine::appInfoFromSettings(settings);
+  info.headless = options.headless;
+  info.seed = options.seed;
+  std::unique_ptr<engine::UrlOpener> opener;
+  if (!options.headless) opener = std::make_unique<engine::BrowserUrlOpener>();
+  engine::AppServices services(info, std::move(opener));
+
+  int exitCode = kExitOk;
+  {
+    StopSignals signals;
+    engine::World world;
+    world.provide(settings);
+    world.provide(services);
+    world.addSystem<engine::AppServicesSystem>(services);
+    services.setQuitHook([&world] { world.requestQuit(); });
+
+    engine::AppContext context{world, settings, services};
+    context.headless = options.headless;
+    context.seed = options.seed;
+    context.gameRoot = engine::paths::gameRoot();
+    context.screenshots = options.screenshots;
+    context.scriptFile = options.scriptFile;
+
+    for (engine::ModuleInstaller install : moduleInstallers()) {
+      if (!install(context)) {
+        exitCode = kExitFailure;
+        break;
+      }
+    }
+    if (exitCode == kExitOk && !options.scriptFile.empty() && !context.scriptAccepted) {
+      engine::Log::error("--script: this build has no script runner");
+      exitCode = kExitUsage;
+    }
+    if (exitCode == kExitOk) {
+      // Without scene data (a build of the engine alone) the run plays an empty world.
+      const bool haveScenes = !world.buildOrder().empty();
+      if (haveScenes || !options.scene.empty()) {
+        const std::string first = options.scene.empty() ? world.buildOrder().front() : options.scene;
+        if (!world.loadSceneNow(first)) exitCode = kExitFailure;  // the loader said why
+      }
+    }
+    if (exitCode == kExitOk) playFrames(world, options, context);
+    services.setQuitHook(nullptr);
+  }
+
+  // The world is gone (its components may have written on their way out): keep what they wrote.
+  if (!store->commit()) exitCode = exitCode == kExitOk ? kExitFailure : exitCode;
+  return exitCode;
+}
+
+}  // namespace app

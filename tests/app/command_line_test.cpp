@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+/// Each test gets its own folders for the store, the settings and the log, and the game's XDG
+/// folders point there so nothing of the machine's player is read or written.
+class Game : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "rc-app-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    env_ = {"XDG_DATA_HOME=" + (dir_ / "data").string(), "XDG_CONFIG_HOME=" + (dir_ / "config").string()};
+    for (char** e = environ; *e; ++e) {
+      const std::string v = *e;
+      if (v.rfind("XDG_DATA_HOME=", 0) != 0 && v.rfind("XDG_CONFIG_HOME=", 0) != 0) env_.push_back(v);
+    }
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  pid_t start(std::vector<std::string> args) {
+    args.insert(args.begin(), RC_GAME_BINARY);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : env_) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (dir_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    EXPECT_EQ(posix_spawn(&pid, RC_GAME_BINARY, &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+  }
+
+  Result finish(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Result r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = readFile(dir_ / "stdout");
+    r.err = readFile(dir_ / "stderr");
+    return r;
+  }
+
+  Result run(std::vector<std::string> args) { return finish(start(std::move(args))); }
+
+  std::string prefs() const { return (dir_ / "prefs.sqlite").string(); }
+
+  fs::path dir_;
+  std::vector<std::string> env_;
+};
+
+TEST_F(Game, HeadlessRunOfTwoSecondsExitsCleanly) {
+  const Result r = run({"--headless", "--seconds", "2", "--prefs", prefs(), "--log", (dir_ / "run.log").string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(fs::exists(prefs()));
+  EXPECT_TRUE(fs::exists(dir_ / "run.log"));
+  EXPECT_EQ(r.err.find("error: "), std::string::npos) << r.err;
+}
+
+TEST_F(Game, StoreLivesInTheXdgDataFolderByDefault) {
+  const Result r = run({"--headless", "--frames", "3"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir_ / "data" / "rebuild-city" / "prefs.sqlite"));
+}
+
+TEST_F(Game, StopSignalEndsARunInOrder) {
+  const pid_t pid = start({"--headless", "--prefs", prefs()});  // no limit: runs until told
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  kill(pid, SIGTERM);
+  const Result r = finish(pid);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST_F(Game, BadCommandLinesAndSettingsAreUsageErrors) {
+  std::ofstream(dir_ / "user.yaml") << "window:\n  depth: 3\n";
+  struct Case {
+    std::vector<std::string> args;
+    const char* expected;  // in standard error
+  };
+  const std::vector<Case> cases = {
+      {{"--headless", "--set", "window.colour=red"}, "unknown key \"window.colour\""},
+      {{"--headless", "--set", "window.width=wide"}, "window.width: expected an integer"},
+      {{"--headless", "--settings", (dir_ / "user.yaml").string()}, "unknown key \"window.depth\""},
+      {{"--headless", "--settings", (dir_ / "missing.yaml").string()}, "missing.yaml: no such file"},
+      {{"--headless", "--seconds", "1", "--frames", "2"}, "excludes"},
+      {{"--headless", "--screenshot", "soon:shot.png"}, "expected SECONDS:FILE.png"},
+      {{"--headless", "--screenshot", "1:shot.jpg"}, "expected SECONDS:FILE.png"},
+      {{"--headless", "--dt", "0"}, "--dt"},
+      {{"--no-such-option"}, "no-such-option"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--prefs", prefs()});
+    const Result r = run(args);
+    EXPECT_EQ(r.exitCode, 2) << c.args.back();
+    EXPECT_NE(r.err.find(c.expected), std::string::npos) << c.args.back() << ": " << r.err;
+  }
+}
+
+TEST_F(Game, UserSettingsFileIsRead) {
+  fs::create_directories(dir_ / "config" / "rebuild-city");
+  std::ofstream(dir_ / "config" / "rebuild-city" / "settings.yaml") << "app:\n  platform: phone\n";
+  const Result r = run({"--headless", "--frames", "1", "--prefs", prefs()});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("app.platform: expected one of android|ios|other"), std::string::npos) << r.err;
+  // --settings FILE is read instead of the player's own file.
+  EXPECT_EQ(run({"--headless", "--frames", "1", "--prefs", prefs(), "--settings", "/dev/null"}).exitCode, 0);
+}
+
+TEST_F(Game, UnknownSceneEndsTheRunWithAnError) {
+  const Result r = run({"--headless", "--frames", "1", "--scene", "NoSuchScene", "--prefs", prefs()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("NoSuchScene"), std::string::npos) << r.err;
+}
+
+TEST_F(Game, VersionAndHelp) {
+  Result r = run({"--version"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out.rfind("rebuild-city ", 0), 0u) << r.out;
+  r = run({"--help"});
+  EXPECT_EQ(r.exitCode, 0);
+  for (const char* option : {"--headless", "--seconds", "--frames", "--prefs", "--set", "--script", "check-scenes", "prefs"}) {
+    EXPECT_NE(r.out.find(option), std::string::npos) << option;
+  }
+}
+
+TEST_F(Game, PrefsCommandRoundTrip) {
+  auto prefsRun = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--prefs", prefs(), "prefs"});
+    return run(args);
+  };
+  EXPECT_EQ(prefsRun({"set", "levelUnlock", "7"}).exitCode, 0);
+  EXPECT_EQ(prefsRun({"set", "level", "-3"}).exitCode, 0);
+  EXPECT_EQ(prefsRun({"set", "note", "7", "--text"}).exitCode, 0);
+
+  Result r = prefsRun({"get", "levelUnlock"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "7\n");
+  r = prefsRun({"list"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "level = -3\nlevelUnlock = 7\nnote = \"7\"\n");
+
+  // What the command wrote is what the game reads: a run leaves it in place.
+  EXPECT_EQ(run({"--headless", "--frames", "2", "--prefs", prefs()}).exitCode, 0);
+  EXPECT_EQ(prefsRun({"get", "levelUnlock"}).out, "7\n");
+
+  r = prefsRun({"set", "level", "seven"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("not a 32-bit integer"), std::string::npos) << r.err;
+  EXPECT_EQ(prefsRun({"set", "level", "2147483648"}).exitCode, 2);
+
+  EXPECT_EQ(prefsRun({"reset"}).exitCode, 0);
+  r = prefsRun({"get", "levelUnlock"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("no key \"levelUnlock\""), std::string::npos) << r.err;
+  EXPECT_EQ(prefsRun({"list"}).out, "");
+
+  EXPECT_EQ(prefsRun({}).exitCode, 2);  // a prefs action is required
+}
+
+}  // namespace
