@@ -1,0 +1,91 @@
+#include "engine/ui/slider.h"
+
+#include "engine/core/game_object.h"
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::ui {
+
+Slider::Slider(const Slider& o)
+    : UiControl(o),
+      value(o.value),
+      minValue(o.minValue),
+      maxValue(o.maxValue),
+      wholeNumbers(o.wholeNumbers),
+      direction(o.direction),
+      fillRect(o.fillRect),
+      handleRect(o.handleRect),
+      onValueChanged(o.onValueChanged) {}
+
+float Slider::clampValue(float v) const {
+  const float lo = std::min(minValue, maxValue);
+  const float hi = std::max(minValue, maxValue);
+  if (!std::isfinite(v)) v = lo;
+  v = std::clamp(v, lo, hi);
+  if (wholeNumbers) v = std::round(v);
+  return v;
+}
+
+float Slider::normalizedValue() const {
+  if (maxValue == minValue) return 0.0f;
+  return std::clamp((clampValue(value) - minValue) / (maxValue - minValue), 0.0f, 1.0f);
+}
+
+void Slider::setNormalizedValue(float n) { setValue(minValue + (maxValue - minValue) * std::clamp(n, 0.0f, 1.0f)); }
+
+void Slider::setValue(float v) {
+  v = clampValue(v);
+  const bool changed = v != value;
+  value = v;
+  updateVisuals();
+  if (!changed) return;
+  Ref<Slider> self(this);
+  if (!onValueChanged.empty()) onValueChanged.invoke("slider " + gameObject().path(), &v);
+  const auto listeners = listeners_;
+  for (const auto& fn : listeners) {
+    if (!self) return;
+    if (fn) fn(v);
+  }
+}
+
+void Slider::updateVisuals() {
+  const float n = normalizedValue();
+  const bool horizontal = direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;
+  const bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+  const int axis = horizontal ? 0 : 1;
+  if (RectTransform* fill = fillRect.get()) {
+    Vec2 lo = fill->anchorMin, hi = fill->anchorMax;
+    lo[axis] = reversed ? 1.0f - n : 0.0f;
+    hi[axis] = reversed ? 1.0f : n;
+    fill->anchorMin = lo;
+    fill->anchorMax = hi;
+  }
+  if (RectTransform* handle = handleRect.get()) {
+    const float at = reversed ? 1.0f - n : n;
+    handle->anchorMin[axis] = at;
+    handle->anchorMax[axis] = at;
+  }
+}
+
+void Slider::dragTo(const UiPointer& p) {
+  if (!p.ui) return;
+  // Measure along the area the handle slides in, so the handle follows the finger.
+  std::optional<Rect> area;
+  for (RectTransform* part : {handleRect.get(), fillRect.get()}) {
+    if (!part || area) continue;
+    if (Transform* parent = part->transform().parent()) area = p.ui->screenRect(parent->gameObject());
+  }
+  if (!area) area = p.ui->screenRect(gameObject());
+  if (!area) return;
+  const bool horizontal = direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;
+  const bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+  const int axis = horizontal ? 0 : 1;
+  if (area->size[axis] <= 0.0f) return;
+  float n = (p.position[axis] - area->min[axis]) / area->size[axis];
+  if (reversed) n = 1.0f - n;
+  setNormalizedValue(n);
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,57 @@
+#include "engine/ui/ui_call.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+
+namespace engine::ui {
+
+namespace {
+
+bool isOrDerives(const TypeRegistry& r, const TypeInfo& info, std::string_view name, int depth = 0) {
+  if (info.name == name) return true;
+  if (depth > 16) return false;
+  for (std::type_index b : info.bases) {
+    if (const TypeInfo* base = r.find(b); base && isOrDerives(r, *base, name, depth + 1)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool UiCall::invoke(std::string_view owner, const float* dynamicFloat) const {
+  if (empty()) return false;
+  GameObject* go = target.get();
+  if (!go) {
+    Log::error(std::string(owner) + ": the object for " + type + "." + method + " is missing");
+    return false;
+  }
+  const TypeRegistry& r = registry();
+  for (const auto& c : go->components()) {
+    if (c->destroyRequested() || !c->typeInfo() || !isOrDerives(r, *c->typeInfo(), type)) continue;
+    const MethodInfo* m = r.findMethod(*c->typeInfo(), method);
+    if (!m) break;
+    MethodArg arg;
+    switch (m->arg) {
+      case ArgKind::None: break;
+      case ArgKind::Int: arg = intArg; break;
+      case ArgKind::Float: arg = dynamicFloat ? *dynamicFloat : floatArg; break;
+      case ArgKind::String: arg = stringArg; break;
+    }
+    m->call(*c, arg);
+    return true;
+  }
+  Log::error(std::string(owner) + ": no " + type + " with a method \"" + method + "\" on " + go->path());
+  return false;
+}
+
+void registerUiCall(TypeRegistry& r) {
+  r.addRecord<UiCall>("UiCall")
+      .field("target", &UiCall::target)
+      .field("type", &UiCall::type)
+      .field("method", &UiCall::method)
+      .field("intArg", &UiCall::intArg)
+      .field("floatArg", &UiCall::floatArg)
+      .field("stringArg", &UiCall::stringArg);
+}
+
+}  // namespace engine::ui

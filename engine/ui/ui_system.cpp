@@ -1,0 +1,375 @@
+#include "engine/ui/ui_system.h"
+
+#include "engine/core/log.h"
+#include "engine/render/ui_draw_list.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/raw_image.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::ui {
+
+namespace {
+
+bool hasCanvasAbove(const GameObject& go) {
+  for (const Transform* t = go.transform().parent(); t; t = t->parent()) {
+    if (t->gameObject().getComponent<Canvas>()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+UiSystem::UiSystem(World& world) : world_(world) {
+  // Canvases that woke before the system was added.
+  for (Canvas* c : world.findObjectsOfType<Canvas>(true)) registerCanvas(*c);
+}
+
+Vec2 UiSystem::screenSize() const {
+  if (const auto* list = world_.get<UiDrawList>()) return list->screenSize;
+  return screenSize_;
+}
+
+void UiSystem::registerCanvas(Canvas& canvas) {
+  for (const auto& c : canvases_) {
+    if (c.get() == &canvas) return;
+  }
+  canvases_.emplace_back(canvas);
+  dirty_ = true;
+}
+
+UiSystem::Node UiSystem::makeNode(GameObject& go, int parent, const Rect& parentRect, Vec2 parentScale,
+                                  Vec2 parentOffset) const {
+  Node n;
+  n.object = &go;
+  n.parent = parent;
+  n.rect = parentRect;
+  n.scale = parentScale;
+  n.offset = parentOffset;
+  if (const auto* rt = go.getComponent<RectTransform>()) {
+    n.rect = rt->rectIn(parentRect);
+    // Local scale about the pivot: p' = pivot + (p - pivot) * s, then the parent's mapping.
+    const Vec3 s3 = go.transform().localScale();
+    const Vec2 s{s3.x, s3.y};
+    const Vec2 pivot = n.rect.min + n.rect.size * rt->pivot;
+    n.scale = parentScale * s;
+    n.offset = parentOffset + pivot * (Vec2(1.0f) - s) * parentScale;
+  }
+  const Vec2 a = n.rect.min * n.scale + n.offset;
+  const Vec2 b = n.rect.max() * n.scale + n.offset;
+  n.screen.min = glm::min(a, b);
+  n.screen.size = glm::abs(b - a);
+  if (parent >= 0) {
+    const Node& p = nodes_[static_cast<std::size_t>(parent)];
+    n.alpha = p.alpha;
+    n.interactable = p.interactable;
+    n.blocksRaycasts = p.blocksRaycasts;
+  }
+  if (const auto* g = go.getComponent<CanvasGroup>(); g && g->enabled()) {
+    n.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+    n.interactable = n.interactable && g->interactable;
+    n.blocksRaycasts = n.blocksRaycasts && g->blocksRaycasts;
+  }
+  return n;
+}
+
+void UiSystem::walk(GameObject& go, int parent) {
+  if (!go.activeInHierarchy()) return;
+  // A canvas inside a canvas is part of it, but switching it off still hides its subtree.
+  if (const auto* c = go.getComponent<Canvas>(); c && !c->enabled()) return;
+  if (auto* slider = go.getComponent<Slider>()) slider->updateVisuals();
+  const Node& p = nodes_[static_cast<std::size_t>(parent)];
+  Node n = makeNode(go, parent, p.rect, p.scale, p.offset);
+  const int index = static_cast<int>(nodes_.size());
+  nodes_.push_back(n);
+  nodeOf_[&go] = index;
+  if (auto* b = go.getComponent<Button>(); b && b->shortcut != Key::None) shortcutButtons_.emplace_back(*b);
+  for (Transform* child : go.transform().children()) walk(child->gameObject(), index);
+}
+
+void UiSystem::layout() {
+  dirty_ = false;
+  nodes_.clear();
+  nodeOf_.clear();
+  shortcutButtons_.clear();
+  std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
+  std::vector<Canvas*> roots;
+  for (const auto& c : canvases_) {
+    if (c->isActiveAndEnabled() && !hasCanvasAbove(c->gameObject())) roots.push_back(c.get());
+  }
+  std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    return a->order() < b->order();
+  });
+  const Vec2 screen = screenSize();
+  for (Canvas* canvas : roots) {
+    const float ppu = canvas->pixelsPerUnit(screen);
+    Node root;
+    root.object = &canvas->gameObject();
+    root.rect = Rect{Vec2(0.0f), screen / ppu};
+    root.scale = Vec2(ppu);
+    root.screen = Rect{Vec2(0.0f), screen};
+    if (const auto* g = root.object->getComponent<CanvasGroup>(); g && g->enabled()) {
+      root.alpha = std::clamp(g->alpha, 0.0f, 1.0f);
+      root.interactable = g->interactable;
+      root.blocksRaycasts = g->blocksRaycasts;
+    }
+    const int index = static_cast<int>(nodes_.size());
+    nodes_.push_back(root);
+    nodeOf_[root.object] = index;
+    if (auto* b = root.object->getComponent<Button>(); b && b->shortcut != Key::None) shortcutButtons_.emplace_back(*b);
+    for (Transform* child : root.object->transform().children()) walk(child->gameObject(), index);
+  }
+}
+
+std::optional<Rect> UiSystem::screenRect(const GameObject& object) {
+  dirty_ = true;  // asked from outside the frame's walk: the tree may have changed since
+  ensureLayout();
+  auto it = nodeOf_.find(&object);
+  if (it == nodeOf_.end()) return std::nullopt;
+  return nodes_[static_cast<std::size_t>(it->second)].screen;
+}
+
+std::optional<Vec2> UiSystem::pixelsPerUnit(const GameObject& object) {
+  dirty_ = true;
+  ensureLayout();
+  auto it = nodeOf_.find(&object);
+  if (it == nodeOf_.end()) return std::nullopt;
+  return nodes_[static_cast<std::size_t>(it->second)].scale;
+}
+
+int UiSystem::hitNode(Vec2 pixel) {
+  ensureLayout();
+  for (int i = static_cast<int>(nodes_.size()) - 1; i >= 0; --i) {
+    const Node& n = nodes_[static_cast<std::size_t>(i)];
+    if (!n.blocksRaycasts || !n.screen.contains(pixel)) continue;
+    for (Graphic* g : n.object->getComponents<Graphic>()) {
+      if (g->raycastTarget && g->isActiveAndEnabled()) return i;
+    }
+  }
+  return -1;
+}
+
+GameObject* UiSystem::raycast(Vec2 pixel) {
+  dirty_ = true;
+  const int i = hitNode(pixel);
+  return i < 0 ? nullptr : nodes_[static_cast<std::size_t>(i)].object;
+}
+
+UiControl* UiSystem::controlOf(int node) {
+  for (int i = node; i >= 0; i = nodes_[static_cast<std::size_t>(i)].parent) {
+    for (UiControl* c : nodes_[static_cast<std::size_t>(i)].object->getComponents<UiControl>()) {
+      if (c->isActiveAndEnabled()) return c;
+    }
+  }
+  return nullptr;
+}
+
+UiControl* UiSystem::controlAt(Vec2 pixel) {
+  dirty_ = true;
+  const int node = hitNode(pixel);
+  if (node < 0) return nullptr;
+  UiControl* c = controlOf(node);
+  return c && accepts(*c) ? c : nullptr;
+}
+
+bool UiSystem::accepts(const UiControl& control) {
+  if (!control.alive() || !control.isActiveAndEnabled() || !control.interactable) return false;
+  ensureLayout();
+  auto it = nodeOf_.find(&control.gameObject());
+  if (it == nodeOf_.end()) return false;  // not under an enabled canvas
+  if (!nodes_[static_cast<std::size_t>(it->second)].interactable) return false;
+  if (const auto* img = control.gameObject().getComponent<Image>(); img && !img->isActiveAndEnabled()) return false;
+  return true;
+}
+
+bool UiSystem::pointerOnUi(std::int64_t pointerId) const {
+  auto it = onUi_.find(pointerId);
+  return it != onUi_.end() && it->second;
+}
+
+void UiSystem::cancel(std::int64_t id) {
+  auto it = held_.find(id);
+  if (it == held_.end()) return;
+  Ref<UiControl> control = it->second.control;
+  held_.erase(it);
+  if (control) control->pointerCancel(id);
+  dirty_ = true;
+}
+
+void UiSystem::releaseAll() {
+  while (!held_.empty()) cancel(held_.begin()->first);
+  onUi_.clear();
+  downAt_.clear();
+}
+
+void UiSystem::handlePointer(const PointerEvent& e) {
+  const UiPointer p{e.pointerId, e.position, this};
+  switch (e.phase) {
+    case PointerEvent::Phase::Down: {
+      cancel(e.pointerId);  // a down without an up in between: the old press is over
+      const int node = hitNode(e.position);
+      onUi_[e.pointerId] = node >= 0;
+      if (node < 0) return;
+      UiControl* c = controlOf(node);
+      if (!c || !accepts(*c)) return;  // the graphic swallows the press
+      held_[e.pointerId] = Held{Ref<UiControl>(c)};
+      c->pointerDown(p);
+      dirty_ = true;
+      return;
+    }
+    case PointerEvent::Phase::Move: {
+      auto it = held_.find(e.pointerId);
+      if (it == held_.end()) return;
+      if (UiControl* c = it->second.control.get()) {
+        c->pointerDrag(p);
+        dirty_ = true;
+      }
+      return;
+    }
+    case PointerEvent::Phase::Up: {
+      onUi_.erase(e.pointerId);
+      auto it = held_.find(e.pointerId);
+      if (it == held_.end()) return;
+      Ref<UiControl> control = it->second.control;
+      held_.erase(it);
+      if (!control) return;
+      const bool over = controlAt(e.position) == control.get();
+      control->pointerUp(p, over);
+      dirty_ = true;
+      return;
+    }
+  }
+}
+
+void UiSystem::beginFrame(World& world) {
+  dirty_ = true;
+  // A control switched off since the last frame lets go of its pointers.
+  std::vector<std::int64_t> lost;
+  for (const auto& [id, h] : held_) {
+    if (!h.control || !accepts(*h.control)) lost.push_back(id);
+  }
+  for (std::int64_t id : lost) cancel(id);
+
+  const float height = screenSize().y;
+  std::vector<Gui::Click> clicks;
+  for (const PointerEvent& e : world.input().pointerEvents()) {
+    const Vec2 topLeft{e.position.x, height - e.position.y};
+    if (e.phase == PointerEvent::Phase::Down) {
+      downAt_[e.pointerId] = topLeft;
+    } else if (e.phase == PointerEvent::Phase::Up) {
+      if (auto it = downAt_.find(e.pointerId); it != downAt_.end()) {
+        clicks.push_back({it->second, topLeft});
+        downAt_.erase(it);
+      }
+    }
+    handlePointer(e);
+  }
+  std::vector<Vec2> heldAt;
+  for (const auto& [id, at] : downAt_) heldAt.push_back(at);
+  gui_.beginFrame(std::move(clicks), std::move(heldAt));
+
+  // Shortcut keys press a button only where a finger at its centre would reach it.
+  ensureLayout();
+  const std::vector<Ref<Button>> shortcuts = shortcutButtons_;
+  for (const auto& b : shortcuts) {
+    if (!b || !world.input().keyDown(b->shortcut)) continue;
+    auto rect = screenRect(b->gameObject());
+    if (rect && controlAt(rect->center()) == b.get()) {
+      b->click();
+      dirty_ = true;
+    }
+  }
+}
+
+void UiSystem::afterGui(World& world) {
+  if (auto* list = world.get<UiDrawList>()) fill(*list);
+}
+
+namespace {
+
+UiRect toDrawRect(const Rect& r, float screenHeight) {
+  return UiRect{r.min.x, screenHeight - r.min.y - r.size.y, r.size.x, r.size.y};
+}
+
+UiFillMethod drawFill(FillMethod m) {
+  switch (m) {
+    case FillMethod::Horizontal: return UiFillMethod::Horizontal;
+    case FillMethod::Vertical: return UiFillMethod::Vertical;
+    case FillMethod::Radial360: return UiFillMethod::Radial360;
+  }
+  return UiFillMethod::None;
+}
+
+}  // namespace
+
+void UiSystem::drawNode(const Node& n, UiDrawList& list) const {
+  if (n.alpha <= 0.0f || n.screen.size.x <= 0.0f || n.screen.size.y <= 0.0f) return;
+  const float h = screenSize().y;
+  const UiRect rect = toDrawRect(n.screen, h);
+  for (const auto& c : n.object->components()) {
+    auto* g = dynamic_cast<Graphic*>(c.get());
+    if (!g || g->destroyRequested() || !g->isActiveAndEnabled()) continue;
+    Color color = g->color;
+    color.a *= n.alpha;
+    if (color.a <= 0.0f) continue;
+    if (auto* img = dynamic_cast<Image*>(g)) {
+      UiQuad q;
+      q.rect = rect;
+      q.color = color;
+      if (const Sprite* s = img->sprite.get()) {
+        q.texture = s->texture;
+        q.uv = s->uvRect();
+        if (img->type == ImageType::Sliced) {
+          q.border = s->border;
+          q.borderScale = std::abs(n.scale.y);
+        }
+      }
+      if (img->type == ImageType::Filled) {
+        q.fill = drawFill(img->fillMethod);
+        q.fillAmount = std::clamp(img->fillAmount, 0.0f, 1.0f);
+        q.fillOrigin = img->fillOrigin;
+        q.fillClockwise = img->fillClockwise;
+        if (q.fillAmount <= 0.0f) continue;
+      }
+      list.add(std::move(q));
+    } else if (auto* raw = dynamic_cast<RawImage*>(g)) {
+      UiQuad q;
+      q.rect = rect;
+      q.color = color;
+      q.texture = raw->texture.shared();
+      q.uv = raw->uvRect;
+      list.add(std::move(q));
+    } else if (auto* text = dynamic_cast<Text*>(g)) {
+      if (text->text.empty()) continue;
+      UiText t;
+      t.text = text->text;
+      t.font = text->font;
+      t.size = std::max(1, static_cast<int>(std::lround(static_cast<float>(text->fontSize) * std::abs(n.scale.y))));
+      t.bold = text->bold;
+      t.color = color;
+      t.rect = rect;
+      t.align = text->alignment;
+      t.wrap = text->wrap;
+      t.lineSpacing = text->lineSpacing;
+      list.add(std::move(t));
+    }
+  }
+}
+
+void UiSystem::fill(UiDrawList& list) {
+  list.clear();
+  layout();
+  for (const Node& n : nodes_) drawNode(n, list);
+  for (const UiDrawItem& item : gui_.items()) {
+    std::visit([&list](const auto& it) { list.add(it); }, item);
+  }
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,117 @@
+#pragma once
+// The UI system: lays out every canvas, routes pointers to controls and fills the draw list.
+//
+// Each frame, after input is applied (beginFrame), pointer events are handled in arrival order:
+// a pointer going down is hit-tested from the canvas with the highest sorting order down, and
+// within a canvas from the last-drawn graphic back; the first enabled graphic that catches
+// pointers wins, and the nearest control at or above it takes the pointer until it goes up.
+// Every pointer is tracked on its own, so several fingers hold several controls. Key shortcuts
+// of buttons are tried after the pointers. After OnGUI (afterGui) the canvases are drawn into
+// the world's UiDrawList, lowest sorting order first, then the immediate-mode GUI on top.
+//
+// Layout is in canvas units, y up; the screen is window pixels with the origin at the bottom
+// left (as pointer events are), and the draw list gets top-left pixels.
+
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/ui/gui.h"
+#include "engine/ui/rect_transform.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+class UiDrawList;
+}
+
+namespace engine::ui {
+
+class Canvas;
+class UiControl;
+class Button;
+
+/// Pointer id of presses made by scripts (never a mouse or a finger).
+inline constexpr std::int64_t kScriptPointerId = -1000;
+
+class UiSystem : public System {
+ public:
+  explicit UiSystem(World& world);
+
+  static UiSystem* of(World& world) { return world.get<UiSystem>(); }
+
+  /// The drawable size in pixels: the draw list's when there is one, else setScreenSize's.
+  Vec2 screenSize() const;
+  void setScreenSize(Vec2 pixels) { screenSize_ = pixels; }
+
+  /// The object's rectangle in window pixels (origin bottom-left), if it is laid out (active,
+  /// under an enabled canvas).
+  std::optional<Rect> screenRect(const GameObject& object);
+  /// Pixels per unit of the frame the object's children are laid out in.
+  std::optional<Vec2> pixelsPerUnit(const GameObject& object);
+  /// The object of the topmost graphic that catches pointers at a pixel, or nullptr.
+  GameObject* raycast(Vec2 pixel);
+  /// The control a pointer going down at this pixel would be given (nullptr when none or when
+  /// the control does not take presses now).
+  UiControl* controlAt(Vec2 pixel);
+  /// Whether a control takes presses now (see control.h).
+  bool accepts(const UiControl& control);
+  /// Whether a pointer that is down went down on the UI (camera rigs ignore those).
+  bool pointerOnUi(std::int64_t pointerId) const;
+  /// Lets go of every held control (focus lost, scene change).
+  void releaseAll();
+
+  Gui& gui() { return gui_; }
+  void registerCanvas(Canvas& canvas);
+
+  void beginFrame(World& world) override;
+  void afterGui(World& world) override;
+  void sceneUnloading(World&) override { releaseAll(); }
+
+  /// Draws the canvases and the GUI pass into a list (afterGui does this with the world's).
+  void fill(UiDrawList& list);
+
+ private:
+  struct Node {
+    GameObject* object = nullptr;
+    int parent = -1;
+    Rect rect;            // in the node's own frame (its parent's units)
+    Vec2 scale{1.0f};     // node frame -> pixels: p * scale + offset
+    Vec2 offset{0.0f};
+    Rect screen;          // pixels, origin bottom-left
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+  };
+  struct Held {
+    Ref<UiControl> control;
+  };
+
+  void layout();
+  void ensureLayout() {
+    if (dirty_) layout();
+  }
+  void walk(GameObject& go, int parent);
+  Node makeNode(GameObject& go, int parent, const Rect& parentRect, Vec2 parentScale, Vec2 parentOffset) const;
+  int hitNode(Vec2 pixel);
+  UiControl* controlOf(int node);
+  void handlePointer(const PointerEvent& e);
+  void cancel(std::int64_t id);
+  void drawNode(const Node& node, UiDrawList& list) const;
+
+  World& world_;
+  Vec2 screenSize_{1280.0f, 720.0f};
+  std::vector<Ref<Canvas>> canvases_;
+  std::vector<Node> nodes_;
+  std::unordered_map<const GameObject*, int> nodeOf_;
+  std::vector<Ref<Button>> shortcutButtons_;
+  bool dirty_ = true;
+  std::map<std::int64_t, Held> held_;
+  std::map<std::int64_t, bool> onUi_;
+  std::map<std::int64_t, Vec2> downAt_;  // top-left pixels, for the GUI pass
+  Gui gui_;
+};
+
+}  // namespace engine::ui
