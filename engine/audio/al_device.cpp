@@ -25,6 +25,8 @@ enum class ChannelState { Free, Ready, Playing, Held };
 struct Channel {
   ALuint source = 0;
   ChannelState state = ChannelState::Free;
+  AlDevice::VoiceParams sent;  // what the source was last told
+  bool fresh = true;           // nothing sent since it was acquired
 };
 
 struct Buffer {
@@ -148,11 +150,12 @@ std::uint32_t AlDevice::acquire(const std::shared_ptr<AudioClip>& clip, double o
       d.poolFull = true;
       return 0;
     }
-    d.channels.push_back(Channel{source, ChannelState::Free});
+    d.channels.push_back(Channel{source, ChannelState::Free, {}, true});
     id = static_cast<std::uint32_t>(d.channels.size());
   }
   Channel& c = d.channels[id - 1];
   c.state = ChannelState::Ready;
+  c.fresh = true;
   alSourcei(c.source, AL_BUFFER, static_cast<ALint>(buffer));
   alSourcef(c.source, AL_SEC_OFFSET, static_cast<ALfloat>(std::max(0.0, offset)));
   return id;
@@ -174,25 +177,36 @@ void AlDevice::update(std::uint32_t id, const VoiceParams& p) {
   Channel* c = d.channel(id);
   if (!c) return;
   d.makeCurrent();
+  // Only what changed goes to OpenAL: most sources keep their settings from frame to frame.
+  const VoiceParams& was = c->sent;
+  const bool all = c->fresh;
   const ALuint s = c->source;
-  alSourcef(s, AL_GAIN, p.gain);
-  alSourcef(s, AL_PITCH, p.pitch);
-  alSourcei(s, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
+  if (all || p.gain != was.gain) alSourcef(s, AL_GAIN, p.gain);
+  if (all || p.pitch != was.pitch) alSourcef(s, AL_PITCH, p.pitch);
+  if (all || p.loop != was.loop) alSourcei(s, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
   if (p.spatial) {
-    ALfloat pos[3];
-    toAl(p.position, pos);
-    alSourcei(s, AL_SOURCE_RELATIVE, AL_FALSE);
-    alSourcefv(s, AL_POSITION, pos);
-    alSourcef(s, AL_REFERENCE_DISTANCE, std::max(p.minDistance, 0.0f));
-    alSourcef(s, AL_MAX_DISTANCE, std::max(p.maxDistance, p.minDistance));
-    alSourcef(s, AL_ROLLOFF_FACTOR, 1.0f);
-  } else {
+    if (all || !was.spatial) {
+      alSourcei(s, AL_SOURCE_RELATIVE, AL_FALSE);
+      alSourcef(s, AL_ROLLOFF_FACTOR, 1.0f);
+    }
+    if (all || !was.spatial || p.position != was.position) {
+      ALfloat pos[3];
+      toAl(p.position, pos);
+      alSourcefv(s, AL_POSITION, pos);
+    }
+    if (all || !was.spatial || p.minDistance != was.minDistance || p.maxDistance != was.maxDistance) {
+      alSourcef(s, AL_REFERENCE_DISTANCE, std::max(p.minDistance, 0.0f));
+      alSourcef(s, AL_MAX_DISTANCE, std::max(p.maxDistance, p.minDistance));
+    }
+  } else if (all || was.spatial) {
     // Heard as is: at the listener, no fall-off.
     const ALfloat zero[3] = {0.0f, 0.0f, 0.0f};
     alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
     alSourcefv(s, AL_POSITION, zero);
     alSourcef(s, AL_ROLLOFF_FACTOR, 0.0f);
   }
+  c->sent = p;
+  c->fresh = false;
 }
 
 void AlDevice::setPlaying(std::uint32_t id, bool playing) {

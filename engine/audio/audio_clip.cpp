@@ -38,7 +38,7 @@ std::shared_ptr<AudioClip> AudioClip::loadFile(const std::string& path, std::str
     ~Closer() { sf_close(f); }
   } closer{file};
   if (info.channels != 1 && info.channels != 2) {
-    error = "only mono and stereo sounds are supported, this one has " + std::to_string(info.channels) + " channels";
+    error = std::string("only mono and stereo sounds are supported, this one has ") + std::to_string(info.channels) + " channels";
     return nullptr;
   }
   if (info.samplerate <= 0) {

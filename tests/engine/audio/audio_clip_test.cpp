@@ -23,7 +23,7 @@ class ClipFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     Audio::resetDefaults();
-    dir = fs::temp_directory_path() / ("rc_audio_" + std::to_string(::getpid()) + "_" +
+    dir = fs::temp_directory_path() / (std::string("rc_audio_") + std::to_string(::getpid()) + "_" +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir);
     Audio::setSoundDirectory(dir.string());

@@ -196,7 +196,9 @@ TEST_F(LoopbackTest, ManySourcesAtOnceStayWithinTheVoiceLimit) {
   auto beep = sine(440.0, 0.3);
   std::vector<AudioSource*> all;
   for (int i = 0; i < 300; ++i) {
-    AudioSource& s = a.source(beep, "S" + std::to_string(i));
+    std::string name = "S";
+    name += std::to_string(i);
+    AudioSource& s = a.source(beep, name);
     s.volume = 0.001f;
     s.play();
     all.push_back(&s);

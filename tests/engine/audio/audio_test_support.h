@@ -22,7 +22,7 @@ inline std::shared_ptr<engine::AudioClip> sine(double hz, double seconds, int ra
   for (std::size_t i = 0; i < n; ++i) {
     s[i] = static_cast<std::int16_t>(std::lround(amplitude * 32767.0 * std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) / rate)));
   }
-  return engine::AudioClip::fromSamples("sine" + std::to_string(static_cast<int>(hz)), rate, 1, std::move(s));
+  return engine::AudioClip::fromSamples(std::string("sine") + std::to_string(static_cast<int>(hz)), rate, 1, std::move(s));
 }
 
 /// A headless world with an audio system; Loopback lets a test hear it.
