@@ -1,0 +1,124 @@
+#include "ads/promo/promo_widget.h"
+
+#include "ads/promo/promo_services.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/render/texture.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/raw_image.h"
+#include "engine/ui/text.h"
+
+namespace ads {
+
+void PromoWidget::start() { restartFeed(); }
+
+std::string PromoWidget::feedUrl() {
+  const std::string host = contentEndpoint(world(), ContentEndpoint::Feed);
+  if (crossPromoXMLUrlIOS.empty()) crossPromoXMLUrlIOS = host + kFeedPathApple;
+  if (crossPromoXMLUrlWeb.empty()) crossPromoXMLUrlWeb = host + kFeedPathGoogle;
+  if (crossPromoXMLUrlAndroid.empty()) crossPromoXMLUrlAndroid = host + kFeedPathGoogle;
+  return urlForPlatform(runningPlatform(world()), crossPromoXMLUrlAndroid, crossPromoXMLUrlIOS, crossPromoXMLUrlWeb);
+}
+
+engine::Routine PromoWidget::fetchAndParse(bool* parsed) {
+  *parsed = false;
+  engine::FetchHandle fetch = engine::HttpClient::of(world()).fetchText(feedUrl());
+  co_await engine::untilDone(fetch);
+  if (!fetch->succeeded()) {
+    engine::Log::info(lines().fetchError + fetch->error());
+    co_return;
+  }
+  std::string whyNot;
+  const auto doc = FeedDocument::parse(fetch->text(), &whyNot);
+  if (!doc) {
+    engine::Log::error("promotion feed unreadable: " + whyNot);
+    co_return;
+  }
+  if (!ProcessGamesCount(doc->countNodes())) co_return;
+  *parsed = ProcessGames(doc->gameNodes());
+}
+
+bool PromoWidget::ProcessGamesCount(const std::vector<FeedNode>& nodes) {
+  for (const FeedNode& node : nodes) {
+    const auto count = toInt16(node.attribute("id").value_or(""));
+    if (!count) {
+      engine::Log::error("promotion feed: count is not a number");
+      return false;
+    }
+    countAds = *count;
+  }
+  return true;
+}
+
+bool PromoWidget::ProcessGames(const std::vector<FeedNode>& nodes) {
+  // One step of the class's rotation per parse: 1, 2, …, count, then 1 again.
+  double& pick = counter();
+  if (pick < countAds) pick += 1.0;
+  else pick = 1.0;
+
+  for (const FeedNode& node : nodes) {
+    const auto gameId = toInt16(node.attribute("id").value_or(""));
+    if (!gameId) {
+      engine::Log::error("promotion feed: game id is not a number");
+      return false;
+    }
+    if (*gameId != pick) continue;
+    auto text = node.childText("promoText");
+    auto thumb = node.childText("thumbURL");
+    auto href = node.childText("Link");
+    if (!text || !thumb || !href) {
+      engine::Log::error("promotion feed: game without promoText, thumbURL or Link");
+      return false;
+    }
+    promoText = std::move(*text);
+    thumbURL = std::move(*thumb);
+    link = std::move(*href);
+    if (containsText(link, bundleIdentifier(world()))) {
+      engine::Log::info(lines().selfMatch);
+      restartFeed();
+      return true;
+    }
+    if (lines().logThumbStart) engine::Log::info("starting thumb setting : " + thumbURL);
+    setThumb();
+  }
+  return true;
+}
+
+void PromoWidget::setShown(bool shown) {
+  if (auto* group = getComponent<engine::ui::CanvasGroup>()) {
+    group->alpha = shown ? 1.0f : 0.0f;
+    group->interactable = shown;
+    group->blocksRaycasts = shown;
+  }
+}
+
+void PromoThumbWidget::restartFeed() { startRoutine(feedRoutine()); }
+
+engine::Routine PromoThumbWidget::feedRoutine() {
+  setShown(false);
+  bool parsed = false;
+  co_await fetchAndParse(&parsed);
+}
+
+void PromoThumbWidget::setThumb() { startRoutine(thumbRoutine(thumbURL, promoText)); }
+
+engine::Routine PromoThumbWidget::thumbRoutine(std::string url, std::string title) {
+  engine::FetchHandle fetch = engine::HttpClient::of(world()).fetchImage(url);
+  co_await engine::untilDone(fetch);
+  // Only a picture that arrived whole and decoded is shown; anything less keeps the widget hidden.
+  if (fetch->progress() != 1.0f || !fetch->image()) co_return;
+  if (engine::ui::RawImage* img = image()) {
+    std::optional<engine::Image> pixels = fetch->takeImage();
+    img->setTexture(engine::Texture::fromRgba(pixels->width, pixels->height, std::move(pixels->rgba), url));
+  }
+  if (engine::ui::Text* t = titleText()) t->text = title;
+  setShown(true);
+}
+
+void PromoThumbWidget::goPromoGame() {
+  openWebLink(world(), link);
+  restartFeed();
+}
+
+}  // namespace ads
