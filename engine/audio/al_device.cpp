@@ -190,7 +190,7 @@ void AlDevice::update(std::uint32_t id, const VoiceParams& p) {
       alSourcef(s, AL_ROLLOFF_FACTOR, 1.0f);
     }
     if (all || !was.spatial || p.position != was.position) {
-      ALfloat pos[3];
+      ALfloat pos[3] = {};
       toAl(p.position, pos);
       alSourcefv(s, AL_POSITION, pos);
     }
@@ -235,9 +235,9 @@ void AlDevice::setPlaying(std::uint32_t id, bool playing) {
 
 void AlDevice::setListener(const Vec3& position, const Vec3& forward, const Vec3& up, float gain) {
   impl_->makeCurrent();
-  ALfloat pos[3];
+  ALfloat pos[3] = {};
   toAl(position, pos);
-  ALfloat orient[6];
+  ALfloat orient[6] = {};
   toAl(forward, orient);
   toAl(up, orient + 3);
   alListenerfv(AL_POSITION, pos);

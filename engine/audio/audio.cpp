@@ -62,6 +62,7 @@ float Audio::categoryVolume(AudioCategory category) {
 
 void Audio::setSoundDirectory(std::string directory) {
   state().directory = std::move(directory);
+  state().cache.clear();
   state().failed.clear();
 }
 

@@ -42,7 +42,8 @@ class AudioSource final : public Behaviour {
   float pitch = 1.0f;              ///< playback speed; 2 is an octave up and twice as fast
   bool playOnAwake = true;         ///< play clip whenever the source becomes active and enabled
   AudioCategory category = AudioCategory::Effects;
-  bool spatial = false;            ///< positioned at the object and heard from the listener
+  bool spatial = false;            ///< mono clips are placed at the object, heard from the listener
+                                   ///< (stereo clips always play as they are)
   float minDistance = 1.0f;        ///< spatial: full volume up to this distance (metres)
   float maxDistance = 500.0f;      ///< spatial: no further fall-off beyond this distance
 
