@@ -1,0 +1,56 @@
+#include "engine/data/asset_loaders.h"
+
+namespace engine {
+
+void AssetLoaders::add(const std::string& kind, AssetLoadFn loader) {
+  std::lock_guard lock(mutex_);
+  loaders_[kind] = std::move(loader);
+  std::erase_if(cache_, [&](const auto& entry) { return entry.first.first == kind; });
+}
+
+bool AssetLoaders::has(const std::string& kind) const {
+  std::lock_guard lock(mutex_);
+  return loaders_.count(kind) != 0;
+}
+
+std::vector<std::string> AssetLoaders::kinds() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> out;
+  for (const auto& [kind, fn] : loaders_) out.push_back(kind);
+  return out;
+}
+
+std::shared_ptr<void> AssetLoaders::load(const std::string& kind, const std::string& name) {
+  AssetLoadFn fn;
+  {
+    std::lock_guard lock(mutex_);
+    if (auto it = cache_.find({kind, name}); it != cache_.end()) return it->second;
+    auto lit = loaders_.find(kind);
+    if (lit == loaders_.end()) return nullptr;
+    fn = lit->second;
+  }
+  // Loaders read files and may take a while: they run without the lock held.
+  std::shared_ptr<void> asset = fn(name);
+  if (!asset) return nullptr;
+  std::lock_guard lock(mutex_);
+  auto [it, inserted] = cache_.emplace(std::make_pair(kind, name), asset);
+  return it->second;
+}
+
+void AssetLoaders::clearCache() {
+  std::lock_guard lock(mutex_);
+  cache_.clear();
+}
+
+void AssetLoaders::clear() {
+  std::lock_guard lock(mutex_);
+  cache_.clear();
+  loaders_.clear();
+}
+
+AssetLoaders& assetLoaders() {
+  static AssetLoaders loaders;
+  return loaders;
+}
+
+}  // namespace engine

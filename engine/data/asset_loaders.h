@@ -1,0 +1,65 @@
+#pragma once
+// Asset loaders by kind: how a name written in a scene file ("button_click", "Cube") becomes the
+// mesh, material, sprite, texture, audio clip or font a component holds.
+//
+// The render, UI and audio modules each register the loaders of their kinds once at start-up:
+//
+//   engine::assetLoaders().add<engine::AudioClip>(&engine::loadAudioClip);
+//
+// A loaded asset is cached by name and shared by every user. A loader that cannot make the asset
+// returns nullptr; the scene load then fails naming the field. Object templates ("template") are
+// prefabs and are loaded by the scene loader itself, per world.
+
+#include "engine/core/asset_ref.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+using AssetLoadFn = std::function<std::shared_ptr<void>(const std::string& name)>;
+
+class AssetLoaders {
+ public:
+  /// Registers (or replaces) the loader of a kind and drops what it cached for that kind.
+  void add(const std::string& kind, AssetLoadFn loader);
+  template <class T, class F>
+  void add(F&& loader) {
+    add(AssetKind<T>::name, AssetLoadFn([fn = std::forward<F>(loader)](const std::string& name) -> std::shared_ptr<void> {
+          return std::shared_ptr<T>(fn(name));
+        }));
+  }
+  bool has(const std::string& kind) const;
+  /// Kinds with a loader, sorted.
+  std::vector<std::string> kinds() const;
+
+  /// The asset of that kind and name, loaded once and cached; nullptr if there is no loader for
+  /// the kind or the loader could not make it (failures are not cached: a later call retries).
+  std::shared_ptr<void> load(const std::string& kind, const std::string& name);
+  template <class T>
+  AssetRef<T> loadRef(const std::string& name) {
+    AssetRef<T> ref;
+    ref.name = name;
+    ref.object = load(AssetKind<T>::name, name);
+    return ref;
+  }
+
+  /// Forgets every cached asset (their users keep theirs alive).
+  void clearCache();
+  /// Removes every loader and cached asset (tests).
+  void clear();
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<std::string, AssetLoadFn> loaders_;
+  std::map<std::pair<std::string, std::string>, std::shared_ptr<void>> cache_;
+};
+
+/// The process-wide asset loaders.
+AssetLoaders& assetLoaders();
+
+}  // namespace engine

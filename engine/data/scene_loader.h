@@ -1,0 +1,68 @@
+#pragma once
+// Loading scene and prefab files (YAML, see docs/scene-format.md) into a world.
+//
+// At start-up the app installs the loader and the build order, then loads build index 0:
+//
+//   if (auto error = engine::installSceneFiles(world, "scenes")) { print(error->text()); return 1; }
+//   if (!world.loadSceneNow(world.buildOrder().front())) return 1;
+//
+// From then on world.loadScene("MainMenu") and world.loadScene(2) read scenes/<name>.yaml.
+// A file with a problem stops the load with one error that names file, line, column, object
+// path and field; the world then removes everything the failed load built.
+
+#include "engine/core/world.h"
+#include "engine/data/scene_error.h"
+#include "engine/data/scene_files.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class SceneFileLoader {
+ public:
+  SceneFileLoader(World& world, std::shared_ptr<const SceneFiles> files);
+  SceneFileLoader(const SceneFileLoader&) = delete;
+  SceneFileLoader& operator=(const SceneFileLoader&) = delete;
+
+  /// Scene names of build.yaml, in build order.
+  std::optional<SceneError> readBuildOrder(std::vector<std::string>& out) const;
+
+  /// Builds the objects of scenes/<name>.yaml in the world's active scene. Call inside a
+  /// World::LifecycleBatch (World::loadSceneNow does) so nothing wakes before it is complete.
+  std::optional<SceneError> loadScene(const std::string& name);
+  /// The same for a scene given as text; `file` names it in messages.
+  std::optional<SceneError> loadSceneText(const std::string& text, const std::string& file);
+
+  /// The inert template of prefabs/<name>.yaml for world.instantiate, loaded once per world.
+  GameObject* prefabTemplate(const std::string& name, SceneError* error = nullptr);
+
+  /// Validates a scene or prefab file by building it as inert templates (no Awake, no Start);
+  /// the templates are destroyed at the end of the frame.
+  std::optional<SceneError> checkScene(const std::string& path);
+  std::optional<SceneError> checkPrefab(const std::string& name);
+
+  /// The error of the last failed load (for the app's exit message).
+  const std::optional<SceneError>& lastError() const { return lastError_; }
+  const SceneFiles& files() const { return *files_; }
+  World& world() const { return *world_; }
+
+ private:
+  friend class SceneBuild;
+  std::optional<SceneError> run(const std::string& text, const std::string& path, bool inert, bool prefab);
+
+  World* world_;
+  std::shared_ptr<const SceneFiles> files_;
+  std::map<std::string, Ref<GameObject>> templates_;
+  std::optional<SceneError> lastError_;
+};
+
+/// Reads build.yaml of the files, installs a loader of them into the world (scene loader and
+/// build order) and provides it as a world service. On error nothing is installed.
+std::optional<SceneError> installSceneFiles(World& world, std::shared_ptr<const SceneFiles> files);
+std::optional<SceneError> installSceneFiles(World& world, const std::string& scenesFolder = "scenes");
+
+}  // namespace engine

@@ -1,0 +1,332 @@
+#include "engine/data/script_runner.h"
+
+#include "engine/core/log.h"
+#include "engine/core/type_registry.h"
+#include "engine/data/field_io.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <algorithm>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+constexpr double kTimeSlack = 1e-6;  // frame times are summed in float steps
+
+std::optional<double> holdTime(const ScriptActionSpec& spec, std::string& error, bool required) {
+  if (!spec.has("for")) {
+    if (required) error = "'for' gives how long to hold, in seconds";
+    return required ? std::nullopt : std::optional<double>(0.0);
+  }
+  const auto v = spec.number("for");
+  if (!v || *v < 0.0) {
+    error = "'for' is a number of seconds from 0";
+    return std::nullopt;
+  }
+  return v;
+}
+
+class KeyAction final : public ScriptAction {
+ public:
+  KeyAction(Key key, double hold) : key_(key), hold_(hold) {}
+  bool begin(World& world) override {
+    world.input().queueKey(key_, true);
+    return false;
+  }
+  bool tick(World& world, double elapsed) override {
+    if (elapsed + kTimeSlack < hold_) return false;
+    world.input().queueKey(key_, false);
+    return true;
+  }
+
+ private:
+  Key key_;
+  double hold_;
+};
+
+class AxisAction final : public ScriptAction {
+ public:
+  AxisAction(std::string axis, float value, double hold) : axis_(std::move(axis)), value_(value), hold_(hold) {}
+  bool begin(World& world) override {
+    world.input().setAxis(axis_, this, value_);
+    return false;
+  }
+  bool tick(World& world, double elapsed) override {
+    if (elapsed + kTimeSlack < hold_) return false;
+    world.input().setAxis(axis_, this, 0.0f);
+    return true;
+  }
+
+ private:
+  std::string axis_;
+  float value_;
+  double hold_;
+};
+
+bool isOfType(const TypeInfo* have, const TypeInfo* want) {
+  if (!have) return false;
+  if (have == want) return true;
+  return std::any_of(have->bases.begin(), have->bases.end(), [&](std::type_index b) { return isOfType(registry().find(b), want); });
+}
+
+class CallAction final : public ScriptAction {
+ public:
+  CallAction(std::string path, const TypeInfo& type, const MethodInfo& method, MethodArg arg)
+      : path_(std::move(path)), type_(&type), method_(&method), arg_(std::move(arg)) {}
+  bool begin(World& world) override {
+    GameObject* go = world.find(path_, true);
+    if (!go) {
+      problem_ = "no object at " + path_;
+      return true;
+    }
+    for (const auto& c : go->components()) {
+      if (!c->destroyRequested() && isOfType(c->typeInfo(), type_)) {
+        method_->call(*c, arg_);
+        return true;
+      }
+    }
+    problem_ = "no " + type_->name + " on " + path_;
+    return true;
+  }
+
+ private:
+  std::string path_;
+  const TypeInfo* type_;
+  const MethodInfo* method_;
+  MethodArg arg_;
+};
+
+class QuitAction final : public ScriptAction {
+ public:
+  bool begin(World& world) override {
+    world.requestQuit();
+    return true;
+  }
+};
+
+std::unique_ptr<ScriptAction> makeKey(const ScriptActionSpec& spec, std::string& error) {
+  const std::string name = *spec.text("key");
+  const auto key = keyFromName(name);
+  if (!key || *key == Key::None) {
+    error = "'" + name + "' is not a key name";
+    return nullptr;
+  }
+  const auto hold = holdTime(spec, error, false);
+  if (!hold) return nullptr;
+  return std::make_unique<KeyAction>(*key, *hold);
+}
+
+std::unique_ptr<ScriptAction> makeAxis(const ScriptActionSpec& spec, std::string& error) {
+  const std::string axis = *spec.text("axis");
+  const auto value = spec.number("value");
+  if (axis.empty()) {
+    error = "an axis action names the axis";
+    return nullptr;
+  }
+  if (!value || *value < -1.0 || *value > 1.0) {
+    error = "'value' is the axis value, from -1 to 1";
+    return nullptr;
+  }
+  const auto hold = holdTime(spec, error, true);
+  if (!hold) return nullptr;
+  return std::make_unique<AxisAction>(axis, static_cast<float>(*value), *hold);
+}
+
+std::unique_ptr<ScriptAction> makeCall(const ScriptActionSpec& spec, std::string& error) {
+  const std::string method = *spec.text("call");
+  const auto typeName = spec.text("type");
+  const auto path = spec.text("object");
+  if (!typeName || !path) {
+    error = "a call names the component 'type' and the 'object' path";
+    return nullptr;
+  }
+  if (path->empty() || path->front() != '/') {
+    error = "an object path starts with '/'";
+    return nullptr;
+  }
+  const TypeInfo* type = registry().find(*typeName);
+  if (!type) {
+    error = "unknown component type '" + *typeName + "'";
+    return nullptr;
+  }
+  const MethodInfo* m = registry().findMethod(*type, method);
+  if (!m) {
+    error = type->name + " has no method '" + method + "'";
+    return nullptr;
+  }
+  MethodArg arg;
+  const auto argText = spec.text("arg");
+  if (m->arg == ArgKind::None) {
+    if (argText) {
+      error = method + " takes no argument";
+      return nullptr;
+    }
+  } else if (!argText) {
+    error = method + " takes an argument ('arg')";
+    return nullptr;
+  } else if (m->arg == ArgKind::Int) {
+    long long v = 0;
+    if (!data::parseInt64(*argText, v) || v < INT32_MIN || v > INT32_MAX) {
+      error = method + " takes an integer";
+      return nullptr;
+    }
+    arg = static_cast<int>(v);
+  } else if (m->arg == ArgKind::Float) {
+    double v = 0.0;
+    if (!data::parseDouble(*argText, v)) {
+      error = method + " takes a number";
+      return nullptr;
+    }
+    arg = static_cast<float>(v);
+  } else {
+    arg = *argText;
+  }
+  return std::make_unique<CallAction>(*path, *type, *m, std::move(arg));
+}
+
+std::unique_ptr<ScriptAction> makeQuit(const ScriptActionSpec& spec, std::string& error) {
+  if (spec.text("quit") != "true") {
+    error = "write 'quit: true'";
+    return nullptr;
+  }
+  return std::make_unique<QuitAction>();
+}
+
+struct ActionKinds {
+  std::mutex mutex;
+  std::map<std::string, ScriptActionFactory> factories{
+      {"key", makeKey}, {"axis", makeAxis}, {"call", makeCall}, {"quit", makeQuit}};
+};
+
+ActionKinds& actionKinds() {
+  static ActionKinds kinds;
+  return kinds;
+}
+
+SceneError scriptError(const std::string& file, const YAML::Mark& mark, std::string message) {
+  return SceneError{file, mark.line >= 0 ? mark.line + 1 : 0, mark.column >= 0 ? mark.column + 1 : 0, {}, {}, std::move(message)};
+}
+
+}  // namespace
+
+std::optional<std::string> ScriptActionSpec::text(const std::string& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  used_.insert(key);
+  return it->second;
+}
+
+std::optional<double> ScriptActionSpec::number(const std::string& key) const {
+  const auto t = text(key);
+  double v = 0.0;
+  if (!t || !data::parseDouble(*t, v)) return std::nullopt;
+  return v;
+}
+
+void registerScriptAction(const std::string& kind, ScriptActionFactory factory) {
+  ActionKinds& kinds = actionKinds();
+  std::lock_guard lock(kinds.mutex);
+  kinds.factories[kind] = std::move(factory);
+}
+
+std::optional<SceneError> ScriptRunner::parse(const std::string& text, const std::string& file, std::vector<Step>& out) {
+  out.clear();
+  YAML::Node root;
+  try {
+    root = YAML::Load(text);
+  } catch (const YAML::Exception& ex) {
+    return scriptError(file, ex.mark, "YAML syntax: " + ex.msg);
+  }
+  if (!root.IsMap() || root.size() != 1 || !root["actions"] || !root["actions"].IsSequence()) {
+    return scriptError(file, root.Mark(), "a script is 'actions:' with a list of timed actions");
+  }
+  std::map<std::string, ScriptActionFactory> factories;
+  {
+    std::lock_guard lock(actionKinds().mutex);
+    factories = actionKinds().factories;
+  }
+  for (const YAML::Node& node : root["actions"]) {
+    const YAML::Mark mark = node.Mark();
+    if (!node.IsMap()) return scriptError(file, mark, "an action is a map with 'at' and one action kind");
+    ScriptActionSpec spec;
+    spec.line_ = mark.line + 1;
+    for (const auto& kv : node) {
+      if (!kv.first.IsScalar() || !kv.second.IsScalar()) {
+        return scriptError(file, kv.first.Mark(), "action values are plain values (numbers, names, paths)");
+      }
+      if (!spec.values_.emplace(kv.first.Scalar(), kv.second.Scalar()).second) {
+        return scriptError(file, kv.first.Mark(), "key '" + kv.first.Scalar() + "' appears twice");
+      }
+    }
+    const auto at = spec.number("at");
+    if (!at || *at < 0.0) return scriptError(file, mark, "'at' is the time of the action, in seconds from 0");
+    spec.at_ = *at;
+    std::string kind;
+    for (const auto& [key, value] : spec.values_) {
+      if (!factories.count(key)) continue;
+      if (!kind.empty()) return scriptError(file, mark, "an action has one kind, not both '" + kind + "' and '" + key + "'");
+      kind = key;
+    }
+    if (kind.empty()) {
+      std::string names;
+      for (const auto& [k, f] : factories) names += (names.empty() ? "" : ", ") + k;
+      return scriptError(file, mark, "the action has no kind (one of " + names + ")");
+    }
+    std::string error;
+    std::unique_ptr<ScriptAction> action = factories[kind](spec, error);
+    if (!action) return scriptError(file, mark, error.empty() ? "bad " + kind + " action" : error);
+    for (const auto& [key, value] : spec.values_) {
+      if (!spec.used_.count(key)) return scriptError(file, mark, "unknown key '" + key + "' in a " + kind + " action");
+    }
+    out.push_back(Step{spec.at_, spec.line_, std::move(action)});
+  }
+  std::stable_sort(out.begin(), out.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
+  return std::nullopt;
+}
+
+ScriptRunner::ScriptRunner(std::vector<Step> steps, std::string file) : steps_(std::move(steps)), file_(std::move(file)) {}
+
+void ScriptRunner::report(World& world, const Step& step) {
+  (void)world;
+  if (step.action->problem().empty()) return;
+  failed_ = true;
+  Log::error(file_ + ":" + std::to_string(step.line) + ": " + step.action->problem());
+}
+
+void ScriptRunner::pump(World& world) {
+  const double now = world.time().unscaledTime;
+  std::erase_if(running_, [&](const Running& r) {
+    const bool done = r.step->action->tick(world, now - r.began);
+    if (done) report(world, *r.step);
+    return done;
+  });
+  while (next_ < steps_.size() && steps_[next_].at <= now + kTimeSlack) {
+    Step& step = steps_[next_++];
+    if (step.action->begin(world)) {
+      report(world, step);
+    } else {
+      running_.push_back(Running{&step, now});
+    }
+  }
+}
+
+std::optional<SceneError> installScriptText(World& world, const std::string& text, const std::string& file) {
+  std::vector<ScriptRunner::Step> steps;
+  if (auto error = ScriptRunner::parse(text, file, steps)) return error;
+  ScriptRunner& runner = world.addSystem<ScriptRunner>(std::move(steps), file);
+  runner.pump(world);
+  return std::nullopt;
+}
+
+std::optional<SceneError> installScript(World& world, const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return SceneError{path, 0, 0, {}, {}, "cannot read the script"};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return installScriptText(world, text.str(), path);
+}
+
+}  // namespace engine

@@ -1,0 +1,114 @@
+#pragma once
+// Scripted runs: a YAML file of timed actions played into a world, for end-to-end tests and for
+// reproducing a bug. Times are seconds of unscaled run time, so a paused game (time scale 0)
+// still gets its scripted taps.
+//
+//   actions:
+//     - {at: 0.5, key: Escape}                              # press, release on the next frame
+//     - {at: 1.0, key: Space, for: 0.5}                     # press, hold, release
+//     - {at: 2.0, axis: craneArm, value: 1, for: 1.5}       # hold a virtual axis
+//     - {at: 4.0, call: btnSelectLevel, type: LevelButton, object: /Canvas/L3, arg: 3}
+//     - {at: 9.0, quit: true}
+//
+// An action due at time t runs at the end of the first frame whose unscaled time reaches t (or
+// before the first frame for t = 0), so what it feeds is seen from the next frame on, exactly
+// like a player's input. The same script with the same seed and frame time plays the same run.
+//
+// Action kinds are named by one key of the action ("key", "axis", "call", "quit"); modules add
+// their own with registerScriptAction (the UI adds "press: /Canvas/btnPlay").
+
+#include "engine/core/world.h"
+#include "engine/data/scene_error.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// The keys and plain values of one action as written in the script.
+class ScriptActionSpec {
+ public:
+  int line() const { return line_; }
+  double at() const { return at_; }
+  bool has(const std::string& key) const { return values_.count(key) != 0; }
+  /// The value as written; marks the key as understood.
+  std::optional<std::string> text(const std::string& key) const;
+  /// The value as a number; nullopt if missing or not a number.
+  std::optional<double> number(const std::string& key) const;
+
+ private:
+  friend class ScriptRunner;
+  int line_ = 0;
+  double at_ = 0.0;
+  std::map<std::string, std::string> values_;
+  mutable std::set<std::string> used_;
+};
+
+/// One action while it runs.
+class ScriptAction {
+ public:
+  virtual ~ScriptAction() = default;
+  /// Runs at the action's time; returns true when already done, false to be ticked each frame.
+  virtual bool begin(World& world) = 0;
+  /// Called at the end of each later frame; `elapsed` is unscaled seconds since begin.
+  virtual bool tick(World& /*world*/, double /*elapsed*/) { return true; }
+  /// A problem met while running (the runner logs it with the line and marks the run failed).
+  const std::string& problem() const { return problem_; }
+
+ protected:
+  std::string problem_;
+};
+
+/// Makes an action from its spec, or sets `error` (the runner adds file and line).
+using ScriptActionFactory = std::function<std::unique_ptr<ScriptAction>(const ScriptActionSpec&, std::string& error)>;
+
+/// Registers (or replaces) the action kind named by key `kind`.
+void registerScriptAction(const std::string& kind, ScriptActionFactory factory);
+
+/// Plays a parsed script into the world it is a system of.
+class ScriptRunner final : public System {
+ public:
+  struct Step {
+    double at = 0.0;
+    int line = 0;
+    std::unique_ptr<ScriptAction> action;
+  };
+
+  /// Parses a script; an error names the file and line.
+  static std::optional<SceneError> parse(const std::string& text, const std::string& file, std::vector<Step>& out);
+
+  ScriptRunner(std::vector<Step> steps, std::string file);
+  /// Runs every step due at `now` and ticks the running ones.
+  void pump(World& world);
+  void endFrame(World& world) override { pump(world); }
+
+  /// Every step has run and finished.
+  bool finished() const { return next_ >= steps_.size() && running_.empty(); }
+  /// A step met a problem (logged as an error line).
+  bool failed() const { return failed_; }
+
+ private:
+  struct Running {
+    Step* step = nullptr;
+    double began = 0.0;
+  };
+  void report(World& world, const Step& step);
+
+  std::vector<Step> steps_;
+  std::string file_;
+  std::size_t next_ = 0;
+  std::vector<Running> running_;
+  bool failed_ = false;
+};
+
+/// Reads the script file, adds its runner to the world and runs the steps due at time 0.
+/// Returns the parse error, if any (then nothing is installed).
+std::optional<SceneError> installScript(World& world, const std::string& path);
+std::optional<SceneError> installScriptText(World& world, const std::string& text, const std::string& file);
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+// Scenes from files through the world's scene manager: build order, loads at the end of the
+// frame, objects kept by DontDestroyOnLoad, and a failed load that leaves nothing behind.
+
+#include "tests/engine/data/probe_components.h"
+#include "tests/support/yaml_world.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::installYamlScenes;
+using testing_support::TestWorld;
+
+const std::map<std::string, std::string> kFiles = {
+    {"build.yaml", "scenes:\n  - Privacy\n  - MainMenu\n  - Broken\n"},
+    {"Privacy.yaml", "objects:\n- {name: Consent, components: [{type: Probe}]}\n- {name: Sdk, components: [{type: Probe}]}\n"},
+    {"MainMenu.yaml", "objects:\n- {name: Canvas, children: [{name: btnPlay, components: [{type: Probe}]}]}\n"},
+    {"Broken.yaml", "objects:\n- {name: Half, components: [{type: Probe}]}\n- {name: Bad, components: [{type: Nope}]}\n"},
+    {"Sandbox.yaml", "objects: [{name: Crate}]\n"},
+};
+
+class SceneManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data_test::registerProbeTypes();
+    const auto error = installYamlScenes(w, kFiles);
+    ASSERT_FALSE(error) << error->text();
+  }
+  TestWorld w;
+};
+
+TEST_F(SceneManagerTest, BuildOrderComesFromTheBuildFile) {
+  EXPECT_EQ(w.world.buildOrder(), (std::vector<std::string>{"Privacy", "MainMenu", "Broken"}));
+  ASSERT_TRUE(w.world.loadSceneNow(w.world.buildOrder().front()));
+  EXPECT_EQ(w.world.activeScene().name, "Privacy");
+  EXPECT_EQ(w.world.activeScene().buildIndex, 0);
+  EXPECT_NE(w.world.find("/Consent"), nullptr);
+}
+
+TEST_F(SceneManagerTest, LoadsAtTheEndOfTheFrameKeepingOnlyDontDestroyOnLoad) {
+  ASSERT_TRUE(w.world.loadSceneNow("Privacy"));
+  engine::GameObject* sdk = w.world.find("/Sdk");
+  ASSERT_NE(sdk, nullptr);
+  w.world.dontDestroyOnLoad(*sdk);
+  engine::Ref<engine::GameObject> consent(w.world.find("/Consent"));
+
+  w.world.loadScene(1);
+  EXPECT_TRUE(consent);  // nothing changes before the frame ends
+  EXPECT_EQ(w.world.find("/Canvas/btnPlay"), nullptr);
+  w.step();
+  EXPECT_EQ(w.world.activeScene().name, "MainMenu");
+  EXPECT_EQ(w.world.activeScene().buildIndex, 1);
+  EXPECT_FALSE(consent);
+  EXPECT_EQ(w.world.find("/Sdk"), sdk);
+  EXPECT_NE(w.world.find("/Canvas/btnPlay"), nullptr);
+  EXPECT_EQ(w.world.roots().size(), 2u);
+  EXPECT_EQ(w.log.count("awake /Sdk"), 1u);  // kept, not rebuilt
+
+  w.world.loadScene("Sandbox");  // any scene file loads by name, listed or not
+  w.step();
+  EXPECT_EQ(w.world.activeScene().buildIndex, -1);
+  EXPECT_NE(w.world.find("/Crate"), nullptr);
+  EXPECT_EQ(w.world.find("/Canvas"), nullptr);
+  EXPECT_EQ(w.world.find("/Sdk"), sdk);
+}
+
+TEST_F(SceneManagerTest, AFailedLoadLeavesNothingHalfBuiltAndStopsTheRun) {
+  ASSERT_TRUE(w.world.loadSceneNow("MainMenu"));
+  w.world.loadScene("Broken");
+  w.step();
+  EXPECT_TRUE(w.world.quitRequested());
+  EXPECT_EQ(w.world.find("/Half", true), nullptr);
+  EXPECT_EQ(w.world.find("/Canvas", true), nullptr);
+  EXPECT_FALSE(w.log.contains("awake /Half"));
+  EXPECT_TRUE(w.log.contains("Broken.yaml:3:35: /Bad: unknown component type 'Nope'"));
+  ASSERT_NE(w.world.get<engine::SceneFileLoader>(), nullptr);
+  ASSERT_TRUE(w.world.get<engine::SceneFileLoader>()->lastError());
+  EXPECT_EQ(w.world.get<engine::SceneFileLoader>()->lastError()->line, 3);
+}
+
+TEST(SceneBuildOrder, ProblemsOfTheBuildFileAreReported) {
+  data_test::registerProbeTypes();
+  struct Case {
+    const char* build;
+    const char* message;
+  } cases[] = {
+      {"scenes: []\n", "at least the launch scene"},
+      {"scenes: [A, A]\n", "listed twice"},
+      {"scenes: [A, Missing]\n", "no scene file Missing.yaml"},
+      {"scenes: [../etc/passwd]\n", "a scene name is"},
+      {"scene: [A]\n", "unknown key"},
+  };
+  for (const Case& c : cases) {
+    TestWorld w;
+    const auto error = installYamlScenes(w, {{"build.yaml", c.build}, {"A.yaml", "objects: []"}});
+    ASSERT_TRUE(error) << c.build;
+    EXPECT_NE(error->message.find(c.message), std::string::npos) << error->text();
+    EXPECT_EQ(w.world.get<engine::SceneFileLoader>(), nullptr);
+  }
+  TestWorld w;
+  EXPECT_TRUE(installYamlScenes(w, {{"A.yaml", "objects: []"}}));  // no build file at all
+}
+
+}  // namespace
