@@ -1,5 +1,6 @@
 #include "app/register_types.h"
 
+#include "ads/promo/register_feed_types.h"
 #include "engine/audio/audio.h"
 #include "engine/core/type_registry.h"
 
@@ -12,6 +13,7 @@ void registerAllTypes(engine::TypeRegistry& registry) {
   if (done) return;
   done = true;
   engine::registerAudioTypes(registry);
+  ads::registerFeedTypes(registry);
   (void)registry;
 }
 
