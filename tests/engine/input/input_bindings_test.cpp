@@ -1,0 +1,52 @@
+#include "engine/input/devices/input_bindings.h"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+const InputBinding* bindingOf(const InputBindings& b, Key k) {
+  for (const auto& e : b.entries()) {
+    if (e.source == InputBinding::Source::Key && e.key == k) return &e;
+  }
+  return nullptr;
+}
+
+TEST(InputBindingsTest, EntriesReplaceAndRemoveBuiltInOnesBySource) {
+  InputBindings b = InputBindings::defaults();
+  ASSERT_NE(bindingOf(b, Key::W), nullptr);
+  EXPECT_EQ(bindingOf(b, Key::W)->axis, "Vertical");
+  std::string error;
+  ASSERT_TRUE(b.apply("W: none; Q: craneArm -1\npad.a: key Space\n# comment\npad.leftx: Horizontal digital invert", error)) << error;
+  EXPECT_EQ(bindingOf(b, Key::W), nullptr);
+  ASSERT_NE(bindingOf(b, Key::Q), nullptr);
+  EXPECT_EQ(bindingOf(b, Key::Q)->value, -1.0f);
+  int padA = 0;
+  for (const auto& e : b.entries()) {
+    if (e.source == InputBinding::Source::PadButton && e.button == PadButton::A) {
+      ++padA;
+      EXPECT_EQ(e.asKey, Key::Space);
+    }
+    if (e.source == InputBinding::Source::PadAxis && e.padAxis == PadAxis::LeftX) {
+      EXPECT_TRUE(e.digital);
+      EXPECT_TRUE(e.invert);
+    }
+  }
+  EXPECT_EQ(padA, 1);
+}
+
+TEST(InputBindingsTest, ABadEntryIsNamedAndNothingIsApplied) {
+  const char* bad[] = {"W Vertical +1", "Nokey: Vertical +1", "W: Vertical 0.5", "pad.turbo: key A",
+                       "W: key Escape", "pad.leftx: Horizontal sideways", "W:"};
+  for (const char* entry : bad) {
+    InputBindings b = InputBindings::defaults();
+    const std::size_t before = b.entries().size();
+    std::string error;
+    EXPECT_FALSE(b.apply(std::string("R: none; ") + entry, error)) << entry;
+    EXPECT_NE(error.find(entry), std::string::npos) << error;
+    EXPECT_EQ(b.entries().size(), before) << entry;
+  }
+}
+
+}  // namespace
+}  // namespace engine
