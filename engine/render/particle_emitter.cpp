@@ -12,7 +12,9 @@
 
 namespace engine {
 
-void ParticleEmitter::awake() {
+void ParticleEmitter::ensureSeeded() {
+  // Seeded on first use rather than at Awake, so a seed set by code right after adding the
+  // component still counts.
   if (!seeded_) {
     const auto s = seed != 0 ? static_cast<std::uint32_t>(seed)
                              : static_cast<std::uint32_t>(std::hash<std::string>{}(gameObject().path()));
@@ -28,6 +30,7 @@ void ParticleEmitter::burst(int count) {
 }
 
 void ParticleEmitter::spawn() {
+  ensureSeeded();
   Particle p;
   const Vec3 local{(random01() - 0.5f) * emitterSize.x, (random01() - 0.5f) * emitterSize.y,
                    (random01() - 0.5f) * emitterSize.z};
@@ -54,7 +57,6 @@ void ParticleEmitter::update() { simulate(world().time().deltaTime); }
 
 void ParticleEmitter::simulate(float dt) {
   if (dt <= 0.0f) return;
-  if (!seeded_) awake();
   // Ageing and motion first, so a particle born this frame starts at the nozzle.
   Vec3 g{0.0f, -9.81f * gravity, 0.0f};
   if (!worldSpace) g = glm::inverse(transform().rotation()) * g;

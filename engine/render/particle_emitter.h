@@ -82,13 +82,13 @@ class ParticleEmitter : public Behaviour {
   Color colorAt(const Particle& p) const;
   float sizeAt(const Particle& p) const;
 
-  void awake() override;
   void update() override;
   /// Advances the simulation by dt (update() calls it with the frame's scaled delta).
   void simulate(float dt);
 
  private:
   void spawn();
+  void ensureSeeded();
   float random01();
   std::vector<Particle> particles_;
   float emitDebt_ = 0.0f;

@@ -106,9 +106,24 @@ RenderSystem::~RenderSystem() {
 }
 
 bool RenderSystem::Impl::init() {
-  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("no video: ") + SDL_GetError();
-    return false;
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+    const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    bool up = false;
+    if (options.preferOffscreen && !driverChosen) {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+      up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+      SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
+    if (!up) up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!up && !driverChosen) {
+      // No display: draw offscreen through Mesa's EGL instead.
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+      up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    if (!up) {
+      error = std::string("no video: ") + SDL_GetError();
+      return false;
+    }
   }
   const GraphicsApi api = apiFromEnv(options.api);
   Uint32 flags = SDL_WINDOW_OPENGL;

@@ -33,6 +33,10 @@ struct RenderOptions {
   bool highDpi = true;
   bool vsync = true;
   bool hidden = false;           ///< no visible window (benchmarks, tests)
+  /// Try SDL's offscreen driver (Mesa EGL, no display needed) before the desktop's, unless
+  /// SDL_VIDEODRIVER says otherwise. Without it the offscreen driver is still tried when no
+  /// display can be opened.
+  bool preferOffscreen = false;
   int msaa = 4;                  ///< samples; falls back to none when unavailable
   int shadowMapSize = 2048;
   /// Auto: OpenGL 3.3 core, else OpenGL ES 3.0. RC_GL=es or RC_GL=gl in the environment wins.

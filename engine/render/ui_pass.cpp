@@ -182,15 +182,21 @@ const TextCache::Entry* TextCache::get(const UiText& t, std::uint64_t frame) {
   if (t.text.empty() || t.size <= 0) return nullptr;
   const int size = std::clamp(t.size, 1, 512);
   const int column = static_cast<int>(t.align) % 3;
-  const int wrapWidth = t.wrap ? std::max(1, static_cast<int>(t.rect.w)) : 0;
+  TTF_Font* f = font(t.font, size, t.bold);
+  if (!f) return nullptr;
+  // SDL_ttf makes a wrapped text as wide as the wrap width; a line that fits is rendered
+  // unwrapped so it measures (and aligns) by its own width.
+  int wrapWidth = t.wrap ? std::max(1, static_cast<int>(t.rect.w)) : 0;
+  if (wrapWidth > 0 && t.text.find('\n') == std::string::npos) {
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(f, t.text.c_str(), &w, &h) == 0 && w <= wrapWidth) wrapWidth = 0;
+  }
   std::string key = t.font + '\x1f' + std::to_string(size) + (t.bold ? "b" : "r") + std::to_string(column) + '\x1f' +
                     std::to_string(wrapWidth) + '\x1f' + t.text;
   if (auto it = entries_.find(key); it != entries_.end()) {
     it->second.lastUsed = frame;
     return &it->second;
   }
-  TTF_Font* f = font(t.font, size, t.bold);
-  if (!f) return nullptr;
   TTF_SetFontWrappedAlign(f, column == 0 ? TTF_WRAPPED_ALIGN_LEFT : column == 1 ? TTF_WRAPPED_ALIGN_CENTER
                                                                                 : TTF_WRAPPED_ALIGN_RIGHT);
   SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), SDL_Color{255, 255, 255, 255},

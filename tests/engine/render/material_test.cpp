@@ -1,0 +1,91 @@
+#include "engine/core/log.h"
+#include "engine/render/material.h"
+#include "engine/render/texture.h"
+#include "engine/render/ui_draw_list.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Material, HexColoursAndModifiers) {
+  engine::Color c;
+  EXPECT_TRUE(engine::parseHexColor("#ff8000", c));
+  EXPECT_FLOAT_EQ(c.r, 1.0f);
+  EXPECT_NEAR(c.g, 128.0f / 255.0f, 1e-6f);
+  EXPECT_FLOAT_EQ(c.a, 1.0f);
+  EXPECT_TRUE(engine::parseHexColor("#00000080", c));
+  EXPECT_NEAR(c.a, 128.0f / 255.0f, 1e-6f);
+  for (const char* bad : {"", "ff8000", "#ff80", "#gg0000", "#ff8000f"}) EXPECT_FALSE(engine::parseHexColor(bad, c)) << bad;
+
+  auto m = engine::builtinMaterial("#336699:unlit");
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->shading, engine::Shading::Unlit);
+  EXPECT_EQ(engine::builtinMaterial("#336699:unlit"), m);  // shared
+  auto glass = engine::builtinMaterial("#33669980");
+  ASSERT_TRUE(glass);
+  EXPECT_TRUE(glass->blended());
+}
+
+TEST(Material, PaletteReadsApartAndUnknownNamesAreLogged) {
+  auto road = engine::builtinMaterial("road"), patch = engine::builtinMaterial("patch");
+  auto water = engine::builtinMaterial("water"), marker = engine::builtinMaterial("marker");
+  ASSERT_TRUE(road && patch && water && marker);
+  EXPECT_EQ(water->shading, engine::Shading::Water);
+  EXPECT_TRUE(water->blended());
+  EXPECT_FALSE(road->blended());
+  EXPECT_TRUE(road->texture != nullptr);
+  // Road and patch differ clearly in brightness so a player tells them apart.
+  auto luma = [](const engine::Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; };
+  EXPECT_GT(std::abs(luma(road->color) - luma(patch->color)), 0.08f);
+
+  engine::LogCapture log;
+  EXPECT_EQ(engine::builtinMaterial("chocolate"), nullptr);
+  EXPECT_EQ(engine::builtinMaterial("road:shiny"), nullptr);
+  EXPECT_EQ(log.lines().size(), 2u);
+}
+
+TEST(Texture, RejectsPixelCountsThatDoNotMatch) {
+  engine::LogCapture log;
+  EXPECT_EQ(engine::Texture::fromRgba(2, 2, std::vector<std::uint8_t>(15)), nullptr);
+  EXPECT_EQ(engine::Texture::fromRgba(0, 2, {}), nullptr);
+  EXPECT_EQ(engine::Texture::fromRgba(-1, -4, std::vector<std::uint8_t>(16)), nullptr);
+  auto t = engine::Texture::fromRgba(2, 2, std::vector<std::uint8_t>(16, 7));
+  ASSERT_TRUE(t);
+  const auto rev = t->revision();
+  EXPECT_FALSE(t->setPixels(3, 3, std::vector<std::uint8_t>(16)));
+  EXPECT_EQ(t->width(), 2);
+  EXPECT_EQ(t->revision(), rev);
+  EXPECT_TRUE(t->setPixels(1, 1, {1, 2, 3, 4}));
+  EXPECT_GT(t->revision(), rev);
+}
+
+TEST(Texture, DecodePngRejectsOtherData) {
+  engine::LogCapture log;
+  const std::uint8_t notPng[] = {'G', 'I', 'F', '8', '9', 'a', 0, 0};
+  EXPECT_EQ(engine::decodePngTexture(notPng, sizeof(notPng), "x"), nullptr);
+  EXPECT_EQ(engine::decodePngTexture(nullptr, 0, "x"), nullptr);
+  EXPECT_EQ(engine::loadTextureAsset("textures/does_not_exist.png"), nullptr);
+}
+
+TEST(Sprite, UvRectOfAPartOfATexture) {
+  auto t = engine::Texture::fromRgba(8, 4, std::vector<std::uint8_t>(8 * 4 * 4));
+  engine::Sprite s(t, {2.0f, 1.0f, 4.0f, 2.0f});
+  EXPECT_EQ(s.uvRect(), engine::Vec4(0.25f, 0.25f, 0.75f, 0.75f));
+  EXPECT_EQ(engine::Sprite(t).uvRect(), engine::Vec4(0.0f, 0.0f, 1.0f, 1.0f));
+}
+
+TEST(UiDrawList, MeasureFallsBackToAnEstimateWithoutARenderer) {
+  engine::UiDrawList list;
+  engine::UiText t;
+  t.size = 10;
+  t.text = "abcd";
+  const engine::Vec2 one = list.measure(t);
+  t.text = "abcd\nab";
+  const engine::Vec2 two = list.measure(t);
+  EXPECT_FLOAT_EQ(one.x, two.x);
+  EXPECT_FLOAT_EQ(two.y, 2.0f * one.y);
+  t.text = "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9";  // four two-byte letters count as four
+  EXPECT_FLOAT_EQ(list.measure(t).x, one.x);
+}
+
+}  // namespace

@@ -1,0 +1,266 @@
+// Draws small scenes offscreen and checks what a player would see: sky at the top, lit faces
+// brighter than shadowed ground, fog towards the horizon, hidden renderers gone, cameras in
+// depth order, the UI on top. Properties of the picture, not a golden image.
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_primitives.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_emitter.h"
+#include "engine/render/render_system.h"
+#include "tests/support/test_world.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using engine::Color;
+using engine::Vec3;
+
+float luma(const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+class RenderImage : public ::testing::TestWithParam<engine::GraphicsApi> {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    engine::RenderOptions opt;
+    opt.width = 320;
+    opt.height = 180;
+    opt.hidden = true;
+    opt.vsync = false;
+    opt.msaa = 0;
+    opt.highDpi = false;
+    opt.shadowMapSize = 1024;
+    opt.keepFrames = true;
+    opt.api = GetParam();
+    renderer = &w.world.addSystem<engine::RenderSystem>(w.world, opt);
+    if (!renderer->ok()) {
+      GTEST_SKIP() << "no GL context here: " << renderer->error();
+    }
+    if (GetParam() == engine::GraphicsApi::Gles) {
+      ASSERT_TRUE(renderer->isGles());
+    }
+  }
+
+  engine::GameObject& prim(const char* name, const char* mesh, const char* material, Vec3 pos, Vec3 scale) {
+    auto& go = w.world.createObject(name);
+    go.transform().setLocalPosition(pos);
+    go.transform().setLocalScale(scale);
+    auto* r = go.addComponent<engine::MeshRenderer>();
+    r->setMesh(engine::builtinMesh(mesh));
+    r->setMaterial(engine::builtinMaterial(material));
+    return go;
+  }
+
+  // A grey floor, a white block and a sun from the upper left, seen from above and behind.
+  void buildYard() {
+    prim("Floor", "plane", "#a0a0a0", {0, 0, 0}, {400, 1, 400});
+    block = &prim("Block", "box", "#ffffff", {0, 1, 10}, {2, 2, 2});
+    auto& sun = w.world.createObject("Sun");
+    sun.transform().setLocalEulerAngles({50.0f, 60.0f, 0.0f});  // light travels +X, +Z and down
+    sun.addComponent<engine::Light>()->shadowStrength = 0.8f;
+    auto& env = w.world.createObject("Environment");
+    auto* e = env.addComponent<engine::RenderEnvironment>();
+    e->fogStart = 20.0f;
+    e->fogEnd = 150.0f;
+    e->fogColor = {0.9f, 0.2f, 0.9f, 1.0f};  // a colour nothing else has
+    camObject = &w.world.createObject("Camera");
+    camObject->transform().setLocalPosition({0, 6, -4});
+    camObject->transform().setLocalEulerAngles({18.0f, 0.0f, 0.0f});
+    cam = camObject->addComponent<engine::Camera>();
+  }
+
+  engine::Image frame() {
+    w.step();
+    engine::Image img;
+    EXPECT_TRUE(renderer->readFrame(img));
+    return img;
+  }
+
+  // Where a world point lands in the picture (top-left origin).
+  engine::Vec2 pixelOf(const Vec3& p) const {
+    const engine::Vec2 size = renderer->drawableSize();
+    const engine::Vec4 clip = cam->projectionMatrix(size.x / size.y) * cam->viewMatrix() * engine::Vec4(p, 1.0f);
+    const engine::Vec2 ndc = engine::Vec2(clip) / clip.w;
+    return {(ndc.x * 0.5f + 0.5f) * size.x, (0.5f - ndc.y * 0.5f) * size.y};
+  }
+  Color at(const engine::Image& img, const Vec3& p) const {
+    const engine::Vec2 px = pixelOf(p);
+    return img.at(static_cast<int>(px.x), static_cast<int>(px.y));
+  }
+
+  testing_support::TestWorld w;
+  engine::RenderSystem* renderer = nullptr;
+  engine::GameObject* block = nullptr;
+  engine::GameObject* camObject = nullptr;
+  engine::Camera* cam = nullptr;
+};
+
+TEST_P(RenderImage, SkyLightShadowAndFog) {
+  buildYard();
+  const engine::Image img = frame();
+  if (std::getenv("RC_RENDER_TEST_SHOTS")) engine::writePng("/tmp/rc_yard.png", img);
+  ASSERT_EQ(img.width, 320);
+  ASSERT_EQ(img.height, 180);
+
+  const Color sky = img.at(160, 2);
+  EXPECT_GT(sky.b, sky.r) << "the sky is blue at the top";
+
+  // The block's top face (in full sun) is brighter than the floor in its shadow, which lies
+  // on the far side away from the sun (+X, +Z).
+  const Color top = at(img, {0.0f, 2.0f, 10.0f});
+  const Color shadowed = at(img, {1.6f, 0.0f, 11.3f});
+  const Color sunlit = at(img, {-2.5f, 0.0f, 7.5f});
+  EXPECT_GT(luma(top), luma(shadowed) + 0.2f);
+  EXPECT_GT(luma(sunlit), luma(shadowed) + 0.1f) << "the floor is darker in the block's shadow";
+
+  // Towards the horizon the floor turns to the fog colour.
+  const Color near = at(img, {0.0f, 0.0f, 4.0f});
+  const Color far = at(img, {0.0f, 0.0f, 140.0f});
+  auto fogness = [](const Color& c) { return c.r + c.b - 2.0f * c.g; };
+  EXPECT_GT(fogness(far), fogness(near) + 0.4f);
+}
+
+TEST_P(RenderImage, ASwitchedOffRendererIsNotDrawn) {
+  buildYard();
+  block->getComponent<engine::MeshRenderer>()->material = {};
+  block->getComponent<engine::MeshRenderer>()->setMaterial(engine::builtinMaterial("#ff0000:unlit"));
+  const Vec3 centre{0.0f, 1.0f, 10.0f};
+  Color c = at(frame(), centre);
+  EXPECT_GT(c.r, 0.9f);
+  EXPECT_LT(c.g, 0.1f);
+  block->getComponent<engine::MeshRenderer>()->setEnabled(false);
+  c = at(frame(), centre);
+  EXPECT_LT(c.r, 0.9f);
+  block->getComponent<engine::MeshRenderer>()->setEnabled(true);
+  block->setActive(false);
+  c = at(frame(), centre);
+  EXPECT_LT(c.r, 0.9f);
+}
+
+TEST_P(RenderImage, CamerasDrawInDepthOrderAndHideWithTheirObject) {
+  buildYard();
+  auto& cutscene = w.world.createObject("CutsceneCam");
+  auto* over = cutscene.addComponent<engine::Camera>();
+  over->depth = 1.0f;
+  over->clearFlags = engine::CameraClear::SolidColor;
+  over->backgroundColor = {0.0f, 1.0f, 0.0f, 1.0f};
+  over->viewport = {0.5f, 0.0f, 0.5f, 1.0f};  // the right half
+  cutscene.transform().setLocalPosition({0, 500, 0});  // looking at nothing but its background
+  engine::Image img = frame();
+  EXPECT_GT(img.at(300, 90).g, 0.95f);
+  EXPECT_LT(img.at(300, 90).r, 0.05f);
+  EXPECT_LT(img.at(20, 90).g, 0.95f);
+  EXPECT_EQ(renderer->stats().cameras, 2);
+
+  over->depth = -1.0f;  // now drawn first, under the main camera
+  img = frame();
+  EXPECT_LT(img.at(300, 90).g, 0.95f);
+  over->depth = 1.0f;
+  cutscene.setActive(false);
+  img = frame();
+  EXPECT_LT(img.at(300, 90).g, 0.95f);
+  EXPECT_EQ(renderer->stats().cameras, 1);
+}
+
+TEST_P(RenderImage, ObjectsSharingMeshAndMaterialAreDrawnTogether) {
+  buildYard();
+  for (int i = 0; i < 200; ++i) prim("Crate", "box", "yellow", {static_cast<float>(i % 20) - 10.0f, 0.5f, 15.0f + static_cast<float>(i / 20)}, Vec3(0.5f));
+  frame();
+  const engine::FrameStats& s = renderer->stats();
+  EXPECT_GT(s.renderers, 150);
+  EXPECT_LT(s.drawCalls, 12);  // shadow + sky + a few batches, not one per crate
+}
+
+TEST_P(RenderImage, UiQuadsFillsAndTextAreDrawnOverTheScene) {
+  buildYard();
+  engine::UiDrawList* list = w.world.get<engine::UiDrawList>();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->screenSize, engine::Vec2(320, 180));
+  // Filled by hand here, as the UI does after OnGUI each frame.
+  engine::UiQuad panel;
+  panel.rect = {10, 10, 100, 40};
+  panel.color = {1, 0, 0, 1};
+  engine::UiQuad half = panel;
+  half.rect = {200, 10, 100, 40};
+  half.color = {0, 0, 1, 1};
+  half.fill = engine::UiFillMethod::Horizontal;
+  half.fillAmount = 0.5f;
+  engine::UiText label;
+  label.text = "Level Complete";
+  label.size = 20;
+  label.color = {1, 1, 1, 1};
+  label.rect = {10, 100, 300, 40};
+  label.align = engine::UiTextAlign::MiddleCenter;
+  list->clear();
+  list->add(panel);
+  list->add(half);
+  list->add(label);
+  const engine::Image img = frame();
+  EXPECT_GT(img.at(60, 30).r, 0.95f);
+  EXPECT_LT(img.at(60, 30).g, 0.05f);
+  EXPECT_GT(img.at(220, 30).b, 0.95f);   // the filled half
+  EXPECT_GT(img.at(280, 30).r, 0.3f);    // the empty half shows the scene
+  int bright = 0;
+  for (int y = 100; y < 140; ++y) {
+    for (int x = 10; x < 310; ++x) bright += luma(img.at(x, y)) > 0.97f ? 1 : 0;
+  }
+  EXPECT_GT(bright, 50) << "text pixels in the label's box";
+
+  const engine::Vec2 shortText = list->measure(label);
+  label.text = "Level Complete, well done";
+  EXPECT_GT(list->measure(label).x, shortText.x);
+  EXPECT_NEAR(shortText.y, 24.0f, 6.0f);
+}
+
+TEST_P(RenderImage, ScreenshotIsWrittenAtItsTime) {
+  buildYard();
+  const auto dir = std::filesystem::temp_directory_path() / ("rc_render_shot_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string early = (dir / "early.png").string(), late = (dir / "late.png").string();
+  renderer->requestScreenshot(0.0, early);
+  renderer->requestScreenshot(0.5, late);
+  w.step();
+  EXPECT_TRUE(std::filesystem::exists(early));
+  EXPECT_FALSE(std::filesystem::exists(late));
+  w.advance(0.5);
+  EXPECT_TRUE(std::filesystem::exists(late));
+  EXPECT_EQ(renderer->pendingScreenshots(), 0u);
+  engine::Image png;
+  ASSERT_TRUE(engine::readPng(late, png));
+  EXPECT_EQ(png.width, 320);
+  EXPECT_EQ(png.height, 180);
+  EXPECT_GT(png.at(160, 2).b, png.at(160, 2).r);  // sky at the top, not upside down
+  renderer->requestScreenshot(0.0, (dir / "no_such_dir" / "x.png").string());
+  w.step();  // a path that cannot be written is logged, not fatal
+  EXPECT_EQ(renderer->pendingScreenshots(), 0u);
+  std::filesystem::remove_all(dir);
+}
+
+TEST_P(RenderImage, ParticlesShowUp) {
+  buildYard();
+  auto& fx = w.world.createObject("Fire");
+  fx.transform().setLocalPosition({-3, 1, 8});
+  auto* e = fx.addComponent<engine::ParticleEmitter>();
+  e->startColor = e->midColor = {1, 0, 0, 1};
+  e->endColor = {1, 0, 0, 1};
+  e->startSize = e->endSize = 1.5f;
+  e->sizeRandom = 0.0f;
+  e->speed = 0.0f;
+  e->rate = 0.0f;
+  e->burst(5);
+  const Color c = at(frame(), {-3, 1, 8});
+  EXPECT_GT(c.r, 0.8f);
+  EXPECT_LT(c.g, 0.4f);
+  EXPECT_EQ(renderer->stats().particles, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Apis, RenderImage, ::testing::Values(engine::GraphicsApi::Desktop, engine::GraphicsApi::Gles),
+                         [](const auto& info) { return info.param == engine::GraphicsApi::Gles ? "Gles" : "Desktop"; });
+
+}  // namespace
