@@ -96,7 +96,9 @@ class HttpClient final : public System {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  /// The world's client, added to the world's systems on first use.
+  /// The world's client, added to the world's systems on first use. The app adds it at
+  /// start-up (installNetModule); adding it lazily is safe from components' callbacks and
+  /// routines, not from inside another system's hook.
   static HttpClient& of(World& world);
 
   FetchHandle fetchText(const std::string& url);
