@@ -3,6 +3,7 @@
 #include "ads/promo/register_feed_types.h"
 #include "engine/audio/audio.h"
 #include "engine/core/type_registry.h"
+#include "engine/render/render_types.h"
 
 // One include and one call per module that has component types.
 
@@ -13,6 +14,7 @@ void registerAllTypes(engine::TypeRegistry& registry) {
   if (done) return;
   done = true;
   engine::registerAudioTypes(registry);
+  engine::registerRenderTypes(registry);
   ads::registerFeedTypes(registry);
   (void)registry;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
+#include "engine/data/asset_loaders.h"
 #include "engine/render/animation.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
@@ -13,7 +14,16 @@
 
 namespace engine {
 
+void registerRenderAssetLoaders() {
+  AssetLoaders& loaders = assetLoaders();
+  loaders.add<Mesh>(&loadMeshAsset);
+  loaders.add<Material>(&loadMaterialAsset);
+  loaders.add<Texture>(&loadTextureByName);
+  loaders.add<Sprite>(&loadSpriteByName);
+}
+
 void registerRenderTypes(TypeRegistry& r) {
+  registerRenderAssetLoaders();
   r.addEnum<CameraClear>("CameraClear", {{"Sky", CameraClear::Sky}, {"SolidColor", CameraClear::SolidColor},
                                          {"DepthOnly", CameraClear::DepthOnly}});
   r.addEnum<LightType>("LightType", {{"Directional", LightType::Directional}});

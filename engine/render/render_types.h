@@ -13,8 +13,10 @@ class Texture;
 class Sprite;
 
 /// MeshRenderer, RoadStrip, RoadPatch, Camera, Light, RenderEnvironment, ParticleEmitter,
-/// OrbitCameraRig, Animation, with their tunable fields.
+/// OrbitCameraRig, Animation, with their tunable fields; also registers the asset loaders below.
 void registerRenderTypes(TypeRegistry& registry);
+/// Registers the loaders of the mesh, material, texture and sprite kinds with assetLoaders().
+void registerRenderAssetLoaders();
 
 // Asset loaders by scene-data name, for the scene loader's asset kinds:
 //   mesh:     "box" ("cube"), "plane", "quad", "cylinder", "sphere", "capsule", "cone", "wedge", "patch"
