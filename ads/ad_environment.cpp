@@ -1,0 +1,71 @@
+#include "ads/ad_environment.h"
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/platform/app_services.h"
+#include "engine/platform/settings.h"
+#include "engine/platform/url_opener.h"
+
+#include <chrono>
+#include <ctime>
+
+namespace ads {
+
+namespace {
+std::function<int()>& yearSource() {
+  static std::function<int()> source;
+  return source;
+}
+}  // namespace
+
+bool isDevelopmentBuild(engine::World& world) {
+  if (const auto* app = world.get<engine::AppServices>()) return app->isDebugBuild();
+  return engine::AppInfo{}.buildType == engine::BuildType::Development;
+}
+
+std::string bundleId(engine::World& world) {
+  if (const auto* app = world.get<engine::AppServices>()) return app->bundleId();
+  return engine::AppInfo{}.bundleId;
+}
+
+std::string productName(engine::World& world) {
+  if (const auto* app = world.get<engine::AppServices>()) return app->productName();
+  return engine::AppInfo{}.productName;
+}
+
+std::string settingText(engine::World& world, const char* key, const std::string& fallback) {
+  const engine::SettingKey* declared = engine::Settings::find(key);
+  if (!declared || declared->kind == engine::SettingKind::Bool || declared->kind == engine::SettingKind::Int ||
+      declared->kind == engine::SettingKind::Float) {
+    return fallback;
+  }
+  if (const auto* settings = world.get<engine::Settings>()) return settings->getString(key);
+  return std::string(declared->defaultValue);
+}
+
+void keepScreenOn(engine::World& world) {
+  if (auto* app = world.get<engine::AppServices>()) app->setSleepTimeout(engine::AppServices::kNeverSleep);
+}
+
+bool openPage(engine::World& world, const std::string& url) {
+  if (auto* app = world.get<engine::AppServices>()) return app->openUrl(url);
+  const engine::UrlVerdict verdict = engine::checkUrl(url);
+  if (verdict != engine::UrlVerdict::Ok) {
+    engine::Log::error("open url refused (" + std::string(engine::describe(verdict)) + "): " + engine::printableUrl(url));
+    return false;
+  }
+  engine::Log::info("open url: " + url);
+  return true;
+}
+
+int currentYear() {
+  if (yearSource()) return yearSource()();
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_year + 1900;
+}
+
+void setYearSourceForTests(std::function<int()> source) { yearSource() = std::move(source); }
+
+}  // namespace ads

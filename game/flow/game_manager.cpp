@@ -1,0 +1,153 @@
+#include "game/flow/game_manager.h"
+
+#include "ads/tellar_sdk.h"
+#include "engine/audio/audio.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/type_registry.h"
+#include "engine/core/world.h"
+#include "game/flow/level_manager.h"
+#include "game/flow/preferences.h"
+
+namespace game {
+
+namespace {
+engine::Ref<GameManager>& current() {
+  static engine::Ref<GameManager> instance;
+  return instance;
+}
+}  // namespace
+
+GameManager* GameManager::Instance() { return current().get(); }
+
+void GameManager::awake() {
+  current() = this;
+  showAdPlacement(0);  // the level-start advertisement
+}
+
+void GameManager::start() {
+  world().setTimeScale(1.0f);
+  engine::Audio::setPaused(false);
+  setActive(pnPleaseWait, false);
+  if (!levelManager) levelManager = world().findObjectOfType<LevelManager>();
+  if (ads::TellarSdk* sdk = ads::TellarSdk::Instance(world())) sdk->HideBanner();
+}
+
+void GameManager::onDestroy() {
+  if (current().get() == this) current() = nullptr;
+}
+
+void GameManager::LevelComplete() {
+  if (isCompleted) return;
+  isCompleted = true;
+  engine::Log::info("Level Complete Fun");
+  if (isOver) return;
+  startRoutine(levelCompleteRoutine());
+}
+
+void GameManager::GameOver() {
+  if (isOver) return;
+  isOver = true;
+  engine::Log::info("Game Over Fun");
+  if (isCompleted) return;
+  startRoutine(gameOverRoutine());
+}
+
+engine::Routine GameManager::levelCompleteRoutine() {
+  engine::Log::info("Level Complete");
+  Preferences& prefs = Preferences::Instance();
+  const int levels = levelCount();
+  // Only finishing the frontier level opens a new one; replaying an earlier level, or
+  // finishing the last one, leaves the unlock where it is.
+  if (prefs.Level() == prefs.LevelUnlock() && prefs.LevelUnlock() < levels) {
+    prefs.setLevelUnlock(prefs.LevelUnlock() + 1);
+  }
+  setActive(pnGamePlay, false);
+  setActive(pnLevelComplete, true);
+  if (prefs.Level() >= levels) setActive(nextButton, false);
+  co_await engine::WaitSeconds{2.0};
+  showAdPlacement(1);
+  // Stays paused until the next scene's manager (or the main menu) starts.
+  engine::Audio::setPaused(true);
+}
+
+engine::Routine GameManager::gameOverRoutine() {
+  setActive(pnGameOver, true);
+  setActive(pnGamePlay, false);
+  co_await engine::WaitSeconds{2.0};
+  showAdPlacement(2);
+}
+
+void GameManager::btn_pause() {
+  world().setTimeScale(0.0f);
+  setActive(pnGamePlay, false);
+  setActive(pnPause, true);
+  showAdPlacement(2);
+}
+
+void GameManager::btn_resume() {
+  world().setTimeScale(1.0f);
+  setActive(pnGamePlay, true);
+  setActive(pnPause, false);
+}
+
+void GameManager::btn_Next() {
+  Preferences& prefs = Preferences::Instance();
+  if (prefs.Level() < levelCount()) prefs.setLevel(prefs.Level() + 1);
+  setActive(pnPleaseWait, true);
+  world().loadScene("LoadingScene");
+}
+
+void GameManager::btn_Replay() {
+  setActive(pnPleaseWait, true);
+  world().loadScene("LoadingScene");
+}
+
+void GameManager::btn_MainMenu() {
+  // Un-pause first: the wait below runs on game time and would never end at time scale 0.
+  world().setTimeScale(1.0f);
+  startRoutine(mainMenuRoutine());
+}
+
+engine::Routine GameManager::mainMenuRoutine() {
+  setActive(pnPleaseWait, true);
+  co_await engine::WaitSeconds{0.5};
+  world().loadScene("MainMenu");
+}
+
+void GameManager::btn_moreFun() {}
+
+int GameManager::levelCount() const {
+  return levelManager ? static_cast<int>(levelManager->Levels.size()) : 0;
+}
+
+void GameManager::showAdPlacement(int placement) {
+  if (ads::TellarSdk* sdk = ads::TellarSdk::Instance(world())) sdk->ShowSequence(placement);
+}
+
+void GameManager::setActive(const engine::Ref<engine::GameObject>& panel, bool on) {
+  if (panel) panel->setActive(on);
+}
+
+void GameManager::registerType(engine::TypeRegistry& registry) {
+  registry.add<GameManager>("GameManager")
+      .field("pnLevelComplete", &GameManager::pnLevelComplete)
+      .field("pnGamePlay", &GameManager::pnGamePlay)
+      .field("pnGameOver", &GameManager::pnGameOver)
+      .field("pnPause", &GameManager::pnPause)
+      .field("nextButton", &GameManager::nextButton)
+      .field("pnPleaseWait", &GameManager::pnPleaseWait)
+      .field("levelManager", &GameManager::levelManager)
+      .field("isCompleted", &GameManager::isCompleted)
+      .method("LevelComplete", &GameManager::LevelComplete)
+      .method("GameOver", &GameManager::GameOver)
+      .method("btn_pause", &GameManager::btn_pause)
+      .method("btn_resume", &GameManager::btn_resume)
+      .method("btn_Next", &GameManager::btn_Next)
+      .method("btn_Replay", &GameManager::btn_Replay)
+      .method("btn_MainMenu", &GameManager::btn_MainMenu)
+      .method("btn_moreFun", &GameManager::btn_moreFun)
+      .executionOrder(kExecutionOrder);
+}
+
+}  // namespace game

@@ -1,0 +1,61 @@
+#include "game/flow/main_menu_ui.h"
+
+#include "ads/tellar_sdk.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/type_registry.h"
+#include "engine/core/world.h"
+#include "game/flow/preferences.h"
+
+#include <string>
+
+namespace game {
+
+void MainMenuUI::start() {
+  srcBtnClick = gameObject().addComponent<engine::AudioSource>();
+  srcBtnClick->playOnAwake = false;
+  srcBtnClick->category = engine::AudioCategory::Ui;
+  if (TemporaryLoading) TemporaryLoading->setActive(false);
+  engine::Audio::setPaused(false);
+  world().setTimeScale(1.0f);
+  Preferences& prefs = Preferences::Instance();
+  prefs.setRateUs(prefs.RateUs() + 1);
+  engine::Log::info(std::to_string(prefs.RateUs()));
+  if (prefs.RateUs() % 8 == 0) engine::Log::info("in rateus");
+  if (ads::TellarSdk* sdk = ads::TellarSdk::Instance(world())) sdk->ShowBanner();
+}
+
+void MainMenuUI::onGUI() {
+  if (ads::TellarSdk* sdk = ads::TellarSdk::Instance(world())) sdk->ShowSplashAd();
+}
+
+void MainMenuUI::btn_Play() {
+  PlaySound();
+  if (TemporaryLoading) TemporaryLoading->setActive(true);
+  world().loadScene("LevelSelection");
+}
+
+void MainMenuUI::btn_RemoveAds() { PlaySound(); }
+void MainMenuUI::btn_More_Fun() { PlaySound(); }
+void MainMenuUI::btn_rate_Now() { PlaySound(); }
+
+void MainMenuUI::PlaySound() {
+  if (!srcBtnClick) return;  // pressed before the menu started
+  srcBtnClick->clip = BtnClickClip;
+  srcBtnClick->play();
+}
+
+void MainMenuUI::registerType(engine::TypeRegistry& registry) {
+  registry.add<MainMenuUI>("MainMenuUI")
+      .field("BtnClickClip", &MainMenuUI::BtnClickClip)
+      .field("TemporaryLoading", &MainMenuUI::TemporaryLoading)
+      .method("btn_Play", &MainMenuUI::btn_Play)
+      .method("btn_RemoveAds", &MainMenuUI::btn_RemoveAds)
+      .method("btn_More_Fun", &MainMenuUI::btn_More_Fun)
+      .method("btn_rate_Now", &MainMenuUI::btn_rate_Now)
+      .method("PlaySound", &MainMenuUI::PlaySound);
+}
+
+}  // namespace game

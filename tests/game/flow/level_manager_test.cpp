@@ -1,0 +1,83 @@
+// Level activation and the time-scale keys.
+#include "tests/game/flow/flow_fixture.h"
+
+#include "game/flow/key_press_paused.h"
+
+namespace flow_test {
+namespace {
+
+TEST_F(FlowTest, StoredLevelIsActivatedAndThePlayerPlacedAtItsSpawn) {
+  storeProgress(4, 6);
+  buildScene();
+  w.log.clear();
+  start();
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(levelRoots[static_cast<std::size_t>(i)]->activeSelf(), i == 3) << i;
+  EXPECT_EQ(player->transform().position(), (engine::Vec3{30.0f, 0.0f, 5.0f}));
+  EXPECT_EQ(levelManager->currentLevel(), 4);
+  EXPECT_TRUE(w.log.contains("level 4"));
+}
+
+TEST_F(FlowTest, TestSwitchOverwritesTheStoredLevel) {
+  storeProgress(2, 2);
+  buildScene();
+  levelManager->testLevel = true;
+  levelManager->testLevelNum = 7;
+  start();
+  EXPECT_TRUE(levelRoots[6]->activeSelf());
+  EXPECT_FALSE(levelRoots[1]->activeSelf());
+  EXPECT_EQ(store->getInt("level", -1), 7);
+  EXPECT_TRUE(w.log.contains("level 7"));
+}
+
+TEST_F(FlowTest, WithoutRespawnThePlayerStays) {
+  storeProgress(5, 5);
+  buildScene();
+  levelManager->respawnPlayer = false;
+  player->transform().setPosition({1.0f, 2.0f, 3.0f});
+  start();
+  EXPECT_EQ(player->transform().position(), (engine::Vec3{1.0f, 2.0f, 3.0f}));
+}
+
+TEST_F(FlowTest, StoredLevelOutsideTheSceneIsLoggedNotFatal) {
+  for (int level : {0, 11, -3}) {
+    SCOPED_TRACE(level);
+    testing_support::TestWorld tw;
+    storeProgress(level, 10);
+    levelRoots.clear();
+    buildSceneIn(tw, 10);
+    tw.step();
+    for (auto* root : levelRoots) EXPECT_FALSE(root->activeSelf());
+    EXPECT_TRUE(tw.log.contains("no level root for level " + std::to_string(level)));
+    EXPECT_TRUE(tw.log.contains("level " + std::to_string(level)));
+  }
+}
+
+TEST(KeyPressPaused, FirstKeyInOrderWins) {
+  game::registerFlowTypes(engine::registry());
+  using engine::Key;
+  struct Case {
+    std::vector<Key> pressed;
+    float scale;
+  };
+  const Case cases[] = {
+      {{Key::Alpha7}, 0.0f},
+      {{Key::Alpha8}, 0.05f},
+      {{Key::Alpha9}, 0.3f},
+      {{Key::Alpha0}, 1.0f},
+      {{Key::Alpha0, Key::Alpha7}, 0.0f},  // pressed together: 7 comes first in the order
+      {{Key::Alpha9, Key::Alpha8}, 0.05f},
+      {{Key::A}, 0.5f},                    // other keys leave the scale alone
+  };
+  for (const Case& c : cases) {
+    testing_support::TestWorld w;
+    w.world.createObject("Keys").addComponent<game::KeyPressPaused>();
+    w.world.setTimeScale(0.5f);
+    w.step();
+    for (Key k : c.pressed) w.world.input().queueKey(k, true);
+    w.step();
+    EXPECT_FLOAT_EQ(w.world.timeScale(), c.scale);
+  }
+}
+
+}  // namespace
+}  // namespace flow_test
