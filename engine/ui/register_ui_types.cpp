@@ -9,6 +9,7 @@
 #include "engine/ui/joystick.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/script_press.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 
@@ -38,6 +39,7 @@ void controlFields(TypeBuilder<T>& b) {
 
 void registerUiTypes(TypeRegistry& r) {
   registerUiCall(r);
+  registerPressAction();
   r.addEnum<ImageType>("ImageType", {{"Simple", ImageType::Simple}, {"Sliced", ImageType::Sliced}, {"Filled", ImageType::Filled}});
   r.addEnum<FillMethod>("FillMethod", {{"Horizontal", FillMethod::Horizontal},
                                        {"Vertical", FillMethod::Vertical},

@@ -2,32 +2,109 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/data/script_runner.h"
 #include "engine/ui/ui_system.h"
 
+#include <cmath>
+#include <memory>
 #include <string>
 
 namespace engine::ui {
 
-bool pressAt(World& world, std::string_view path) {
+std::optional<Vec2> pressPoint(World& world, std::string_view path, std::string& why) {
   UiSystem* ui = UiSystem::of(world);
   if (!ui) {
-    Log::error("press " + std::string(path) + ": the game has no UI");
-    return false;
+    why = "the game has no UI";
+    return std::nullopt;
   }
   GameObject* go = world.find(path);
   if (!go) {
-    Log::error("press " + std::string(path) + ": no such active object");
-    return false;
+    why = "no such active object";
+    return std::nullopt;
   }
   auto rect = ui->screenRect(*go);
   if (!rect) {
-    Log::error("press " + std::string(path) + ": not on a shown canvas");
+    why = "not on a shown canvas";
+    return std::nullopt;
+  }
+  return rect->center();
+}
+
+bool pressAt(World& world, std::string_view path) {
+  std::string why;
+  const auto at = pressPoint(world, path, why);
+  if (!at) {
+    Log::error("press " + std::string(path) + ": " + why);
     return false;
   }
-  const Vec2 at = rect->center();
-  world.input().queuePointer(PointerEvent{PointerEvent::Phase::Down, kScriptPointerId, at});
-  world.input().queuePointer(PointerEvent{PointerEvent::Phase::Up, kScriptPointerId, at});
+  world.input().queuePointer(PointerEvent{PointerEvent::Phase::Down, kScriptPointerId, *at});
+  world.input().queuePointer(PointerEvent{PointerEvent::Phase::Up, kScriptPointerId, *at});
   return true;
+}
+
+namespace {
+
+// Script presses use pointer ids of their own, one per running press, below every real one.
+std::int64_t nextScriptPointer = kScriptPointerId;
+
+class PressAction final : public ScriptAction {
+ public:
+  PressAction(std::string path, double hold) : path_(std::move(path)), hold_(hold) {}
+
+  bool begin(World& world) override {
+    std::string why;
+    const auto at = pressPoint(world, path_, why);
+    if (!at) {
+      if (!world.find(path_, true)) {
+        problem_ = "press " + path_ + ": no such object";  // a typo in the script
+      } else {
+        // There, but not on screen: a finger could not press it either.
+        Log::info("press " + path_ + ": " + why + ", nothing pressed");
+      }
+      return true;
+    }
+    at_ = *at;
+    id_ = nextScriptPointer--;
+    world.input().queuePointer(PointerEvent{PointerEvent::Phase::Down, id_, at_});
+    if (hold_ > 0.0) return false;
+    world.input().queuePointer(PointerEvent{PointerEvent::Phase::Up, id_, at_});
+    return true;
+  }
+
+  bool tick(World& world, double elapsed) override {
+    constexpr double kSlack = 1e-6;  // frame times are summed in float steps
+    if (elapsed + kSlack < hold_) return false;
+    world.input().queuePointer(PointerEvent{PointerEvent::Phase::Up, id_, at_});
+    return true;
+  }
+
+ private:
+  std::string path_;
+  double hold_ = 0.0;
+  Vec2 at_{0.0f};
+  std::int64_t id_ = kScriptPointerId;
+};
+
+}  // namespace
+
+void registerPressAction() {
+  registerScriptAction("press", [](const ScriptActionSpec& spec, std::string& error) -> std::unique_ptr<ScriptAction> {
+    const std::string path = spec.text("press").value_or("");
+    if (path.empty() || path.front() != '/') {
+      error = "press takes an object path such as /Canvas/btnPlay";
+      return nullptr;
+    }
+    double hold = 0.0;
+    if (spec.has("for")) {
+      const auto v = spec.number("for");
+      if (!v || !std::isfinite(*v) || *v < 0.0) {
+        error = "'for' is a number of seconds, 0 or more";
+        return nullptr;
+      }
+      hold = *v;
+    }
+    return std::make_unique<PressAction>(path, hold);
+  });
 }
 
 }  // namespace engine::ui
