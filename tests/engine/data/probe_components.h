@@ -39,7 +39,10 @@ class Probe : public engine::Behaviour {
   std::vector<engine::Ref<engine::GameObject>> list;
   std::vector<Waypoint> route;
 
-  void awake() override { engine::Log::info("awake " + gameObject().path()); }
+  void awake() override {
+    engine::Log::info("awake " + gameObject().path());
+    if (target) engine::Log::info(gameObject().path() + " sees " + target->path());
+  }
   void ping() { engine::Log::info("ping " + gameObject().path()); }
   void add(int n) { count += n; engine::Log::info("count " + std::to_string(count)); }
   void setSpeed(float s) { speed = s; }

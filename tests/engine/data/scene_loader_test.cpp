@@ -113,8 +113,9 @@ objects:
   EXPECT_EQ(marker->id, 7);
   EXPECT_FALSE(marker->enabled());
 
-  // Awake ran for the active object only, once the whole scene existed.
+  // Awake ran for the active object only, once the whole scene existed and its references were set.
   EXPECT_TRUE(w.log.contains("awake /Crane"));
+  EXPECT_TRUE(w.log.contains("/Crane sees /Crane/Hook"));
   EXPECT_FALSE(w.log.contains("awake /Crane/Hook"));
 }
 
