@@ -4,6 +4,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/render_types.h"
+#include "engine/ui/register_ui_types.h"
 
 // One include and one call per module that has component types.
 
@@ -15,6 +16,7 @@ void registerAllTypes(engine::TypeRegistry& registry) {
   done = true;
   engine::registerAudioTypes(registry);
   engine::registerRenderTypes(registry);
+  engine::registerUiTypes(registry);
   ads::registerFeedTypes(registry);
   (void)registry;
 }
