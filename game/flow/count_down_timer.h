@@ -1,0 +1,48 @@
+#pragma once
+// A level's time limit. The timer display shows the time left as minutes and seconds
+// ("2:05", "0:07") and ticks once a second of game time, so it stands still while the game is
+// paused. It stops for good, keeping the last time shown, once the level is completed; when
+// the time is found used up it shows "00:00" and ends the game. A limit of N whole seconds
+// therefore loses the level N + 1 seconds after the timer starts.
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+
+#include <string>
+
+namespace engine {
+class GameObject;
+class TypeRegistry;
+namespace ui {
+class Text;
+}
+}  // namespace engine
+
+namespace game {
+
+class CountDownTimer final : public engine::Behaviour {
+ public:
+  /// The level's limit in seconds; also the time left, counted down in place.
+  float InitialTimeInSeconds = 0.0f;
+  /// The timer display; its first child carries the text.
+  engine::Ref<engine::GameObject> Timer;
+
+  void start() override;
+
+  /// The once-a-second step, called by name.
+  void TimeCalculate();
+  /// One second off, and the text redrawn.
+  void CountDown();
+
+  /// "m:ss" of a time in seconds, truncated toward zero: 125 -> "2:05", 600 -> "10:00".
+  static std::string format(float seconds);
+
+  static void registerType(engine::TypeRegistry& registry);
+
+ private:
+  void setText(const std::string& text);
+
+  engine::Ref<engine::ui::Text> TimerText;
+};
+
+}  // namespace game
