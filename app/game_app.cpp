@@ -6,6 +6,7 @@
 #include "engine/core/time.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
+#include "engine/data/script_runner.h"
 #include "engine/platform/app_services.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/settings.h"
@@ -153,7 +154,6 @@ int runGame(const RunOptions& options) {
     context.seed = options.seed;
     context.gameRoot = engine::paths::gameRoot();
     context.screenshots = options.screenshots;
-    context.scriptFile = options.scriptFile;
 
     for (engine::ModuleInstaller install : moduleInstallers()) {
       if (!install(context)) {
@@ -161,19 +161,26 @@ int runGame(const RunOptions& options) {
         break;
       }
     }
-    if (exitCode == kExitOk && !options.scriptFile.empty() && !context.scriptAccepted) {
-      engine::Log::error("--script: this build has no script runner");
-      exitCode = kExitUsage;
-    }
     if (exitCode == kExitOk) {
-      // Without scene data (a build of the engine alone) the run plays an empty world.
+      // Without scenes in the build order the run plays an empty world.
       const bool haveScenes = !world.buildOrder().empty();
       if (haveScenes || !options.scene.empty()) {
         const std::string first = options.scene.empty() ? world.buildOrder().front() : options.scene;
         if (!world.loadSceneNow(first)) exitCode = kExitFailure;  // the loader said why
       }
     }
+    // The script starts once the first scene is there: its actions at time 0 act on that scene.
+    engine::ScriptRunner* script = nullptr;
+    if (exitCode == kExitOk && !options.scriptFile.empty()) {
+      if (auto scriptError = engine::installScript(world, options.scriptFile.string())) {
+        engine::Log::error(scriptError->text());
+        exitCode = kExitUsage;
+      } else {
+        script = world.get<engine::ScriptRunner>();
+      }
+    }
     if (exitCode == kExitOk) playFrames(world, options, context);
+    if (script && script->failed()) exitCode = kExitFailure;
     services.setQuitHook(nullptr);
   }
 

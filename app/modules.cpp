@@ -1,18 +1,81 @@
 #include "app/modules.h"
 
+#include "app/busy_indicator.h"
+
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/data/scene_loader.h"
+#include "engine/input/devices/sdl_input_pump.h"
+#include "engine/platform/app_services.h"
+#include "engine/platform/screen_sleep.h"
 #include "engine/platform/settings.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/ui_system.h"
 
-// One installer per engine module, listed at the bottom in the order the module's systems take
-// part in the frame: window and input devices (events at beginFrame), physics (fixedStep),
-// rendering (render), UI (afterGui), audio (endFrame). A module joins the game with one
-// installer function here and one line in the list; it reads context.headless to decide
-// whether to open devices.
+// One installer per engine module, listed at the bottom in the order the modules' systems take
+// part in the frame: scene data first (no system, only the loader and the build order), then
+// rendering (render, endFrame presents), UI (afterGui fills the draw list), the busy indicator
+// (drawn over the UI), input devices
+// (endFrame drains the event queue for the next frame) and audio (endFrame feeds the device).
+// A module joins the game with one installer here and one line in the list.
 
 namespace app {
 namespace {
+
+bool installSceneData(engine::AppContext& context) {
+  if (auto error = engine::installSceneFiles(context.world, (context.gameRoot / "scenes").string())) {
+    engine::Log::error(error->text());
+    return false;
+  }
+  return true;
+}
+
+bool installRenderer(engine::AppContext& context) {
+  // Headless runs draw nothing unless a screenshot is asked for; then into a hidden window.
+  if (context.headless && context.screenshots.empty()) return true;
+  const engine::Settings& s = context.settings;
+  engine::RenderOptions options;
+  options.title = s.getString("app.product_name");
+  options.width = static_cast<int>(s.getInt("window.width"));
+  options.height = static_cast<int>(s.getInt("window.height"));
+  options.fullscreen = s.getBool("window.fullscreen") && !context.headless;
+  options.hidden = context.headless;
+  auto& renderer = context.world.addSystem<engine::RenderSystem>(context.world, options);
+  if (!renderer.ok()) {
+    engine::Log::error("cannot open the game window: " + renderer.error());
+    return false;
+  }
+  for (const engine::ScreenshotRequest& shot : context.screenshots) renderer.requestScreenshot(shot.time, shot.file.string());
+  context.framesPaced = options.vsync && !context.headless;
+  context.services.setSleepTimeoutHook(&engine::applyScreenSleep);
+  engine::applyScreenSleep(context.services.sleepTimeout());
+  return true;
+}
+
+bool installUi(engine::AppContext& context) {
+  // Also headless: scripted presses go through the same pointer path as a player's.
+  context.world.addSystem<engine::ui::UiSystem>(context.world);
+  return true;
+}
+
+bool installBusyIndicator(engine::AppContext& context) {
+  if (context.world.get<engine::UiDrawList>()) context.world.addSystem<BusyIndicatorSystem>(context.services);
+  return true;
+}
+
+bool installInputDevices(engine::AppContext& context) {
+  if (context.headless) return true;
+  engine::World& world = context.world;
+  auto& pump = world.addSystem<engine::SdlInputPump>(world.input());
+  if (auto* renderer = world.get<engine::RenderSystem>()) pump.drawableSize = [renderer] { return renderer->drawableSize(); };
+  if (auto* ui = world.get<engine::ui::UiSystem>()) pump.pointerOnUi = [ui](std::int64_t id) { return ui->pointerOnUi(id); };
+  pump.onFocusChanged = [](bool focused) { engine::Audio::onFocusChanged(focused); };
+  engine::AppServices& services = context.services;
+  pump.onQuit = [&services] { services.quit(); };
+  return true;
+}
 
 bool installAudio(engine::AppContext& context) {
   const engine::Settings& s = context.settings;
@@ -29,6 +92,11 @@ bool installAudio(engine::AppContext& context) {
 
 const std::vector<engine::ModuleInstaller>& moduleInstallers() {
   static const std::vector<engine::ModuleInstaller> installers = {
+      &installSceneData,
+      &installRenderer,
+      &installUi,
+      &installBusyIndicator,
+      &installInputDevices,
       &installAudio,
   };
   return installers;

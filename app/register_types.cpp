@@ -1,9 +1,11 @@
 #include "app/register_types.h"
 
+#include "ads/ad_types.h"
 #include "ads/promo/register_feed_types.h"
 #include "engine/audio/audio.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/render_types.h"
+#include "game/flow/flow_types.h"
 #include "engine/ui/register_ui_types.h"
 
 // One include and one call per module that has component types.
@@ -18,6 +20,8 @@ void registerAllTypes(engine::TypeRegistry& registry) {
   engine::registerRenderTypes(registry);
   engine::registerUiTypes(registry);
   ads::registerFeedTypes(registry);
+  ads::registerAdTypes(registry);
+  game::registerFlowTypes(registry);
   (void)registry;
 }
 

@@ -1,12 +1,17 @@
 #include "app/scene_check_command.h"
 
-#include "engine/core/log.h"
+#include "app/register_types.h"
+#include "engine/core/type_registry.h"
+#include "engine/data/scene_checker.h"
+#include "engine/platform/paths.h"
+
+#include <iostream>
 
 namespace app {
 
 int runSceneCheck(const RunOptions&) {
-  engine::Log::error("check-scenes: this build has no scene data module");
-  return kExitFailure;
+  registerAllTypes(engine::registry());
+  return engine::checkScenes((engine::paths::gameRoot() / "scenes").string(), std::cout);
 }
 
 }  // namespace app

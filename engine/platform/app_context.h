@@ -30,8 +30,6 @@ struct AppContext {
   std::uint64_t seed = 0;                       ///< --seed
   std::filesystem::path gameRoot;               ///< holds assets/ and scenes/
   std::vector<ScreenshotRequest> screenshots;   ///< for the renderer
-  std::filesystem::path scriptFile;             ///< --script; empty when none
-  bool scriptAccepted = false;                  ///< set by the module that runs scripts
   bool framesPaced = false;                     ///< set by a module that waits for the display
 };
 

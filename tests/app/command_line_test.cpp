@@ -83,6 +83,15 @@ class Game : public ::testing::Test {
 
   std::string prefs() const { return (dir_ / "prefs.sqlite").string(); }
 
+  /// A copy of the game's scenes under a root of its own, for breaking.
+  fs::path copyOfScenes() {
+    const fs::path root = dir_ / "root";
+    fs::create_directories(root);
+    fs::copy(fs::path(RC_SOURCE_ROOT) / "scenes", root / "scenes", fs::copy_options::recursive);
+    env_.push_back("RC_GAME_ROOT=" + root.string());
+    return root / "scenes";
+  }
+
   fs::path dir_;
   std::vector<std::string> env_;
 };
@@ -149,6 +158,45 @@ TEST_F(Game, UnknownSceneEndsTheRunWithAnError) {
   const Result r = run({"--headless", "--frames", "1", "--scene", "NoSuchScene", "--prefs", prefs()});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("NoSuchScene"), std::string::npos) << r.err;
+}
+
+TEST_F(Game, ScriptedQuitEndsTheRun) {
+  std::ofstream(dir_ / "quit.yaml") << "actions:\n  - {at: 0.5, quit: true}\n";
+  // No --seconds: only the script ends this run.
+  Result r = run({"--headless", "--script", (dir_ / "quit.yaml").string(), "--prefs", prefs()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+
+  std::ofstream(dir_ / "bad.yaml") << "actions:\n  - {at: 0.5, quit: true}\n  - {at: 1, jump: high}\n";
+  r = run({"--headless", "--script", (dir_ / "bad.yaml").string(), "--prefs", prefs()});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("bad.yaml:3:"), std::string::npos) << r.err;
+}
+
+TEST_F(Game, CheckScenesPassesOnTheGameAndNamesTheBrokenLine) {
+  Result r = run({"check-scenes"});
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+
+  const fs::path scenes = copyOfScenes();
+  std::ofstream(scenes / "Broken.yaml") << "objects:\n  - name: Crate\n    components:\n      - type: NoSuchComponent\n";
+  r = run({"check-scenes"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find("Broken.yaml:4:"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("NoSuchComponent"), std::string::npos) << r.out;
+
+  // Playing the broken scene stops before the first frame, naming the same place.
+  r = run({"--headless", "--seconds", "1", "--scene", "Broken", "--prefs", prefs()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("Broken.yaml:4:"), std::string::npos) << r.err;
+}
+
+TEST_F(Game, ScreenshotsOfAHeadlessRunAreWritten) {
+  env_.push_back("SDL_VIDEODRIVER=offscreen");  // a hidden window without a display
+  const fs::path shot = dir_ / "shot.png";
+  const Result r = run({"--headless", "--seconds", "1", "--screenshot", "0.5:" + shot.string(), "--prefs", prefs()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::string png = readFile(shot);
+  ASSERT_GE(png.size(), 8u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
 }
 
 TEST_F(Game, VersionAndHelp) {

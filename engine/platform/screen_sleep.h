@@ -1,0 +1,11 @@
+#pragma once
+// The desktop side of the screen-sleep timeout: a desktop has no per-app timeout, so "never"
+// keeps the screen saver off while the game runs and anything else leaves it to the system.
+// Needs the window's video subsystem; the window module installs it as the services' hook.
+
+namespace engine {
+
+/// AppServices::kNeverSleep turns the screen saver off; any other value turns it back on.
+void applyScreenSleep(int timeout);
+
+}  // namespace engine
