@@ -20,15 +20,17 @@
 // created before a single Awake ran, and turns the failure into a returned SceneError.
 
 namespace engine {
+
+/// A file's YAML tree, kept by the loader: a prefab placed a hundred times is read once.
+struct ParsedFile {
+  std::string display;
+  YAML::Node root;
+};
+
 namespace {
 
 struct LoadFailure {
   SceneError error;
-};
-
-struct FileDoc {
-  std::string display;
-  YAML::Node root;
 };
 
 struct PendingRef {
@@ -43,7 +45,7 @@ struct PendingRef {
 
 /// The objects of one file (a scene, or one prefab instance) by their path in that file.
 struct Scope {
-  const FileDoc* file = nullptr;
+  const ParsedFile* file = nullptr;
   std::map<std::string, GameObject*> paths;
   std::vector<PendingRef> pending;
   std::set<const void*> assigned;  // fields set in this scope: each may be set once
@@ -71,8 +73,8 @@ SceneError errorAt(const std::string& file, const YAML::Mark& mark, std::string 
   return e;
 }
 
-std::shared_ptr<FileDoc> parseFile(const std::string& text, const std::string& display) {
-  auto doc = std::make_shared<FileDoc>();
+std::shared_ptr<ParsedFile> parseFile(const std::string& text, const std::string& display) {
+  auto doc = std::make_shared<ParsedFile>();
   doc->display = display;
   try {
     doc->root = YAML::Load(text);
@@ -109,7 +111,7 @@ class SceneBuild final : public data::FieldReadContext {
  public:
   SceneBuild(SceneFileLoader& loader, bool inert) : loader_(loader), world_(*loader.world_), inert_(inert) {}
 
-  void buildFile(const std::shared_ptr<FileDoc>& doc, bool prefab) {
+  void buildFile(const std::shared_ptr<const ParsedFile>& doc, bool prefab) {
     docs_.push_back(doc);
     Scope scope;
     scope.file = doc.get();
@@ -133,7 +135,7 @@ class SceneBuild final : public data::FieldReadContext {
   }
 
   /// Builds prefabs/<name>.yaml as an inert template and caches it in the loader.
-  GameObject& buildTemplate(const std::string& name, const std::shared_ptr<FileDoc>& doc) {
+  GameObject& buildTemplate(const std::string& name, const std::shared_ptr<const ParsedFile>& doc) {
     templateName_ = name;
     try {
       buildFile(doc, true);
@@ -332,14 +334,13 @@ class SceneBuild final : public data::FieldReadContext {
 
   // --- prefab instances ---------------------------------------------------------------------
 
-  std::shared_ptr<FileDoc> prefabDoc(const YAML::Node& nameNode, const std::string& field) {
+  std::shared_ptr<const ParsedFile> prefabDoc(const YAML::Node& nameNode, const std::string& field) {
     if (!nameNode.IsScalar() || !isSafeSceneName(nameNode.Scalar())) {
       fail(nameNode, field, "a prefab name is a path below scenes/prefabs without '.yaml'");
     }
     const std::string path = "prefabs/" + nameNode.Scalar() + ".yaml";
-    std::optional<std::string> text = loader_.files_->read(path);
-    if (!text) fail(nameNode, field, "no prefab '" + nameNode.Scalar() + "' (" + loader_.files_->displayName(path) + ")");
-    auto doc = parseFile(*text, loader_.files_->displayName(path));
+    std::shared_ptr<const ParsedFile> doc = loader_.parsed(path);
+    if (!doc) fail(nameNode, field, "no prefab '" + nameNode.Scalar() + "' (" + loader_.files_->displayName(path) + ")");
     docs_.push_back(doc);
     return doc;
   }
@@ -348,17 +349,17 @@ class SceneBuild final : public data::FieldReadContext {
     if (auto it = loader_.templates_.find(name); it != loader_.templates_.end() && it->second) return *it->second.get();
     if (!isSafeSceneName(name)) fail(at, field, "a template is a prefab name below scenes/prefabs without '.yaml'");
     const std::string path = "prefabs/" + name + ".yaml";
-    std::optional<std::string> text = loader_.files_->read(path);
-    if (!text) fail(at, field, "no prefab '" + name + "' (" + loader_.files_->displayName(path) + ")");
+    std::shared_ptr<const ParsedFile> doc = loader_.parsed(path);
+    if (!doc) fail(at, field, "no prefab '" + name + "' (" + loader_.files_->displayName(path) + ")");
     SceneBuild inner(loader_, true);
-    return inner.buildTemplate(name, parseFile(*text, loader_.files_->displayName(path)));
+    return inner.buildTemplate(name, doc);
   }
 
   GameObject& buildInstance(const YAML::Node& node, Transform* parent, const std::string& parentPath) {
     Entries e = entries(node, {"prefab", "name", "tag", "layer", "active", "transform", "overrides", "components", "children"},
                         "a prefab instance");
     const YAML::Node& prefabNode = e["prefab"].second;
-    std::shared_ptr<FileDoc> doc = prefabDoc(prefabNode, "prefab");
+    std::shared_ptr<const ParsedFile> doc = prefabDoc(prefabNode, "prefab");
     const std::string prefabName = prefabNode.Scalar();
     if (std::find(prefabStack_.begin(), prefabStack_.end(), prefabName) != prefabStack_.end()) {
       fail(prefabNode, "prefab", "prefab '" + prefabName + "' contains itself");
@@ -499,7 +500,7 @@ class SceneBuild final : public data::FieldReadContext {
   std::string templateName_;
   std::vector<std::string> prefabStack_;
   std::vector<Ref<GameObject>> createdRoots_;
-  std::vector<std::shared_ptr<FileDoc>> docs_;
+  std::vector<std::shared_ptr<const ParsedFile>> docs_;
 };
 
 // --- SceneFileLoader --------------------------------------------------------------------------
@@ -513,7 +514,7 @@ std::optional<SceneError> SceneFileLoader::readBuildOrder(std::vector<std::strin
   std::optional<std::string> text = files_->read("build.yaml");
   if (!text) return SceneError{display, 0, 0, {}, {}, "no build order (the file is missing)"};
   try {
-    std::shared_ptr<FileDoc> doc = parseFile(*text, display);
+    std::shared_ptr<ParsedFile> doc = parseFile(*text, display);
     const YAML::Node& root = doc->root;
     auto fail = [&](const YAML::Node& at, std::string message) {
       return errorAt(display, markOf(at), {}, {}, std::move(message));
@@ -539,11 +540,26 @@ std::optional<SceneError> SceneFileLoader::readBuildOrder(std::vector<std::strin
   return std::nullopt;
 }
 
-std::optional<SceneError> SceneFileLoader::run(const std::string& text, const std::string& display, bool inert, bool prefab) {
+std::shared_ptr<const ParsedFile> SceneFileLoader::parsed(const std::string& path) {
+  if (auto it = parsed_.find(path); it != parsed_.end()) return it->second;
+  std::optional<std::string> text = files_->read(path);
+  if (!text) return nullptr;
+  std::shared_ptr<const ParsedFile> doc = parseFile(*text, files_->displayName(path));  // a syntax error throws
+  parsed_[path] = doc;
+  return doc;
+}
+
+std::optional<SceneError> SceneFileLoader::run(const std::string* text, const std::string& path, bool inert, bool prefab) {
   World::LifecycleBatch batch(*world_);
   SceneBuild build(*this, inert);
+  const std::string display = text ? path : files_->displayName(path);
   try {
-    build.buildFile(parseFile(text, display), prefab);
+    std::shared_ptr<const ParsedFile> doc = text ? parseFile(*text, display) : parsed(path);
+    if (!doc) {
+      lastError_ = SceneError{display, 0, 0, {}, {}, "cannot read the file"};
+      return lastError_;
+    }
+    build.buildFile(doc, prefab);
   } catch (const LoadFailure& f) {
     build.discard();
     lastError_ = f.error;
@@ -563,23 +579,18 @@ std::optional<SceneError> SceneFileLoader::loadScene(const std::string& name) {
     lastError_ = SceneError{files_->displayName(path), 0, 0, {}, {}, "'" + name + "' is not a scene name"};
     return lastError_;
   }
-  std::optional<std::string> text = files_->read(path);
-  if (!text) {
+  if (!parsed_.count(path) && !files_->read(path)) {
     lastError_ = SceneError{files_->displayName(path), 0, 0, {}, {}, "no scene named '" + name + "'"};
     return lastError_;
   }
-  return run(*text, files_->displayName(path), false, false);
+  return run(nullptr, path, false, false);
 }
 
 std::optional<SceneError> SceneFileLoader::loadSceneText(const std::string& text, const std::string& file) {
-  return run(text, file, false, false);
+  return run(&text, file, false, false);
 }
 
-std::optional<SceneError> SceneFileLoader::checkScene(const std::string& path) {
-  std::optional<std::string> text = files_->read(path);
-  if (!text) return SceneError{files_->displayName(path), 0, 0, {}, {}, "cannot read the file"};
-  return run(*text, files_->displayName(path), true, false);
-}
+std::optional<SceneError> SceneFileLoader::checkScene(const std::string& path) { return run(nullptr, path, true, false); }
 
 std::optional<SceneError> SceneFileLoader::checkPrefab(const std::string& name) {
   SceneError error;
@@ -596,12 +607,12 @@ GameObject* SceneFileLoader::prefabTemplate(const std::string& name, SceneError*
     return nullptr;
   };
   if (!isSafeSceneName(name)) return failWith(SceneError{files_->displayName(path), 0, 0, {}, {}, "'" + name + "' is not a prefab name"});
-  std::optional<std::string> text = files_->read(path);
-  if (!text) return failWith(SceneError{files_->displayName(path), 0, 0, {}, {}, "no prefab named '" + name + "'"});
   World::LifecycleBatch batch(*world_);
   SceneBuild build(*this, true);
   try {
-    return &build.buildTemplate(name, parseFile(*text, files_->displayName(path)));
+    std::shared_ptr<const ParsedFile> doc = parsed(path);
+    if (!doc) return failWith(SceneError{files_->displayName(path), 0, 0, {}, {}, "no prefab named '" + name + "'"});
+    return &build.buildTemplate(name, doc);
   } catch (const LoadFailure& f) {
     return failWith(f.error);
   } catch (const YAML::Exception& ex) {

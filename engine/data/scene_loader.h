@@ -22,6 +22,8 @@
 
 namespace engine {
 
+struct ParsedFile;
+
 class SceneFileLoader {
  public:
   SceneFileLoader(World& world, std::shared_ptr<const SceneFiles> files);
@@ -52,11 +54,15 @@ class SceneFileLoader {
 
  private:
   friend class SceneBuild;
-  std::optional<SceneError> run(const std::string& text, const std::string& path, bool inert, bool prefab);
+  /// `text` given: that text, named `path` in messages; otherwise the file at `path`.
+  std::optional<SceneError> run(const std::string* text, const std::string& path, bool inert, bool prefab);
+  /// The parsed file, read once per loader; nullptr if there is none. A syntax error throws.
+  std::shared_ptr<const ParsedFile> parsed(const std::string& path);
 
   World* world_;
   std::shared_ptr<const SceneFiles> files_;
   std::map<std::string, Ref<GameObject>> templates_;
+  std::map<std::string, std::shared_ptr<const ParsedFile>> parsed_;
   std::optional<SceneError> lastError_;
 };
 
