@@ -233,6 +233,7 @@ const BrokenCase kBroken[] = {
     {"duplicate path", "objects:\n  - name: A\n    children:\n      - name: B\n      - name: B\n", kScene, nullptr, "/A/B", "",
      "duplicate path /A/B", 5, 15},
     {"duplicate root", "objects:\n  - name: A\n  - {name: A}\n", kScene, nullptr, "/A", "", "duplicate path /A", 3, 12},
+    {"duplicate key", "objects:\n  - name: A\n    layer: 1\n    layer: 2\n", kScene, "layer: 2", "/A", "", "appears twice"},
     {"unknown object key", "objects:\n  - name: A\n    activ: false\n", kScene, "activ", "/A", "", "unknown key 'activ'"},
     {"field set twice", "objects:\n- name: A\n  components:\n  - type: Probe\n    fields:\n      count: 1\n      count: 2\n",
      kScene, "count: 2", "/A", "Probe.count", "set twice"},

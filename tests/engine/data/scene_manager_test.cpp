@@ -78,6 +78,16 @@ TEST_F(SceneManagerTest, AFailedLoadLeavesNothingHalfBuiltAndStopsTheRun) {
   EXPECT_EQ(w.world.get<engine::SceneFileLoader>()->lastError()->line, 3);
 }
 
+TEST_F(SceneManagerTest, SceneNamesNeverLeaveTheScenesFolder) {
+  for (const char* name : {"../build", "/etc/passwd", "prefabs/../Privacy", ".hidden", ""}) {
+    auto* loader = w.world.get<engine::SceneFileLoader>();
+    const auto error = loader->loadScene(name);
+    ASSERT_TRUE(error) << name;
+    EXPECT_NE(error->message.find("is not a scene name"), std::string::npos) << error->text();
+  }
+  EXPECT_EQ(w.world.objectCount(), 0u);
+}
+
 TEST(SceneBuildOrder, ProblemsOfTheBuildFileAreReported) {
   data_test::registerProbeTypes();
   struct Case {
