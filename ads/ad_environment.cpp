@@ -1,5 +1,6 @@
 #include "ads/ad_environment.h"
 
+#include "ads/clients/ad_client_hub.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/app_services.h"
@@ -16,7 +17,32 @@ std::function<int()>& yearSource() {
   static std::function<int()> source;
   return source;
 }
+double settingNumber(engine::World& world, const char* key, double fallback) {
+  const engine::SettingKey* declared = engine::Settings::find(key);
+  if (!declared || declared->kind != engine::SettingKind::Float) return fallback;
+  if (const auto* settings = world.get<engine::Settings>()) return settings->getFloat(key);
+  return fallback;
+}
+
 }  // namespace
+
+clients::AdClientHub& adClients(engine::World& world) {
+  if (auto* hub = world.get<clients::AdClientHub>()) return *hub;
+  clients::AdClientConfig config;
+  const auto* app = world.get<engine::AppServices>();
+  if (app) config.seed = app->randomSeed();
+  config.admob = {settingNumber(world, "ads.admob.fill_rate", config.admob.fillRate),
+                  settingNumber(world, "ads.admob.latency", config.admob.latency)};
+  config.vidra = {settingNumber(world, "ads.vidra.fill_rate", config.vidra.fillRate),
+                  settingNumber(world, "ads.vidra.latency", config.vidra.latency)};
+  config.applovin = {settingNumber(world, "ads.applovin.fill_rate", config.applovin.fillRate),
+                     settingNumber(world, "ads.applovin.latency", config.applovin.latency)};
+  config.audience = {settingNumber(world, "ads.audience.fill_rate", config.audience.fillRate),
+                     settingNumber(world, "ads.audience.latency", config.audience.latency)};
+  const bool windowed = app && !app->headless();
+  config.autoCloseSeconds = windowed ? -1.0 : settingNumber(world, "ads.headless_close", config.autoCloseSeconds);
+  return clients::AdClientHub::ensure(world, config);
+}
 
 bool isDevelopmentBuild(engine::World& world) {
   if (const auto* app = world.get<engine::AppServices>()) return app->isDebugBuild();

@@ -12,6 +12,15 @@ class World;
 
 namespace ads {
 
+namespace clients {
+class AdClientHub;
+}
+
+/// The world's simulated ad networks. A world that has none yet gets them with the fill rates,
+/// latencies and seed of the run's settings (built-in values in a bare world); a headless run
+/// closes full-screen ads by itself, a windowed one waits for the player's close.
+clients::AdClientHub& adClients(engine::World& world);
+
 /// A development build asks for the networks' test ad units.
 bool isDevelopmentBuild(engine::World& world);
 std::string bundleId(engine::World& world);

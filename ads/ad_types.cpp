@@ -1,6 +1,7 @@
 #include "ads/ad_types.h"
 
 #include "ads/ad_network.h"
+#include "ads/ad_overlay.h"
 #include "ads/tellar_sdk.h"
 #include "engine/core/type_registry.h"
 
@@ -21,6 +22,8 @@ void registerAdTypes(engine::TypeRegistry& registry) {
       .field("skipFirst", &AdSequence::skipFirst)
       .field("isFirst", &AdSequence::isFirst);
   TellarSdk::registerType(registry);
+  AdOverlay::registerType(registry);
+  AdLayerScene::registerType(registry);
 }
 
 }  // namespace ads

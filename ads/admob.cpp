@@ -31,7 +31,7 @@ AdMob::~AdMob() {
   }
 }
 
-clients::AdMobClient& AdMob::client() { return clients::AdClientHub::ensure(owner_->world()).admob(); }
+clients::AdMobClient& AdMob::client() { return adClients(owner_->world()).admob(); }
 
 std::string AdMob::unitFor(const std::string& configured, const char* testUnit) {
   return isDevelopmentBuild(owner_->world()) ? std::string(testUnit) : configured;

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/settings.h"
 
 #include <chrono>
 #include <cstdio>
@@ -66,11 +67,22 @@ std::filesystem::path Analytics::defaultFile() {
 
 Analytics& Analytics::of(engine::World& world) {
   if (Analytics* a = world.get<Analytics>()) return *a;
-  // A bare world (tests, tools): records stay in memory, one service per world.
+  // The running game (it has settings) writes to the file of "analytics.file", or the default
+  // one; a bare world (tests, tools) keeps the records in memory. One service per world.
   struct Owned final : engine::System {
+    Owned() = default;
+    explicit Owned(const std::filesystem::path& file) : analytics(file) {}
     Analytics analytics;
   };
-  Owned& owned = world.addSystem<Owned>();
+  Owned* made = nullptr;
+  if (const auto* settings = world.get<engine::Settings>()) {
+    std::filesystem::path file = engine::Settings::find("analytics.file") ? settings->getString("analytics.file") : "";
+    if (file.empty()) file = defaultFile();
+    made = &world.addSystem<Owned>(file);
+  } else {
+    made = &world.addSystem<Owned>();
+  }
+  Owned& owned = *made;
   world.provide<Analytics>(owned.analytics);
   return owned.analytics;
 }

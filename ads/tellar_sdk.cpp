@@ -15,7 +15,7 @@ engine::Ref<TellarSdk>& kept() {
   static engine::Ref<TellarSdk> instance;
   return instance;
 }
-clients::AdClientHub& hubOf(TellarSdk& sdk) { return clients::AdClientHub::ensure(sdk.world()); }
+clients::AdClientHub& hubOf(TellarSdk& sdk) { return adClients(sdk.world()); }
 }  // namespace
 
 TellarSdk::TellarSdk() : adMob(std::make_unique<AdMob>(*this)) {}

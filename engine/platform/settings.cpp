@@ -45,6 +45,17 @@ const std::vector<SettingKey> kSettingKeys = {
   {"ads.headless_close",   SettingKind::Float,   "3.0",                                   "0..600",                 "seconds a full-screen ad stays up in a headless run"},
   {"ads.applovin_sdk_key", SettingKind::String,  "",                                      "",                       "AppLovin SDK key (kept out of scene files)"},
   {"analytics.file",       SettingKind::String,  "",                                      "",                       "analytics JSON lines file; empty: analytics.jsonl in the XDG state folder"},
+  {"ads.admob.fill_rate",  SettingKind::Float,   "0.9",                                   "0..1",                   "simulated AdMob: share of loads that fill"},
+  {"ads.admob.latency",    SettingKind::Float,   "0.8",                                   "0..60",                  "simulated AdMob: seconds a load takes"},
+  {"ads.vidra.fill_rate",  SettingKind::Float,   "0.8",                                   "0..1",                   "simulated Vidra: share of loads that fill"},
+  {"ads.vidra.latency",    SettingKind::Float,   "1.2",                                   "0..60",                  "simulated Vidra: seconds a load takes"},
+  {"ads.applovin.fill_rate", SettingKind::Float, "0.7",                                   "0..1",                   "simulated AppLovin: share of loads that fill"},
+  {"ads.applovin.latency", SettingKind::Float,   "0.6",                                   "0..60",                  "simulated AppLovin: seconds a load takes"},
+  {"ads.audience.fill_rate", SettingKind::Float, "0.6",                                   "0..1",                   "simulated Audience Network: share of loads that fill"},
+  {"ads.audience.latency", SettingKind::Float,   "1.0",                                   "0..60",                  "simulated Audience Network: seconds a load takes"},
+  {"ads.headless_close",   SettingKind::Float,   "3.0",                                   "0..600",                 "seconds a full-screen ad stays up in a headless run"},
+  {"ads.applovin_sdk_key", SettingKind::String,  "",                                      "",                       "AppLovin SDK key (kept out of scene files)"},
+  {"analytics.file",       SettingKind::String,  "",                                      "",                       "analytics JSON lines file; empty: analytics.jsonl in the XDG state folder"},
 };
 // clang-format on
 
