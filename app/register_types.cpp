@@ -6,6 +6,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/render/render_types.h"
 #include "game/flow/flow_types.h"
+#include "game/flow/menu_types.h"
 #include "engine/ui/register_ui_types.h"
 
 // One include and one call per module that has component types.
@@ -22,6 +23,7 @@ void registerAllTypes(engine::TypeRegistry& registry) {
   ads::registerFeedTypes(registry);
   ads::registerAdTypes(registry);
   game::registerFlowTypes(registry);
+  game::registerMenuTypes(registry);
   (void)registry;
 }
 
