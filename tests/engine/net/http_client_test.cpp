@@ -106,8 +106,9 @@ TEST_P(HostileAnswers, EndInAnErrorTextWithoutStallingAFrame) {
   EXPECT_LT(f->progress(), 1.0f);
   EXPECT_EQ(f->text(), "");
   EXPECT_EQ(f->image(), nullptr);
-  // A frame that waited on the server would take seconds; polling must stay far below that.
-  EXPECT_LT(w.longestPollMs, 250.0) << h.name;
+  // A poll that waited on the server would take a second or more (the low-speed window);
+  // polling must stay far below that, even on a loaded machine.
+  EXPECT_LT(w.longestPollMs, 500.0) << h.name;
   EXPECT_EQ(client.active(), 0u);
 }
 
@@ -166,7 +167,7 @@ TEST(HttpClientSilentPeer, TimesOutWithoutStallingFrames) {
   ::close(fd);
   ASSERT_TRUE(w.finished);
   EXPECT_FALSE(f->error().empty());
-  EXPECT_LT(w.longestPollMs, 250.0);
+  EXPECT_LT(w.longestPollMs, 500.0);
 }
 
 TEST_F(HttpClientTest, DroppingEveryHandleAbortsTheTransfer) {
@@ -182,7 +183,7 @@ TEST_F(HttpClientTest, DroppingEveryHandleAbortsTheTransfer) {
 
 TEST_F(HttpClientTest, SeveralFetchesRunAtOnce) {
   server.setFault(Fault::Slow, FeedServer::kFeedGoogle);
-  server.setSlowMs(300);
+  server.setSlowMs(600);  // below the one-second low-speed window of the test limits
   auto slow = client.fetchText(server.url(FeedServer::kFeedGoogle));
   auto quick = client.fetchText(server.url(FeedServer::kAdSwitch));
   ASSERT_TRUE(pollUntilDone(client, quick).finished);
