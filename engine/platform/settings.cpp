@@ -8,6 +8,7 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <sstream>
 
 namespace engine {
@@ -34,17 +35,8 @@ const std::vector<SettingKey> kSettingKeys = {
   {"audio.music_volume",   SettingKind::Float,   "1.0",                                   "0..1",                   "volume of music"},
   {"audio.effects_volume", SettingKind::Float,   "1.0",                                   "0..1",                   "volume of sound effects"},
   {"audio.ui_volume",      SettingKind::Float,   "1.0",                                   "0..1",                   "volume of button clicks and other UI sounds"},
-  {"ads.admob.fill_rate",  SettingKind::Float,   "0.9",                                   "0..1",                   "simulated AdMob: share of loads that fill"},
-  {"ads.admob.latency",    SettingKind::Float,   "0.8",                                   "0..60",                  "simulated AdMob: seconds a load takes"},
-  {"ads.vidra.fill_rate",  SettingKind::Float,   "0.8",                                   "0..1",                   "simulated Vidra: share of loads that fill"},
-  {"ads.vidra.latency",    SettingKind::Float,   "1.2",                                   "0..60",                  "simulated Vidra: seconds a load takes"},
-  {"ads.applovin.fill_rate", SettingKind::Float, "0.7",                                   "0..1",                   "simulated AppLovin: share of loads that fill"},
-  {"ads.applovin.latency", SettingKind::Float,   "0.6",                                   "0..60",                  "simulated AppLovin: seconds a load takes"},
-  {"ads.audience.fill_rate", SettingKind::Float, "0.6",                                   "0..1",                   "simulated Audience Network: share of loads that fill"},
-  {"ads.audience.latency", SettingKind::Float,   "1.0",                                   "0..60",                  "simulated Audience Network: seconds a load takes"},
-  {"ads.headless_close",   SettingKind::Float,   "3.0",                                   "0..600",                 "seconds a full-screen ad stays up in a headless run"},
-  {"ads.applovin_sdk_key", SettingKind::String,  "",                                      "",                       "AppLovin SDK key (kept out of scene files)"},
-  {"analytics.file",       SettingKind::String,  "",                                      "",                       "analytics JSON lines file; empty: analytics.jsonl in the XDG state folder"},
+  {"input.bindings",       SettingKind::String,  "",                                      "",                       "desktop controls changed from the built-in ones, e.g. 'W: Vertical +1; pad.a: key Return' (README)"},
+  {"input.gamepad_dead_zone", SettingKind::Float, "0.25",                                  "0..0.95",                "gamepad stick values below this read 0"},
   {"ads.admob.fill_rate",  SettingKind::Float,   "0.9",                                   "0..1",                   "simulated AdMob: share of loads that fill"},
   {"ads.admob.latency",    SettingKind::Float,   "0.8",                                   "0..60",                  "simulated AdMob: seconds a load takes"},
   {"ads.vidra.fill_rate",  SettingKind::Float,   "0.8",                                   "0..1",                   "simulated Vidra: share of loads that fill"},
@@ -216,31 +208,28 @@ bool Settings::loadFile(const std::filesystem::path& file, bool required, std::s
     return false;
   }
 
-  // Apply to a copy so that a file with an error changes nothing.
+  // Apply to a copy so that a file with an error changes nothing. Walk in file order, nested
+  // maps where they stand, so the error reported is the first one in the file.
   Settings next = *this;
-  std::vector<std::pair<YAML::Node, std::string>> stack{{root, ""}};
-  while (!stack.empty()) {
-    auto [map, prefix] = stack.back();
-    stack.pop_back();
-    // Walk in file order so the first error reported is the first in the file.
-    std::vector<std::pair<YAML::Node, std::string>> nested;
+  std::function<bool(const YAML::Node&, const std::string&)> walk = [&](const YAML::Node& map, const std::string& prefix) {
     for (auto it = map.begin(); it != map.end(); ++it) {
-      if (!it->first.IsScalar()) {
-        error = "settings: " + at(it->first) + ": keys must be plain words";
+      const YAML::Node key = it->first;
+      const YAML::Node value = it->second;
+      if (!key.IsScalar()) {
+        error = "settings: " + at(key) + ": keys must be plain words";
         return false;
       }
-      const std::string name = prefix + it->first.Scalar();
-      const YAML::Node& value = it->second;
+      const std::string name = prefix + key.Scalar();
       if (value.IsMap()) {
-        nested.emplace_back(value, name + ".");
+        if (!walk(value, name + ".")) return false;
         continue;
       }
       if (!find(name)) {
-        error = "settings: " + at(it->first) + ": unknown key " + inQuotes(name);
+        error = "settings: " + at(key) + ": unknown key " + inQuotes(name);
         return false;
       }
       if (value.IsNull()) {
-        error = "settings: " + at(it->first) + ": " + name + ": no value";
+        error = "settings: " + at(key) + ": " + name + ": no value";
         return false;
       }
       if (!value.IsScalar()) {
@@ -249,8 +238,9 @@ bool Settings::loadFile(const std::filesystem::path& file, bool required, std::s
       }
       if (!next.set(name, value.Scalar(), at(value), error)) return false;
     }
-    for (auto n = nested.rbegin(); n != nested.rend(); ++n) stack.push_back(*n);
-  }
+    return true;
+  };
+  if (!walk(root, "")) return false;
   *this = std::move(next);
   return true;
 }
