@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/data/scene_loader.h"
+#include "engine/input/devices/input_settings.h"
 #include "engine/input/devices/sdl_input_pump.h"
 #include "engine/platform/app_services.h"
 #include "engine/platform/screen_sleep.h"
@@ -68,8 +69,12 @@ bool installBusyIndicator(engine::AppContext& context) {
 bool installInputDevices(engine::AppContext& context) {
   if (context.headless) return true;
   engine::World& world = context.world;
-  auto& pump = world.addSystem<engine::SdlInputPump>(world.input());
+  auto& pump = world.addSystem<engine::SdlInputPump>(world.input(), engine::bindingsFromSettings(context.settings));
   if (auto* renderer = world.get<engine::RenderSystem>()) pump.drawableSize = [renderer] { return renderer->drawableSize(); };
+  if (!context.settings.getBool("window.fullscreen")) {
+    pump.setWindowSize({static_cast<float>(context.settings.getInt("window.width")),
+                        static_cast<float>(context.settings.getInt("window.height"))});
+  }
   if (auto* ui = world.get<engine::ui::UiSystem>()) pump.pointerOnUi = [ui](std::int64_t id) { return ui->pointerOnUi(id); };
   pump.onFocusChanged = [](bool focused) { engine::Audio::onFocusChanged(focused); };
   engine::AppServices& services = context.services;

@@ -59,6 +59,7 @@ void SdlInputPump::poll() {
 }
 
 Vec2 SdlInputPump::mousePixels(int x, int y) const {
+  // Until the window size is known, points are taken to be pixels.
   const Vec2 scale{windowPoints_.x > 0.0f ? drawable_.x / windowPoints_.x : 1.0f,
                    windowPoints_.y > 0.0f ? drawable_.y / windowPoints_.y : 1.0f};
   return {static_cast<float>(x) * scale.x, drawable_.y - static_cast<float>(y) * scale.y};
@@ -146,6 +147,7 @@ void SdlInputPump::handle(const SDL_Event& e) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST: focus(false); return;
         case SDL_WINDOWEVENT_FOCUS_GAINED: focus(true); return;
+        case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           windowPoints_ = {static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)};
           return;

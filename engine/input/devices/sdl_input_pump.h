@@ -31,7 +31,8 @@ class SdlInputPump : public System {
   SdlInputPump& operator=(const SdlInputPump&) = delete;
 
   /// Window size in points (mouse coordinates) and drawable size in pixels (pointer
-  /// coordinates); they differ on high-DPI screens. Window size events update the first.
+  /// coordinates); they differ on high-DPI screens. Window size events update the first; until
+  /// it is known, mouse points are taken to be pixels.
   void setWindowSize(Vec2 points) { windowPoints_ = points; }
   void setDrawableSize(Vec2 pixels) { drawable_ = pixels; }
   /// Asked before each drain when set (the renderer knows the drawable size).
@@ -67,7 +68,7 @@ class SdlInputPump : public System {
 
   Input& input_;
   InputBindings bindings_;
-  Vec2 windowPoints_{1280.0f, 720.0f};
+  Vec2 windowPoints_{0.0f};  // unknown: the same as the drawable
   Vec2 drawable_{1280.0f, 720.0f};
   std::set<Key> keysHeld_;
   std::set<int> buttonsHeld_;

@@ -50,3 +50,30 @@ TEST(InputBindingsTest, ABadEntryIsNamedAndNothingIsApplied) {
 
 }  // namespace
 }  // namespace engine
+
+#include "engine/core/log.h"
+#include "engine/input/devices/input_settings.h"
+#include "engine/platform/settings.h"
+
+namespace engine {
+namespace {
+
+TEST(InputSettingsTest, TheSettingsChangeTheBuiltInControlsAndABrokenEntryFallsBack) {
+  Settings s;
+  std::string error;
+  ASSERT_TRUE(s.set("input.bindings", "W: none", "--set", error)) << error;
+  ASSERT_TRUE(s.set("input.gamepad_dead_zone", "0.4", "--set", error)) << error;
+  InputBindings b = bindingsFromSettings(s);
+  EXPECT_EQ(bindingOf(b, Key::W), nullptr);
+  EXPECT_FLOAT_EQ(b.deadZone, 0.4f);
+
+  LogCapture log;
+  ASSERT_TRUE(s.set("input.bindings", "W: Vertical sideways", "--set", error)) << error;
+  b = bindingsFromSettings(s);
+  ASSERT_NE(bindingOf(b, Key::W), nullptr);
+  EXPECT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,14 @@
+#pragma once
+// The desktop bindings as the settings say: the built-in table changed by "input.bindings",
+// with the dead zone "input.gamepad_dead_zone".
+
+#include "engine/input/devices/input_bindings.h"
+
+namespace engine {
+
+class Settings;
+
+/// A broken "input.bindings" is logged and the built-in table used unchanged.
+InputBindings bindingsFromSettings(const Settings& settings);
+
+}  // namespace engine
