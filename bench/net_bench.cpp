@@ -41,10 +41,10 @@ void BM_FeedParse(benchmark::State& state) {
 }
 BENCHMARK(BM_FeedParse)->Arg(3)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-// The worst a feed can be within the 1 MiB text cap: nesting as deep as the bytes allow.
+// The worst a feed can be within the text cap: nesting as deep as the bytes allow.
 void BM_FeedRefuseDeepNesting(benchmark::State& state) {
   std::string text = "<games>";
-  const int depth = (1 << 20) / 7 - 4;
+  const int depth = static_cast<int>(engine::FetchLimits{}.maxTextBytes / 7) - 4;
   for (int i = 0; i < depth; ++i) text += "<a>";
   for (int i = 0; i < depth; ++i) text += "</a>";
   text += "</games>";

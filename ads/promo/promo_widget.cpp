@@ -32,7 +32,7 @@ engine::Routine PromoWidget::fetchAndParse(bool* parsed) {
   std::string whyNot;
   const auto doc = FeedDocument::parse(fetch->text(), &whyNot);
   if (!doc) {
-    engine::Log::error("promotion feed unreadable: " + whyNot);
+    engine::Log::info("promotion feed unreadable: " + whyNot);
     co_return;
   }
   if (!ProcessGamesCount(doc->countNodes())) co_return;
@@ -43,7 +43,7 @@ bool PromoWidget::ProcessGamesCount(const std::vector<FeedNode>& nodes) {
   for (const FeedNode& node : nodes) {
     const auto count = toInt16(node.attribute("id").value_or(""));
     if (!count) {
-      engine::Log::error("promotion feed: count is not a number");
+      engine::Log::info("promotion feed: count is not a number");
       return false;
     }
     countAds = *count;
@@ -60,7 +60,7 @@ bool PromoWidget::ProcessGames(const std::vector<FeedNode>& nodes) {
   for (const FeedNode& node : nodes) {
     const auto gameId = toInt16(node.attribute("id").value_or(""));
     if (!gameId) {
-      engine::Log::error("promotion feed: game id is not a number");
+      engine::Log::info("promotion feed: game id is not a number");
       return false;
     }
     if (*gameId != pick) continue;
@@ -68,7 +68,7 @@ bool PromoWidget::ProcessGames(const std::vector<FeedNode>& nodes) {
     auto thumb = node.childText("thumbURL");
     auto href = node.childText("Link");
     if (!text || !thumb || !href) {
-      engine::Log::error("promotion feed: game without promoText, thumbURL or Link");
+      engine::Log::info("promotion feed: game without promoText, thumbURL or Link");
       return false;
     }
     promoText = std::move(*text);

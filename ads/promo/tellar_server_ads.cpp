@@ -53,7 +53,7 @@ engine::Routine TellarServerAds::fetchRoutine() {
   std::string whyNot;
   const auto doc = FeedDocument::parse(fetch->text(), &whyNot);
   if (!doc) {
-    engine::Log::error("ad switch document unreadable: " + whyNot);
+    engine::Log::info("ad switch document unreadable: " + whyNot);
     co_return;
   }
   if (!ProcessGamesCount(doc->countNodes())) co_return;
@@ -64,7 +64,7 @@ bool TellarServerAds::ProcessGamesCount(const std::vector<FeedNode>& nodes) {
   for (const FeedNode& node : nodes) {
     const auto count = toInt16(node.attribute("id").value_or(""));
     if (!count) {
-      engine::Log::error("ad switch document: count is not a number");
+      engine::Log::info("ad switch document: count is not a number");
       return false;
     }
     countAds = *count;
@@ -79,13 +79,13 @@ void TellarServerAds::ProcessGames(const std::vector<FeedNode>& nodes) {
     engine::Log::info("id : " + shortestDecimal(pickGame));
     const auto gameId = toInt16(node.attribute("id").value_or(""));
     if (!gameId) {
-      engine::Log::error("ad switch document: game id is not a number");
+      engine::Log::info("ad switch document: game id is not a number");
       return;
     }
     if (*gameId != pickGame) continue;
     const auto bundle = node.childText("bundleId");
     if (!bundle) {
-      engine::Log::error("ad switch document: game without bundleId");
+      engine::Log::info("ad switch document: game without bundleId");
       return;
     }
     promoText = *bundle;
@@ -93,7 +93,7 @@ void TellarServerAds::ProcessGames(const std::vector<FeedNode>& nodes) {
       engine::Log::info("Bundle Identifier matched");
       const auto value = node.childText("adsEnabled");
       if (!value) {
-        engine::Log::error("ad switch document: this app's entry has no adsEnabled");
+        engine::Log::info("ad switch document: this app's entry has no adsEnabled");
         return;
       }
       adsValue = *value;

@@ -9,7 +9,7 @@ namespace ads {
 namespace {
 TellarSdk* sdkOf(engine::World& world) {
   TellarSdk* sdk = TellarSdk::Instance(world);
-  if (!sdk) engine::Log::error("ad test screen: no TellarSdk in the loaded scenes");
+  if (!sdk) engine::Log::info("ad test screen: no TellarSdk in the loaded scenes");
   return sdk;
 }
 }  // namespace

@@ -38,7 +38,7 @@ struct FetchLimits {
   long lowSpeedBytesPerSecond = 64;
   long lowSpeedSeconds = 10;
   long maxRedirects = 5;
-  std::size_t maxTextBytes = 1u << 20;
+  std::size_t maxTextBytes = 256u << 10;  ///< a feed of a few games is a few kilobytes
   std::size_t maxImageBytes = 4u << 20;
   PngLimits png;
 };

@@ -195,7 +195,7 @@ class HostilePromoAnswers : public PromoWidgetTest, public ::testing::WithParamI
 TEST_P(HostilePromoAnswers, KeepTheWidgetHidden) {
   const HostileFeed& h = GetParam();
   server.setFault(h.fault, h.path);
-  server.setDeepNesting(50000);
+  server.setDeepNesting(20000);
   WidgetScreen<ads::PromoIcon> screen(w.world, "Screen");
   settle();
   EXPECT_FALSE(screen.shown());

@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TellarServerAdsTest, NestingWithinTheSizeCapIsRefusedByDepth) {
   server.setFault(Fault::DeepNesting);
-  server.setDeepNesting(50000);
+  server.setDeepNesting(20000);
   auto* ads = launch();
   EXPECT_TRUE(ads->adsEnabling);
   EXPECT_TRUE(w.log.contains("ad switch document unreadable: elements nested too deep"));
