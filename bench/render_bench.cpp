@@ -2,6 +2,7 @@
 // frame time and draw calls per frame. Without a display run it with SDL_VIDEODRIVER=offscreen.
 //
 //   render_bench [--frames N] [--scene showcase|stress|both] [--screenshot FILE.png]
+//                [--msaa SAMPLES] [--shadow-map SIZE]
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
@@ -23,7 +24,7 @@ struct Result {
   engine::FrameStats stats;
 };
 
-Result run(const std::string& which, int frames, const std::string& shot) {
+Result run(const std::string& which, int frames, const std::string& shot, int msaa, int shadowSize) {
   engine::World world;
   world.createScene(which);
   engine::RenderOptions opt;
@@ -33,6 +34,8 @@ Result run(const std::string& which, int frames, const std::string& shot) {
   opt.hidden = true;
   opt.resizable = false;
   opt.highDpi = false;
+  opt.msaa = msaa;
+  opt.shadowMapSize = shadowSize;
   auto& renderer = world.addSystem<engine::RenderSystem>(world, opt);
   if (!renderer.ok()) {
     std::fprintf(stderr, "no renderer: %s\n", renderer.error().c_str());
@@ -59,7 +62,8 @@ Result run(const std::string& which, int frames, const std::string& shot) {
   std::sort(ms.begin(), ms.end());
   r.p95Ms = ms.empty() ? 0.0 : ms[static_cast<std::size_t>(static_cast<double>(ms.size() - 1) * 0.95)];
   r.stats = renderer.stats();
-  std::printf("%-9s 1280x720  %s\n", which.c_str(), renderer.apiDescription().c_str());
+  std::printf("%-9s 1280x720  msaa %d  shadow map %d  %s\n", which.c_str(), msaa, shadowSize,
+              renderer.apiDescription().c_str());
   std::printf("%-9s objects %zu  frame %.2f ms mean, %.2f ms p95  draw calls %d  triangles %d  renderers %d  particles %d\n",
               which.c_str(), world.objectCount(), r.meanMs, r.p95Ms, r.stats.drawCalls, r.stats.triangles,
               r.stats.renderers, r.stats.particles);
@@ -72,13 +76,17 @@ int main(int argc, char** argv) {
   int frames = 120;
   std::string scene = "both";
   std::string shot;
+  int msaa = 4;
+  int shadow = 2048;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--scene") && i + 1 < argc) scene = argv[++i];
     else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) shot = argv[++i];
+    else if (!std::strcmp(argv[i], "--msaa") && i + 1 < argc) msaa = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--shadow-map") && i + 1 < argc) shadow = std::atoi(argv[++i]);
   }
   engine::Log::setStderr(false);
-  if (scene == "both" || scene == "showcase") run("showcase", frames, scene == "showcase" ? shot : "");
-  if (scene == "both" || scene == "stress") run("stress", frames, scene == "stress" ? shot : "");
+  if (scene == "both" || scene == "showcase") run("showcase", frames, scene == "showcase" ? shot : "", msaa, shadow);
+  if (scene == "both" || scene == "stress") run("stress", frames, scene == "stress" ? shot : "", msaa, shadow);
   return 0;
 }

@@ -296,7 +296,7 @@ std::shared_ptr<Mesh> builtinMesh(std::string_view name) {
   if (name == "box" || name == "cube") m = makeBox();
   else if (name == "plane") m = makePlane(4);
   else if (name == "quad") m = makePlane(1);
-  else if (name == "cylinder") m = makeCylinder();
+  else if (name == "cylinder") m = makeCylinder(20);
   else if (name == "sphere") m = makeSphere();
   else if (name == "capsule") m = makeCapsule();
   else if (name == "cone") m = makeCone();

@@ -15,11 +15,11 @@ namespace engine {
 std::shared_ptr<Mesh> makeBox();
 std::shared_ptr<Mesh> makePlane(int subdivisions = 1);
 /// Upright along Y, radius 0.5, height 1.
-std::shared_ptr<Mesh> makeCylinder(int segments = 24);
-std::shared_ptr<Mesh> makeSphere(int segments = 24, int rings = 16);
-std::shared_ptr<Mesh> makeCapsule(int segments = 24, int rings = 8);
+std::shared_ptr<Mesh> makeCylinder(int segments = 16);
+std::shared_ptr<Mesh> makeSphere(int segments = 16, int rings = 12);
+std::shared_ptr<Mesh> makeCapsule(int segments = 16, int rings = 8);
 /// Apex at +Y, base radius 0.5.
-std::shared_ptr<Mesh> makeCone(int segments = 24);
+std::shared_ptr<Mesh> makeCone(int segments = 16);
 /// A ramp: full height at -Z, zero height at +Z (a box cut on its diagonal).
 std::shared_ptr<Mesh> makeWedge();
 

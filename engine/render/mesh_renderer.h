@@ -8,6 +8,7 @@
 #include "engine/render/mesh.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -26,9 +27,13 @@ class MeshRenderer : public Renderer {
   AssetRef<Mesh> mesh;
   AssetRef<Material> material;
 
-  void setMesh(std::shared_ptr<Mesh> m) { mesh = AssetRef<Mesh>(m ? m->name : std::string(), std::move(m)); }
+  void setMesh(std::shared_ptr<Mesh> m) {
+    std::string name = m ? m->name : std::string();
+    mesh = AssetRef<Mesh>(std::move(name), std::move(m));
+  }
   void setMaterial(std::shared_ptr<Material> m) {
-    material = AssetRef<Material>(m ? m->name : std::string(), std::move(m));
+    std::string name = m ? m->name : std::string();
+    material = AssetRef<Material>(std::move(name), std::move(m));
   }
 };
 

@@ -29,7 +29,7 @@ GameObject& prim(World& w, const std::string& name, const char* mesh, const char
 
 void addLightAndAir(World& w) {
   GameObject& sun = w.createObject("Sun");
-  sun.transform().setLocalEulerAngles({48.0f, -35.0f, 0.0f});
+  sun.transform().setLocalEulerAngles({50.0f, 140.0f, 0.0f});
   auto* light = sun.addComponent<Light>();
   light->intensity = 1.05f;
   light->shadowDistance = 70.0f;
@@ -38,7 +38,8 @@ void addLightAndAir(World& w) {
 }
 
 GameObject& wheel(World& w, Transform* parent, Vec3 pos, float diameter, float width) {
-  return prim(w, "Wheel", "cylinder", "tyre", pos, {diameter, width, diameter}, {0.0f, 0.0f, 90.0f}, parent);
+  const std::string name = "Wheel" + std::to_string(parent->childCount() + 1);
+  return prim(w, name, "cylinder", "tyre", pos, {diameter, width, diameter}, {0.0f, 0.0f, 90.0f}, parent);
 }
 
 GameObject& mixerTruck(World& w, Vec3 pos, float heading) {
@@ -80,7 +81,7 @@ GameObject& roadRoller(World& w, Vec3 pos, float heading) {
   prim(w, "Body", "box", "yellow", {0.0f, 1.4f, -0.6f}, {1.8f, 1.2f, 2.6f}, {}, t);
   prim(w, "Seat", "box", "black", {0.0f, 2.3f, -0.9f}, {1.2f, 0.6f, 1.0f}, {}, t);
   prim(w, "Roof", "box", "yellow", {0.0f, 3.2f, -0.9f}, {1.6f, 0.1f, 1.6f}, {}, t);
-  for (float x : {-0.7f, 0.7f}) prim(w, "Post", "box", "black", {x, 2.7f, -0.2f}, {0.1f, 1.0f, 0.1f}, {}, t);
+  for (float x : {-0.7f, 0.7f}) prim(w, x < 0.0f ? "PostLeft" : "PostRight", "box", "black", {x, 2.7f, -0.2f}, {0.1f, 1.0f, 0.1f}, {}, t);
   prim(w, "Drum", "cylinder", "steel", {0.0f, 0.8f, 1.6f}, {1.6f, 2.0f, 1.6f}, {0.0f, 0.0f, 90.0f}, t);
   prim(w, "RearDrum", "cylinder", "steel", {0.0f, 0.7f, -1.9f}, {1.4f, 2.0f, 1.4f}, {0.0f, 0.0f, 90.0f}, t);
   return root;
@@ -114,7 +115,7 @@ GameObject& buildShowcaseScene(World& w) {
   prim(w, "GroundSouth", "plane", "grass", {0.0f, 0.0f, -88.0f}, {400.0f, 1.0f, 150.0f});
   prim(w, "RiverBed", "plane", "sand", {0.0f, -2.5f, 0.0f}, {400.0f, 1.0f, 30.0f});
   for (float side : {-1.0f, 1.0f}) {
-    prim(w, "Bank", "box", "dirt", {0.0f, -1.25f, side * 11.5f}, {400.0f, 2.5f, 3.0f});
+    prim(w, side < 0.0f ? "BankSouth" : "BankNorth", "box", "dirt", {0.0f, -1.25f, side * 11.5f}, {400.0f, 2.5f, 3.0f});
   }
   auto& water = prim(w, "Water", "plane", "water", {0.0f, -0.9f, 0.0f}, {400.0f, 1.0f, 24.0f});
   water.getComponent<MeshRenderer>()->castShadows = false;
@@ -124,19 +125,19 @@ GameObject& buildShowcaseScene(World& w) {
   road.transform().setLocalPosition({0.0f, 0.02f, 0.0f});
   road.addComponent<MeshRenderer>()->setMaterial(builtinMaterial("road"));
   auto* strip = road.addComponent<RoadStrip>();
-  strip->points = {{0.0f, 0.0f, 160.0f}, {0.0f, 0.0f, 13.0f}};
+  strip->points = {{0.0f, 0.0f, 160.0f}, {0.0f, 0.0f, 15.0f}};
   strip->width = 7.0f;
   strip->rebuild();
   GameObject& roadSouth = w.createObject("RoadSouth");
   roadSouth.transform().setLocalPosition({0.0f, 0.02f, 0.0f});
   roadSouth.addComponent<MeshRenderer>()->setMaterial(builtinMaterial("road"));
   auto* stripSouth = roadSouth.addComponent<RoadStrip>();
-  stripSouth->points = {{0.0f, 0.0f, -13.0f}, {0.0f, 0.0f, -30.0f}, {-6.0f, 0.0f, -48.0f}, {-22.0f, 0.0f, -70.0f},
+  stripSouth->points = {{0.0f, 0.0f, -15.0f}, {0.0f, 0.0f, -30.0f}, {-6.0f, 0.0f, -48.0f}, {-22.0f, 0.0f, -70.0f},
                         {-60.0f, 0.0f, -95.0f}};
   stripSouth->width = 7.0f;
   stripSouth->rebuild();
   // White edge lines make the road read at a glance.
-  for (float x : {-3.2f, 3.2f}) prim(w, "EdgeLine", "box", "white", {x, 0.13f, 40.0f}, {0.15f, 0.02f, 54.0f});
+  for (float x : {-3.2f, 3.2f}) prim(w, x < 0.0f ? "EdgeLineLeft" : "EdgeLineRight", "box", "white", {x, 0.13f, 40.0f}, {0.15f, 0.02f, 54.0f});
 
   // Damaged patches in the road, one already filled.
   for (int i = 0; i < 4; ++i) {
@@ -151,15 +152,19 @@ GameObject& buildShowcaseScene(World& w) {
   }
 
   // The bridge: a deck on two pier pairs, one slot still waiting for its pillar.
-  prim(w, "Deck", "box", "concrete", {0.0f, 0.35f, 0.0f}, {8.0f, 0.5f, 26.0f});
-  for (float x : {-3.9f, 3.9f}) prim(w, "Rail", "box", "steel", {x, 1.0f, 0.0f}, {0.15f, 0.8f, 26.0f});
+  prim(w, "Deck", "box", "concrete", {0.0f, 1.0f, 0.0f}, {8.0f, 0.5f, 20.0f});
+  for (float x : {-3.9f, 3.9f}) prim(w, x < 0.0f ? "RailLeft" : "RailRight", "box", "steel", {x, 1.65f, 0.0f}, {0.15f, 0.8f, 20.0f});
+  // Ramps from the banks up to the deck.
+  prim(w, "RampNorth", "wedge", "asphalt", {0.0f, 0.62f, 12.5f}, {7.0f, 1.25f, 5.0f});
+  prim(w, "RampSouth", "wedge", "asphalt", {0.0f, 0.62f, -12.5f}, {7.0f, 1.25f, 5.0f}, {0.0f, 180.0f, 0.0f});
+  int pillars = 0;
   for (float z : {-5.0f, 5.0f}) {
     for (float x : {-2.5f, 2.5f}) {
       if (z > 0.0f && x > 0.0f) continue;
-      prim(w, "Pillar", "cylinder", "concrete", {x, -1.5f, z}, {1.4f, 3.4f, 1.4f});
+      prim(w, "Pillar" + std::to_string(++pillars), "cylinder", "concrete", {x, -0.9f, z}, {1.4f, 3.4f, 1.4f});
     }
   }
-  prim(w, "PillarSlot", "cylinder", "slot", {2.5f, -1.5f, 5.0f}, {1.5f, 3.4f, 1.5f}).getComponent<MeshRenderer>()->castShadows =
+  prim(w, "PillarSlot", "cylinder", "slot", {2.5f, -0.9f, 5.0f}, {1.5f, 3.4f, 1.5f}).getComponent<MeshRenderer>()->castShadows =
       false;
   // A parking bay marker by the road.
   prim(w, "ParkingBay", "box", "marker", {8.0f, 0.06f, 30.0f}, {4.0f, 0.06f, 8.0f}).getComponent<MeshRenderer>()->castShadows =
@@ -169,19 +174,21 @@ GameObject& buildShowcaseScene(World& w) {
   roadRoller(w, {1.8f, 0.0f, 44.0f}, 170.0f);
   crane(w, {9.0f, 0.0f, 18.0f}, 200.0f);
   for (int i = 0; i < 6; ++i) {
-    prim(w, "RodBundle", "box", "rust", {-9.0f, 0.25f + 0.5f * static_cast<float>(i / 3), 18.0f + 1.0f * static_cast<float>(i % 3)},
+    prim(w, "RodBundle" + std::to_string(i + 1), "box", "rust", {-9.0f, 0.25f + 0.5f * static_cast<float>(i / 3), 18.0f + 1.0f * static_cast<float>(i % 3)},
          {4.0f, 0.45f, 0.9f});
   }
   for (int i = 0; i < 5; ++i) {
-    prim(w, "Cone", "cone", "orange", {-4.2f, 0.35f, 16.0f + 2.5f * static_cast<float>(i)}, {0.5f, 0.7f, 0.5f});
+    prim(w, "Cone" + std::to_string(i + 1), "cone", "orange", {-4.2f, 0.35f, 16.0f + 2.5f * static_cast<float>(i)}, {0.5f, 0.7f, 0.5f});
   }
   // Trees on the far bank fade into the fog.
   for (int i = 0; i < 24; ++i) {
     const float x = -70.0f + 6.0f * static_cast<float>(i) + 2.0f * std::sin(static_cast<float>(i) * 1.7f);
     const float z = 60.0f + 25.0f * std::fabs(std::sin(static_cast<float>(i) * 0.9f));
     if (std::fabs(x) < 8.0f) continue;
-    prim(w, "Trunk", "cylinder", "wood", {x, 1.0f, z}, {0.5f, 2.0f, 0.5f});
-    prim(w, "Crown", "sphere", "green", {x, 3.4f, z}, {3.2f, 3.6f, 3.2f});
+    GameObject& tree = w.createObject("Tree" + std::to_string(i + 1));
+    tree.transform().setLocalPosition({x, 0.0f, z});
+    prim(w, "Trunk", "cylinder", "wood", {0.0f, 1.0f, 0.0f}, {0.5f, 2.0f, 0.5f}, {}, &tree.transform());
+    prim(w, "Crown", "sphere", "green", {0.0f, 3.4f, 0.0f}, {3.2f, 3.6f, 3.2f}, {}, &tree.transform());
   }
 
   // Dust behind the roller and smoke from the mixer's exhaust.
