@@ -76,7 +76,9 @@ bool isWebUrl(std::string_view url) {
 }
 
 float Fetch::progress() const {
-  if (done_) return error_.empty() ? 1.0f : std::min(0.99f, expected_ > 0.0 ? static_cast<float>(received_ / expected_) : 0.0f);
+  if (succeeded()) return 1.0f;
+  // Below 1 until the body is complete (and decoded), also when a length header lies or the
+  // transfer failed: callers test for exactly 1.
   if (expected_ <= 0.0) return 0.0f;
   return std::min(0.99f, static_cast<float>(static_cast<double>(received_) / expected_));
 }

@@ -1,6 +1,7 @@
 // The main menu as scene data, played headless against the loopback feed server: the icon shows
 // a promoted game, a tap opens its link (logged, as a headless run does), the next visit shows
 // the next game, and the ad switch decides once per launch from its document.
+#include "ads/promo/cross_promo.h"
 #include "ads/promo/promo_icon.h"
 #include "ads/promo/register_feed_types.h"
 #include "ads/promo/tellar_server_ads.h"
@@ -42,6 +43,32 @@ const char* kMainMenu = R"(objects:
           - name: Name
             components:
               - type: Text
+  - name: PromoCanvas
+    components:
+      - type: Canvas
+    children:
+      - name: CrossPromo
+        components:
+          - type: CanvasGroup
+            fields: {alpha: 0}
+          - type: CrossPromo
+        children:
+          - name: _t8t_title
+            components:
+              - type: Text
+          - name: _promo512
+            components:
+              - type: RawImage
+          - name: btnGo
+            components:
+              - type: Button
+                fields:
+                  onClick: {target: /PromoCanvas/CrossPromo, type: CrossPromo, method: goPromoGame}
+          - name: btnClose
+            components:
+              - type: Button
+                fields:
+                  onClick: {target: /PromoCanvas/CrossPromo, type: CrossPromo, method: closePromoGame}
 )";
 
 class PromoMenuScene : public ::testing::Test {
@@ -62,6 +89,7 @@ class PromoMenuScene : public ::testing::Test {
     auto failed = engine::installSceneFiles(w.world, files);
     ASSERT_FALSE(failed) << failed->text();
     ads::PromoIcon::pickGame = 0.0;
+    ads::CrossPromo::pickGame = 0.0;
     ads::TellarServerAds::pickGame = 0.0;
   }
   void settle() {
@@ -105,6 +133,26 @@ TEST_F(PromoMenuScene, ShowsAGameOpensItsLinkOnATapAndTheNextVisitShowsTheNext) 
   visit("LevelSelection");
   visit("MainMenu");
   EXPECT_EQ(shownGame(), "Harbour Tugs");
+}
+
+TEST_F(PromoMenuScene, ThePanelOpensWhenAskedAndItsButtonsWork) {
+  visit("MainMenu");
+  engine::GameObject* panelObject = w.world.find("/PromoCanvas/CrossPromo");
+  auto* canvas = w.world.find("/PromoCanvas")->getComponent<engine::ui::Canvas>();
+  EXPECT_FALSE(canvas->enabled());
+  // Called by name, as a button or a delayed call would.
+  const engine::TypeInfo* type = engine::registry().find("CrossPromo");
+  type->findMethod("showDorvoAds")->call(*panelObject->getComponent<ads::CrossPromo>(), {});
+  EXPECT_TRUE(canvas->enabled());
+  EXPECT_EQ(panelObject->getComponent<engine::ui::CanvasGroup>()->alpha, 1.0f);
+  EXPECT_EQ(w.world.find("/PromoCanvas/CrossPromo/_t8t_title")->getComponent<engine::ui::Text>()->text, "Harbour Tugs");
+
+  w.world.find("/PromoCanvas/CrossPromo/btnGo")->getComponent<engine::ui::Button>()->click();
+  EXPECT_TRUE(w.log.contains("open url: " + feed_server::sampleGames()[0].link));
+  EXPECT_FALSE(canvas->enabled());
+  settle();
+  EXPECT_EQ(w.world.find("/PromoCanvas/CrossPromo/_t8t_title")->getComponent<engine::ui::Text>()->text, "Rail Yard Rush");
+  EXPECT_FALSE(canvas->enabled());
 }
 
 TEST_F(PromoMenuScene, TheAdSwitchDecidesOncePerLaunchFromItsDocument) {
