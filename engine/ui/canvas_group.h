@@ -1,7 +1,8 @@
 #pragma once
 // A canvas group: the opacity of a whole UI subtree, and whether it can be used. Opacity 0
-// hides the subtree's drawing; `blocksRaycasts` off lets pointers through it; `interactable`
-// off makes its controls ignore presses.
+// hides the subtree: it is neither drawn nor touched (a hidden promotion widget must not eat
+// the taps meant for what lies below it). `blocksRaycasts` off lets pointers through a visible
+// subtree; `interactable` off makes its controls ignore presses.
 
 #include "engine/core/component.h"
 

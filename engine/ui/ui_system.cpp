@@ -148,7 +148,8 @@ int UiSystem::hitNode(Vec2 pixel) {
   ensureLayout();
   for (int i = static_cast<int>(nodes_.size()) - 1; i >= 0; --i) {
     const Node& n = nodes_[static_cast<std::size_t>(i)];
-    if (!n.blocksRaycasts || !n.screen.contains(pixel)) continue;
+    // A subtree faded out entirely by its canvas groups is hidden: it is not touchable either.
+    if (!n.blocksRaycasts || n.alpha <= 0.0f || !n.screen.contains(pixel)) continue;
     for (Graphic* g : n.object->getComponents<Graphic>()) {
       if (g->raycastTarget && g->isActiveAndEnabled()) return i;
     }

@@ -272,3 +272,25 @@ TEST_F(PointerTest, PointersThatLandOnTheUiAreMarkedSoCameraRigsCanIgnoreThem) {
 
 }  // namespace
 }  // namespace ui_test
+
+namespace ui_test {
+namespace {
+
+TEST_F(PointerTest, ASubtreeFadedOutByItsCanvasGroupIsNotTouchable) {
+  GameObject& low = canvas("Low", 0);
+  GameObject& promo = canvas("Promo", 5);
+  auto below = countClicks(buttonAt(low, "Below", {300, 300}));
+  auto promoClicks = countClicks(buttonAt(promo, "goPromoGame", {300, 300}));
+  auto* group = promo.addComponent<ui::CanvasGroup>();
+  group->alpha = 0.0f;
+  tap({300, 300});
+  EXPECT_EQ(*promoClicks, 0);
+  EXPECT_EQ(*below, 1);
+  group->alpha = 1.0f;
+  tap({300, 300});
+  EXPECT_EQ(*promoClicks, 1);
+  EXPECT_EQ(*below, 1);
+}
+
+}  // namespace
+}  // namespace ui_test
