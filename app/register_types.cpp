@@ -4,6 +4,7 @@
 #include "ads/promo/register_feed_types.h"
 #include "engine/audio/audio.h"
 #include "engine/core/type_registry.h"
+#include "engine/data/asset_loaders.h"
 #include "engine/render/render_types.h"
 #include "game/flow/flow_types.h"
 #include "game/flow/menu_types.h"
@@ -18,6 +19,7 @@ void registerAllTypes(engine::TypeRegistry& registry) {
   if (done) return;
   done = true;
   engine::registerAudioTypes(registry);
+  engine::assetLoaders().add<engine::AudioClip>(&engine::loadAudioClip);  // "audio" assets of scene files
   engine::registerRenderTypes(registry);
   engine::registerUiTypes(registry);
   ads::registerFeedTypes(registry);

@@ -40,6 +40,18 @@ TEST_F(RepositoryScenes, TheLaunchSceneIsBuildIndexZeroAndPlays) {
   for (const engine::LogLine& line : w.log.lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
 }
 
+TEST_F(RepositoryScenes, TheGameLoadsEveryAssetKindItsScenesName) {
+  testing_support::TestWorld w;
+  const auto error = testing_support::loadYaml(w, R"(
+objects:
+  - name: Truck
+    components:
+      - {type: MeshRenderer, fields: {mesh: box, material: asphalt}}
+      - {type: AudioSource, fields: {clip: button_click}}
+)");
+  ASSERT_FALSE(error) << error->text();
+}
+
 TEST_F(RepositoryScenes, ABrokenCopyIsCaughtWithFileAndLine) {
   auto real = engine::folderSceneFiles(scenesFolder());
   std::map<std::string, std::string> copy;
