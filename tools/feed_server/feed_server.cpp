@@ -28,6 +28,7 @@ constexpr Named kFaults[] = {
     {"redirect-file", Fault::RedirectFile},
     {"redirect-ftp", Fault::RedirectFtp},
     {"redirect-loop", Fault::RedirectLoop},
+    {"moved", Fault::Moved},
     {"404", Fault::NotFound},
     {"never-answers", Fault::NeverAnswers},
     {"trickle", Fault::Trickle},
@@ -282,6 +283,9 @@ FeedServer::FeedServer() : impl_(std::make_unique<Impl>()) {
         return;
       case Fault::RedirectLoop:
         res.set_redirect(req.path);
+        return;
+      case Fault::Moved:
+        res.set_redirect(url(kFeedGoogle));
         return;
       case Fault::NotFound:
         res.status = 404;

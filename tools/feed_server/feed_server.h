@@ -32,6 +32,7 @@ enum class Fault {
   RedirectFile,  ///< 302 to a file: URL
   RedirectFtp,   ///< 302 to an ftp: URL
   RedirectLoop,  ///< 302 to itself
+  Moved,         ///< 302 to the sample feed on this server (a redirect a client should follow)
   NotFound,
   NeverAnswers,  ///< reads the request, then says nothing until stopped
   Trickle,       ///< one byte a second

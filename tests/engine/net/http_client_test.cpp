@@ -84,6 +84,15 @@ TEST_F(HttpClientTest, FetchesAndDecodesPng) {
   EXPECT_EQ(f->progress(), 1.0f);
 }
 
+TEST_F(HttpClientTest, FollowsARedirectToAWebPage) {
+  server.setFault(Fault::Moved, "/old_feed.xml");
+  auto f = client.fetchText(server.url("/old_feed.xml"));
+  ASSERT_TRUE(pollUntilDone(client, f).finished);
+  EXPECT_EQ(f->error(), "");
+  EXPECT_NE(f->text().find("<games>"), std::string::npos);
+  EXPECT_EQ(server.hits(FeedServer::kFeedGoogle), 1);
+}
+
 struct Hostile {
   const char* name;
   Fault fault;
