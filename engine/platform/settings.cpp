@@ -245,19 +245,35 @@ bool Settings::loadFile(const std::filesystem::path& file, bool required, std::s
   return true;
 }
 
-const Settings::Value& Settings::value(std::string_view name) const {
+const Settings::Value* Settings::value(std::string_view name) const {
   auto it = values_.find(name);
   assert(it != values_.end() && "undeclared setting; add it to the table in settings.cpp");
-  return it->second;
+  return it == values_.end() ? nullptr : &it->second;
 }
 
-bool Settings::getBool(std::string_view name) const { return std::get<bool>(value(name)); }
-std::int64_t Settings::getInt(std::string_view name) const { return std::get<std::int64_t>(value(name)); }
-double Settings::getFloat(std::string_view name) const { return std::get<double>(value(name)); }
-const std::string& Settings::getString(std::string_view name) const { return std::get<std::string>(value(name)); }
+namespace {
+
+/// The value as T, or T's empty value (after asserting) when the key is undeclared or of another kind.
+template <class T, class V>
+const T& as(const V* v, std::string_view name) {
+  static const T kEmpty{};
+  const T* typed = v ? std::get_if<T>(v) : nullptr;
+  assert((typed || !v) && "setting read as the wrong kind");
+  if (!typed) Log::error("settings: " + std::string(name) + " read as the wrong kind or not declared");
+  return typed ? *typed : kEmpty;
+}
+
+}  // namespace
+
+bool Settings::getBool(std::string_view name) const { return as<bool>(value(name), name); }
+std::int64_t Settings::getInt(std::string_view name) const { return as<std::int64_t>(value(name), name); }
+double Settings::getFloat(std::string_view name) const { return as<double>(value(name), name); }
+const std::string& Settings::getString(std::string_view name) const { return as<std::string>(value(name), name); }
 
 std::string Settings::text(std::string_view name) const {
-  const Value& v = value(name);
+  const Value* found = value(name);
+  if (!found) return {};
+  const Value& v = *found;
   if (const auto* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
   if (const auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
   if (const auto* d = std::get_if<double>(&v)) return formatNumber(*d);

@@ -54,7 +54,8 @@ class Settings {
   /// file, line, column and key; nothing of a file with an error is applied.
   bool loadFile(const std::filesystem::path& file, bool required, std::string& error);
 
-  // Typed reads. Asking for an undeclared key, or as the wrong kind, is a programmer error.
+  // Typed reads. Asking for an undeclared key, or as the wrong kind, is a programmer error: it
+  // asserts, and in a release build logs an error and reads as false, 0 or empty.
   bool getBool(std::string_view name) const;
   std::int64_t getInt(std::string_view name) const;
   double getFloat(std::string_view name) const;
@@ -66,7 +67,7 @@ class Settings {
 
  private:
   using Value = std::variant<bool, std::int64_t, double, std::string>;
-  const Value& value(std::string_view name) const;
+  const Value* value(std::string_view name) const;
   std::map<std::string, Value, std::less<>> values_;
 };
 
