@@ -6,6 +6,7 @@
 #include "engine/core/time.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
+#include "engine/data/scene_loader.h"
 #include "engine/data/script_runner.h"
 #include "engine/platform/app_services.h"
 #include "engine/platform/paths.h"
@@ -181,6 +182,8 @@ int runGame(const RunOptions& options) {
     }
     if (exitCode == kExitOk) playFrames(world, options, context);
     if (script && script->failed()) exitCode = kExitFailure;
+    // A scene that failed to load mid-run stopped the run: that is a failure, not a quit.
+    if (const auto* scenes = world.get<engine::SceneFileLoader>(); scenes && scenes->failedSceneLoads() > 0) exitCode = kExitFailure;
     services.setQuitHook(nullptr);
   }
 

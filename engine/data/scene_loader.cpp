@@ -574,6 +574,12 @@ std::optional<SceneError> SceneFileLoader::run(const std::string* text, const st
 }
 
 std::optional<SceneError> SceneFileLoader::loadScene(const std::string& name) {
+  std::optional<SceneError> error = loadSceneFile(name);
+  if (error) ++failedSceneLoads_;
+  return error;
+}
+
+std::optional<SceneError> SceneFileLoader::loadSceneFile(const std::string& name) {
   const std::string path = name + ".yaml";
   if (!isSafeSceneName(name)) {
     lastError_ = SceneError{files_->displayName(path), 0, 0, {}, {}, "'" + name + "' is not a scene name"};
@@ -602,6 +608,7 @@ GameObject* SceneFileLoader::prefabTemplate(const std::string& name, SceneError*
   if (auto it = templates_.find(name); it != templates_.end() && it->second) return it->second.get();
   const std::string path = "prefabs/" + name + ".yaml";
   auto failWith = [&](SceneError e) -> GameObject* {
+    Log::error(e.text());
     lastError_ = e;
     if (error) *error = std::move(e);
     return nullptr;

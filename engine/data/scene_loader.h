@@ -40,6 +40,7 @@ class SceneFileLoader {
   std::optional<SceneError> loadSceneText(const std::string& text, const std::string& file);
 
   /// The inert template of prefabs/<name>.yaml for world.instantiate, loaded once per world.
+  /// nullptr (after logging the problem) if the prefab cannot be loaded.
   GameObject* prefabTemplate(const std::string& name, SceneError* error = nullptr);
 
   /// Validates a scene or prefab file by building it as inert templates (no Awake, no Start);
@@ -49,11 +50,14 @@ class SceneFileLoader {
 
   /// The error of the last failed load (for the app's exit message).
   const std::optional<SceneError>& lastError() const { return lastError_; }
+  /// How many loadScene calls failed so far: a run whose scene failed to load exits non-zero.
+  int failedSceneLoads() const { return failedSceneLoads_; }
   const SceneFiles& files() const { return *files_; }
   World& world() const { return *world_; }
 
  private:
   friend class SceneBuild;
+  std::optional<SceneError> loadSceneFile(const std::string& name);
   /// `text` given: that text, named `path` in messages; otherwise the file at `path`.
   std::optional<SceneError> run(const std::string* text, const std::string& path, bool inert, bool prefab);
   /// The parsed file, read once per loader; nullptr if there is none. A syntax error throws.
@@ -64,6 +68,7 @@ class SceneFileLoader {
   std::map<std::string, Ref<GameObject>> templates_;
   std::map<std::string, std::shared_ptr<const ParsedFile>> parsed_;
   std::optional<SceneError> lastError_;
+  int failedSceneLoads_ = 0;
 };
 
 /// Reads build.yaml of the files, installs a loader of them into the world (scene loader and

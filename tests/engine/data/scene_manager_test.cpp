@@ -76,6 +76,7 @@ TEST_F(SceneManagerTest, AFailedLoadLeavesNothingHalfBuiltAndStopsTheRun) {
   ASSERT_NE(w.world.get<engine::SceneFileLoader>(), nullptr);
   ASSERT_TRUE(w.world.get<engine::SceneFileLoader>()->lastError());
   EXPECT_EQ(w.world.get<engine::SceneFileLoader>()->lastError()->line, 3);
+  EXPECT_EQ(w.world.get<engine::SceneFileLoader>()->failedSceneLoads(), 1);
 }
 
 TEST_F(SceneManagerTest, SceneNamesNeverLeaveTheScenesFolder) {
