@@ -1,0 +1,205 @@
+#pragma once
+// Internal to engine/physics: the Bullet objects behind the components and the system's
+// bookkeeping. No header outside this folder includes this file.
+
+#include "engine/physics/physics_system.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class CarController;
+class CharacterController;
+class BallJoint;
+class Rope;
+
+namespace physics_detail {
+
+inline btVector3 toBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat toQuat(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+inline btTransform toBt(const Vec3& p, const Quat& q) { return btTransform(toBt(q), toBt(p)); }
+
+struct BodyState;
+using engine::PhysicsSystem;
+
+/// What a Bullet collision object's user pointer points at.
+struct Owner {
+  enum class Kind { Collider, Body };
+  explicit Owner(Kind k) : kind(k) {}
+  Kind kind;
+  PhysicsSystem::Impl* sys = nullptr;
+};
+
+struct ColliderState : Owner {
+  ColliderState() : Owner(Kind::Collider) {}
+  Collider* collider = nullptr;
+  CharacterController* character = nullptr;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleMesh> mesh;
+  std::unique_ptr<btCollisionObject> object;  // standalone: static, trigger or character
+  btTransform offset = btTransform::getIdentity();  // shape centre in the object's frame
+  BodyState* member = nullptr;     // part of this body's shape
+  BodyState* attached = nullptr;   // the body it belongs to (member or nearest parent body)
+  int childIndex = 0;              // in the member body's compound
+  std::uint64_t version = ~0ull;   // transform change count last seen
+  std::uint64_t sequence = 0;      // enable order
+  int layer = 0;
+  bool trigger = false;
+  bool pending = true;             // waits for the next flush to find its place
+  std::size_t index = 0;           // in Impl::colliders
+};
+
+struct BodyState : Owner, btMotionState {
+  BodyState() : Owner(Kind::Body) {}
+  RigidBody* body = nullptr;
+  std::unique_ptr<btRigidBody> rb;
+  std::unique_ptr<btCompoundShape> compound;
+  btEmptyShape empty;
+  std::vector<ColliderState*> members;
+  btTransform pose = btTransform::getIdentity();  // kinematic target / last simulated pose
+  std::uint64_t version = ~0ull;
+  std::uint64_t sequence = 0;
+  int layer = 0;
+  bool inWorld = false;
+  bool shapeDirty = true;
+  bool foreignMembers = false;     // members on other objects than the body's own
+  std::size_t index = 0;
+  std::uint32_t memberLayers = 0;  // layers of the colliders in its shape
+
+  void getWorldTransform(btTransform& t) const override { t = pose; }
+  void setWorldTransform(const btTransform& t) override;
+};
+
+struct JointState {
+  BallJoint* joint = nullptr;
+  std::unique_ptr<btPoint2PointConstraint> constraint;
+  BodyState* a = nullptr;
+  BodyState* b = nullptr;
+  bool dirty = true;
+};
+
+struct CarState {
+  CarController* car = nullptr;
+  BodyState* chassis = nullptr;
+  std::unique_ptr<btVehicleRaycaster> raycaster;
+  std::unique_ptr<btRaycastVehicle> vehicle;
+  btRaycastVehicle::btVehicleTuning tuning;
+  std::vector<Quat> wheelRest;     // visual wheels' rotation relative to the chassis
+  bool dirty = true;
+};
+
+struct PairKey {
+  ColliderState* a = nullptr;
+  ColliderState* b = nullptr;
+  bool operator==(const PairKey&) const = default;
+};
+struct PairKeyHash {
+  std::size_t operator()(const PairKey& k) const {
+    return std::hash<const void*>()(k.a) * 31u ^ std::hash<const void*>()(k.b);
+  }
+};
+
+}  // namespace physics_detail
+
+struct PhysicsSystem::Impl {
+  using ColliderState = physics_detail::ColliderState;
+  using BodyState = physics_detail::BodyState;
+  using JointState = physics_detail::JointState;
+  using CarState = physics_detail::CarState;
+  using PairKey = physics_detail::PairKey;
+
+  Impl();
+  ~Impl();
+
+  // Registration (from the components' onEnable / onDisable).
+  void addCollider(Collider& c);
+  void removeCollider(Collider& c);
+  void addBody(RigidBody& b);
+  void removeBody(RigidBody& b);
+  void addJoint(BallJoint& j);
+  void removeJoint(BallJoint& j);
+  void addCar(CarController& c);
+  void removeCar(CarController& c);
+  void addRope(Rope& r);
+  void removeRope(Rope& r);
+  void applyBodySettings(BodyState& s);
+
+  // Step parts.
+  void flush();
+  void syncFromTransforms();
+  void writeBack();
+  void processContacts();
+  void dispatchEvents();
+
+  // Helpers.
+  BodyState* nearestBody(const GameObject& go) const;
+  void buildShape(ColliderState& s);
+  void placeStandalone(ColliderState& s);
+  void detach(ColliderState& s);
+  void rebuildBody(BodyState& b);
+  void removeFromWorld(BodyState& b);
+  void dropJointsOf(BodyState& b);
+  void dropCarsOf(BodyState& b);
+  void buildJoint(JointState& j);
+  void buildCar(CarState& c);
+  void updateFilter(btCollisionObject& obj, int layer);
+  void forgetPairs(ColliderState& s);
+  ColliderState* colliderAt(const btCollisionObject* obj, int childIndex) const;
+  bool movable(const ColliderState& s) const;
+
+  World* world = nullptr;
+  PhysicsLayers layers;
+  std::uint64_t appliedLayers = ~0ull;
+  std::uint64_t nextSequence = 1;
+  std::uint64_t steps = 0;
+  float dt = Time::kFixedDeltaTime;
+
+  std::unique_ptr<btDefaultCollisionConfiguration> config;
+  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<btBroadphaseInterface> broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
+  std::unique_ptr<btOverlapFilterCallback> filter;
+
+  std::vector<std::unique_ptr<ColliderState>> colliders;
+  std::vector<std::unique_ptr<BodyState>> bodies;
+  std::vector<std::unique_ptr<JointState>> joints;
+  std::vector<std::unique_ptr<CarState>> cars;
+  std::vector<Rope*> ropes;
+  bool structureDirty = false;
+  std::vector<BodyState*> moved;  // dynamic bodies Bullet moved this step
+
+  // Contact bookkeeping (contacts.cpp).
+  enum class PairKind { Trigger, Collision };
+  struct PairInfo {
+    int manifolds = 0;
+    PairKind kind = PairKind::Trigger;
+  };
+  struct Event {
+    PairKind kind = PairKind::Trigger;
+    bool enter = true;
+    Ref<Collider> a;
+    Ref<Collider> b;
+    std::uint64_t seqA = 0;
+    std::uint64_t seqB = 0;
+  };
+  std::vector<const btPersistentManifold*> candidates;
+  std::unordered_map<const btPersistentManifold*, PairKey> activeManifolds;
+  std::unordered_map<PairKey, PairInfo, physics_detail::PairKeyHash> pairs;
+  std::vector<PairKey> emptied;  // pairs whose last manifold went this step
+  std::vector<Event> events;
+  bool quietRemoval = false;     // Bullet objects are being removed: their pairs just vanish
+
+  void manifoldStarted(const btPersistentManifold* m);
+  void manifoldEnded(const btPersistentManifold* m);
+};
+
+}  // namespace engine

@@ -1,0 +1,146 @@
+// The car rides on Bullet's raycast vehicle: each wheel is a ray from its suspension mount
+// straight down the car's up axis, springs push the chassis up, and tyre friction drives and
+// steers it. The rays see what the chassis would collide with (layer matrix), never the car
+// itself, and never triggers.
+
+#include "engine/physics/car_controller.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/bullet_state.h"
+#include "engine/physics/rigid_body.h"
+
+#include <algorithm>
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+struct WheelRayCallback final : btCollisionWorld::ClosestRayResultCallback {
+  WheelRayCallback(const btVector3& from, const btVector3& to, const btCollisionObject* self, const PhysicsLayers& l, int layer)
+      : ClosestRayResultCallback(from, to), chassis(self), layers(l), ownLayer(layer) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (obj == chassis || !obj->hasContactResponse()) return false;
+    const auto* o = static_cast<const Owner*>(obj->getUserPointer());
+    if (!o) return true;
+    const int other = o->kind == Owner::Kind::Body ? static_cast<const BodyState*>(o)->layer
+                                                   : static_cast<const ColliderState*>(o)->layer;
+    return layers.collides(ownLayer, other);
+  }
+  const btCollisionObject* chassis;
+  const PhysicsLayers& layers;
+  int ownLayer;
+};
+
+class CarRaycaster final : public btVehicleRaycaster {
+ public:
+  CarRaycaster(btDynamicsWorld& world, const BodyState& chassis, const PhysicsLayers& layers)
+      : world_(world), chassis_(chassis), layers_(layers) {}
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    WheelRayCallback cb(from, to, chassis_.rb.get(), layers_, chassis_.layer);
+    world_.rayTest(from, to, cb);
+    if (!cb.hasHit()) return nullptr;
+    const btRigidBody* body = btRigidBody::upcast(cb.m_collisionObject);
+    result.m_hitPointInWorld = cb.m_hitPointWorld;
+    result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
+    result.m_distFraction = cb.m_closestHitFraction;
+    // Static colliders are not rigid bodies; the vehicle then pushes against the fixed body.
+    return body ? const_cast<btRigidBody*>(body) : &btTypedConstraint::getFixedBody();
+  }
+
+ private:
+  btDynamicsWorld& world_;
+  const BodyState& chassis_;
+  const PhysicsLayers& layers_;
+};
+
+}  // namespace
+
+void PhysicsSystem::Impl::buildCar(CarState& c) {
+  c.dirty = false;
+  CarController& car = *c.car;
+  auto* body = car.gameObject().getComponent<RigidBody>();
+  BodyState* chassis = body ? body->state_.get() : nullptr;
+  if (!chassis || !chassis->inWorld || body->isKinematic_) {
+    if (!body) Log::error("CarController on " + car.gameObject().path() + " needs a RigidBody on its object");
+    c.dirty = body != nullptr;
+    return;
+  }
+  c.chassis = chassis;
+  c.tuning.m_suspensionStiffness = car.suspensionStiffness;
+  c.tuning.m_suspensionCompression = car.suspensionCompression;
+  c.tuning.m_suspensionDamping = car.suspensionDamping;
+  c.tuning.m_frictionSlip = car.frictionSlip;
+  c.tuning.m_maxSuspensionTravelCm = car.suspensionRestLength * 100.0f;
+  c.tuning.m_maxSuspensionForce = std::max(6000.0f, body->mass_ * 9.81f * 4.0f);
+  c.raycaster = std::make_unique<CarRaycaster>(*dynamics, *chassis, layers);
+  c.vehicle = std::make_unique<btRaycastVehicle>(c.tuning, chassis->rb.get(), c.raycaster.get());
+  c.vehicle->setCoordinateSystem(0, 1, 2);  // right X, up Y, forward Z
+  chassis->rb->forceActivationState(DISABLE_DEACTIVATION);
+  const Transform& root = car.transform();
+  const Quat invRoot = glm::inverse(root.rotation());
+  c.wheelRest.clear();
+  for (const CarWheel& w : car.wheels) {
+    Vec3 local(0.0f);
+    Quat rest(1.0f, 0.0f, 0.0f, 0.0f);
+    if (Transform* v = w.visual.get()) {
+      local = invRoot * (v->position() - root.position());
+      rest = invRoot * v->rotation();
+    }
+    // Mounted one rest length above the wheel, so an unloaded wheel sits where it is drawn.
+    const btVector3 mount = toBt(local + kUp * car.suspensionRestLength);
+    btWheelInfo& info = c.vehicle->addWheel(mount, btVector3(0, -1, 0), btVector3(-1, 0, 0), car.suspensionRestLength,
+                                            car.wheelRadius, c.tuning, w.steer);
+    info.m_rollInfluence = car.rollInfluence;
+    c.wheelRest.push_back(rest);
+  }
+  dynamics->addVehicle(c.vehicle.get());
+}
+
+CarController::~CarController() = default;
+
+void CarController::onEnable() {
+  if (auto* p = world().get<PhysicsSystem>()) {
+    p->impl().addCar(*this);
+  } else {
+    Log::error("CarController on " + gameObject().path() + ": no physics in this world");
+  }
+}
+
+void CarController::onDisable() {
+  if (auto* p = world().get<PhysicsSystem>(); p && state_) p->impl().removeCar(*this);
+}
+
+float CarController::speed() const {
+  if (!state_ || !state_->vehicle) return 0.0f;
+  return state_->vehicle->getCurrentSpeedKmHour() / 3.6f;
+}
+
+void CarController::fixedUpdate() {
+  if (canControl) {
+    Input& in = world().input();
+    throttle_ = std::clamp(in.axis(throttleAxis), -1.0f, 1.0f);
+    steering_ = std::clamp(in.axis(steerAxis), -1.0f, 1.0f);
+  } else {
+    throttle_ = 0.0f;
+    steering_ = 0.0f;
+  }
+  if (!state_ || !state_->vehicle) return;
+  btRaycastVehicle& v = *state_->vehicle;
+  int driven = 0;
+  for (const CarWheel& w : wheels) driven += w.drive ? 1 : 0;
+  const float perWheel = driven > 0 ? maxEngineForce / static_cast<float>(driven) : 0.0f;
+  const float steer = glm::radians(steering_ * maxSteerAngle);
+  for (int i = 0; i < v.getNumWheels() && i < static_cast<int>(wheels.size()); ++i) {
+    const CarWheel& w = wheels[static_cast<std::size_t>(i)];
+    v.applyEngineForce(canControl && w.drive ? throttle_ * perWheel : 0.0f, i);
+    v.setBrake(canControl ? 0.0f : maxBrakeForce, i);
+    v.setSteeringValue(w.steer ? steer : 0.0f, i);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+#include "engine/physics/collider.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/bullet_state.h"
+#include "engine/physics/rigid_body.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Collider::~Collider() = default;
+
+void Collider::onEnable() {
+  if (auto* p = world().get<PhysicsSystem>()) {
+    p->impl().addCollider(*this);
+  } else {
+    Log::error(typeName() + " on " + gameObject().path() + ": no physics in this world");
+  }
+}
+
+void Collider::onDisable() {
+  if (state_) state_->sys->removeCollider(*this);
+}
+
+void Collider::refresh() {
+  if (!state_) return;
+  PhysicsSystem::Impl* sys = state_->sys;
+  sys->removeCollider(*this);
+  sys->addCollider(*this);
+}
+
+RigidBody* Collider::attachedRigidbody() const {
+  if (state_) return state_->attached ? state_->attached->body : nullptr;
+  return gameObject().getComponentInParent<RigidBody>();
+}
+
+void Collider::setIsTrigger(bool on) {
+  if (on == isTrigger_) return;
+  isTrigger_ = on;
+  refresh();
+}
+
+void Collider::setCenter(const Vec3& c) {
+  center_ = c;
+  refresh();
+}
+
+void Collider::setFriction(float f) {
+  friction_ = std::max(f, 0.0f);
+  refresh();
+}
+
+void Collider::setBounciness(float b) {
+  bounciness_ = std::clamp(b, 0.0f, 1.0f);
+  refresh();
+}
+
+void BoxCollider::setSize(const Vec3& s) {
+  size_ = glm::abs(s);
+  refresh();
+}
+
+void SphereCollider::setRadius(float r) {
+  radius_ = std::max(r, 0.0f);
+  refresh();
+}
+
+void CapsuleCollider::setRadius(float r) {
+  radius_ = std::max(r, 0.0f);
+  refresh();
+}
+
+void CapsuleCollider::setHeight(float h) {
+  height_ = std::max(h, 0.0f);
+  refresh();
+}
+
+void CapsuleCollider::setDirection(CapsuleDirection d) {
+  direction_ = d;
+  refresh();
+}
+
+void MeshCollider::setMesh(std::vector<Vec3> vertices, std::vector<std::int32_t> triangles) {
+  vertices_ = std::move(vertices);
+  triangles_ = std::move(triangles);
+  refresh();
+}
+
+}  // namespace engine

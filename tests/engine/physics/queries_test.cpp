@@ -1,0 +1,117 @@
+#include "physics_fixture.h"
+
+namespace physics_test {
+namespace {
+
+struct Queries : PhysicsFixture {
+  Queries() {
+    physics.layers().setName(8, "Walls");
+    physics.layers().setName(9, "Water");
+  }
+  GameObject& wallAt(const std::string& name, float z, int layer, bool trigger = false) {
+    GameObject& go = box(name, {0, 0, z}, {4, 4, 0.2f}, Body::None, trigger);
+    go.setLayer(layer);
+    return go;
+  }
+};
+
+TEST_F(Queries, RaycastHitsTheNearestColliderOnAMaskedLayer) {
+  wallAt("Near", 2, 0);
+  wallAt("Middle", 4, 8);
+  wallAt("Far", 6, 9);
+  struct Case {
+    LayerMask mask;
+    float maxDistance;
+    const char* expected;  // nullptr: no hit
+    float distance;
+  };
+  const LayerMask walls = physics.layers().mask({"Walls"});
+  const LayerMask water = physics.layers().mask({"Water"});
+  const Case cases[] = {
+      {LayerMask{}, 100.0f, "Near", 1.9f},
+      {walls, 100.0f, "Middle", 3.9f},
+      {water, 100.0f, "Far", 5.9f},
+      {LayerMask{walls.bits | water.bits}, 100.0f, "Middle", 3.9f},
+      {water, 5.0f, nullptr, 0.0f},  // too short to reach
+      {LayerMask{0u}, 100.0f, nullptr, 0.0f},
+  };
+  for (const Case& c : cases) {
+    auto hit = physics.raycast({0, 0, 0}, {0, 0, 2}, c.maxDistance, c.mask);
+    if (!c.expected) {
+      EXPECT_FALSE(hit) << "mask " << c.mask.bits;
+      continue;
+    }
+    ASSERT_TRUE(hit) << c.expected;
+    EXPECT_EQ(hit->gameObject().name(), c.expected);
+    EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+    EXPECT_NEAR(hit->point.z, c.distance, 1e-3f);
+    EXPECT_NEAR(hit->normal.z, -1.0f, 1e-3f);
+  }
+}
+
+TEST_F(Queries, RaycastsPassThroughTriggersUnlessAsked) {
+  wallAt("Zone", 2, 0, true);
+  wallAt("Wall", 4, 0);
+  EXPECT_EQ(physics.raycast({0, 0, 0}, {0, 0, 1})->gameObject().name(), "Wall");
+  EXPECT_EQ(physics.raycast({0, 0, 0}, {0, 0, 1}, 100.0f, {}, QueryTriggers::Collide)->gameObject().name(), "Zone");
+}
+
+TEST_F(Queries, RaycastSeesTheChildColliderOfABodyOnItsOwnLayer) {
+  GameObject& car = w.world.createObject("Car");
+  car.addComponent<RigidBody>()->setIsKinematic(true);
+  box("Cab", {0, 0, 3}, {1, 1, 1}, Body::None, false, &car.transform());
+  GameObject& bumper = box("Bumper", {0, 0, 6}, {1, 1, 1}, Body::None, false, &car.transform());
+  bumper.setLayer(8);
+  auto hit = physics.raycast({0, 0, 0}, {0, 0, 1}, 100.0f, physics.layers().mask({"Walls"}));
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(&hit->gameObject(), &bumper);
+  EXPECT_EQ(hit->rigidbody(), car.getComponent<RigidBody>());
+}
+
+TEST_F(Queries, OverlapSphereListsWhatIsInsideInEnableOrder) {
+  box("C", {0, 0, -2.4f}, {1, 1, 1});                          // face at 1.9: inside a 2 m sphere
+  sphere("A", {1, 0, 0}, 0.5f, Body::Dynamic);
+  box("Outside", {0, 0, 3}, {1, 1, 1});                        // face at 2.5
+  box("Zone", {0, 0, 0}, {10, 10, 10}, Body::None, true);      // contains the centre
+  GameObject& b = box("B", {0, 1.5f, 0}, {1, 1, 1});
+  b.setLayer(9);
+  auto names = [](const std::vector<Collider*>& cs) {
+    std::vector<std::string> out;
+    for (Collider* c : cs) out.push_back(c->gameObject().name());
+    return out;
+  };
+  EXPECT_EQ(names(physics.overlapSphere({0, 0, 0}, 2.0f)), (std::vector<std::string>{"C", "A", "Zone", "B"}));
+  EXPECT_EQ(names(physics.overlapSphere({0, 0, 0}, 2.0f, {}, QueryTriggers::Ignore)), (std::vector<std::string>{"C", "A", "B"}));
+  EXPECT_EQ(names(physics.overlapSphere({0, 0, 0}, 2.0f, physics.layers().mask({"Water"}))), (std::vector<std::string>{"B"}));
+  EXPECT_TRUE(physics.overlapSphere({50, 0, 0}, 2.0f).empty());
+  EXPECT_TRUE(physics.overlapSphere({0, 0, 0}, 0.0f).empty());
+}
+
+TEST_F(Queries, SegmentCastReportsTheColliderBetweenTwoPositions) {
+  wallAt("Wall", 2, 0);
+  wallAt("Zone", 1, 0, true);
+  auto hit = physics.segmentCast({0, 0, 0}, {0, 0, 3});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->gameObject().name(), "Wall");
+  EXPECT_FALSE(physics.segmentCast({0, 0, 0}, {0, 0, 1.5f}));
+  EXPECT_FALSE(physics.segmentCast({0, 0, 0}, {0, 0, 3}, LayerMask{1u << 8}));
+  EXPECT_FALSE(physics.segmentCast({0, 0, 0}, {0, 0, 0}));
+}
+
+TEST_F(Queries, TheLayerMatrixDecidesWhoCollides) {
+  physics.layers().setCollides(8, 9, false);
+  GameObject& floorA = box("FloorA", {0, -0.5f, 0}, {4, 1, 4});
+  floorA.setLayer(8);
+  GameObject& ballA = sphere("BallA", {0, 2, 0}, 0.25f, Body::Dynamic);
+  ballA.setLayer(9);
+  GameObject& floorB = box("FloorB", {10, -0.5f, 0}, {4, 1, 4});
+  floorB.setLayer(8);
+  GameObject& ballB = sphere("BallB", {10, 2, 0}, 0.25f, Body::Dynamic);
+  ballB.setLayer(8);
+  seconds(1.5);
+  EXPECT_LT(ballA.transform().position().y, -1.0f);  // fell through
+  EXPECT_NEAR(ballB.transform().position().y, 0.25f, 0.05f);
+}
+
+}  // namespace
+}  // namespace physics_test
