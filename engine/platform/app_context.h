@@ -1,9 +1,10 @@
 #pragma once
 // What the app hands each engine module when it puts the game together, and the form of a
-// module's installer. A module (window and renderer, input devices, physics, UI, audio, scene
-// data) provides one installer function; app/modules.cpp lists them in the order their systems
-// take part in the frame. An installer adds its systems with world.addSystem, provides its
-// services with world.provide, and reads what it needs from the settings and the run options.
+// module's installer. Every module (scene data, window and renderer, UI, input devices, physics,
+// audio) is installed by one such function, written in app/modules.cpp or provided by the
+// module itself; app/modules.cpp lists them in the order their systems take part in the frame.
+// An installer adds its systems with world.addSystem, provides its services with
+// world.provide, and reads what it needs from the settings and the run options.
 
 #include <cstdint>
 #include <filesystem>
