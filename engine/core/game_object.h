@@ -55,6 +55,8 @@ class GameObject final : public Object {
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
   void setActive(bool active);
+  /// Destroy was called on it (or an ancestor); it goes at the end of the frame.
+  bool destroyRequested() const { return destroyRequested_; }
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }

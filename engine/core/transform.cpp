@@ -17,6 +17,7 @@ Transform::Transform(const Transform& other)
       localScale_(other.localScale_) {}
 
 void Transform::markDirty() {
+  ++changeCount_;
   if (dirty_) return;  // children of a dirty transform are dirty already
   dirty_ = true;
   for (Transform* c : children_) c->markDirty();

@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -75,6 +76,10 @@ class Transform final : public Component {
   bool isChildOf(const Transform& ancestor) const;
   const std::vector<Transform*>& children() const { return children_; }
 
+  /// Rises whenever this transform's world pose may have changed (its own pose, a parent's, or
+  /// re-parenting), so systems can poll for changes without comparing matrices.
+  std::uint64_t changeCount() const { return changeCount_; }
+
  private:
   void markDirty();
   Vec3 localPosition_{0.0f};
@@ -84,6 +89,7 @@ class Transform final : public Component {
   std::vector<Transform*> children_;
   mutable Mat4 world_{1.0f};
   mutable bool dirty_ = true;
+  std::uint64_t changeCount_ = 0;
   friend class World;
   friend class GameObject;
 };

@@ -6,7 +6,8 @@
 //   2. Start of every component enabled since the last Start pass: lower execution order
 //      first, then creation (hierarchy) order; repeated while Starts enable more components
 //   3. fixed steps, 0.02 s each, from accumulated scaled time (none at time scale 0):
-//      FixedUpdate, then systems' fixedStep (the physics step and its trigger callbacks)
+//      FixedUpdate, then systems' fixedStep (the physics step and its trigger callbacks;
+//      who is told about which contact is written in engine/physics/physics_system.h)
 //   4. Update, by execution order then creation order
 //   5. delayed calls (invoke) and routines whose wait is over
 //   6. tweens
