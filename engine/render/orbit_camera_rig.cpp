@@ -28,8 +28,10 @@ void OrbitCameraRig::lateUpdate() {
     const Input& in = world().input();
     // Pointers down this frame or earlier: one drags the orbit, two pinch the zoom.
     auto& down = pointersDown_;
+    const PointerOwnership* owner = world().get<PointerOwnership>();
     for (const PointerEvent& e : in.pointerEvents()) {
       if (e.phase == PointerEvent::Phase::Down) {
+        if (owner && owner->onUi && owner->onUi(e.pointerId)) continue;
         down[e.pointerId] = e.position;
         if (down.size() == 1) {
           dragging_ = true;

@@ -7,9 +7,16 @@
 #include "engine/core/object.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 
 namespace engine {
+
+/// Tells camera rigs which pointers the UI owns, so holding a drive button does not also orbit
+/// the camera. The app provides one to the world (world.provide) wired to the UI system.
+struct PointerOwnership {
+  std::function<bool(std::int64_t pointerId)> onUi;
+};
 
 class OrbitCameraRig : public Behaviour {
  public:

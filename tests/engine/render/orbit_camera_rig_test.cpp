@@ -1,5 +1,7 @@
 #include "engine/render/orbit_camera_rig.h"
 
+#include "engine/render/camera.h"
+
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "tests/support/test_world.h"
@@ -102,6 +104,38 @@ TEST_F(RigFixture, InputCanBeSwitchedOff) {
   w.step();
   EXPECT_FLOAT_EQ(rig->distance, 10.0f);
   EXPECT_FLOAT_EQ(rig->yaw, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RigFixture, PointersOwnedByTheUiDoNotOrbit) {
+  engine::PointerOwnership owner;
+  owner.onUi = [](std::int64_t id) { return id == 7; };
+  w.world.provide(owner);
+  pointer(PointerEvent::Phase::Down, 7, {100, 100});  // on a drive button
+  pointer(PointerEvent::Phase::Move, 7, {300, 100});
+  w.step();
+  EXPECT_FLOAT_EQ(rig->yaw, 0.0f);
+  pointer(PointerEvent::Phase::Down, 8, {500, 100});  // a second finger on the world
+  pointer(PointerEvent::Phase::Move, 8, {540, 100});
+  w.step();
+  EXPECT_NEAR(rig->yaw, 40.0f * rig->orbitSpeed, 1e-4f);
+}
+
+TEST(Camera, ScreenRayThroughTheCentreIsTheForwardAxis) {
+  testing_support::TestWorld w;
+  auto& go = w.world.createObject("Cam");
+  go.transform().setLocalPosition({1, 2, 3});
+  go.transform().setLocalEulerAngles({20.0f, 45.0f, 0.0f});
+  auto* cam = go.addComponent<engine::Camera>();
+  Vec3 origin, dir;
+  cam->screenRay({640, 360}, {1280, 720}, origin, dir);
+  EXPECT_GT(glm::dot(dir, go.transform().forward()), 0.9999f);
+  EXPECT_LT(glm::distance(origin, go.transform().position()), cam->nearClipPlane * 1.2f);
+  cam->screenRay({1280, 360}, {1280, 720}, origin, dir);  // the right edge looks to the right
+  EXPECT_GT(glm::dot(dir, go.transform().right()), 0.3f);
 }
 
 }  // namespace
