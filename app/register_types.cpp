@@ -5,6 +5,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/type_registry.h"
 #include "engine/data/asset_loaders.h"
+#include "engine/physics/physics_system.h"
 #include "engine/render/render_types.h"
 #include "game/flow/flow_types.h"
 #include "game/flow/menu_types.h"
@@ -20,6 +21,7 @@ void registerAllTypes(engine::TypeRegistry& registry) {
   done = true;
   engine::registerAudioTypes(registry);
   engine::assetLoaders().add<engine::AudioClip>(&engine::loadAudioClip);  // "audio" assets of scene files
+  engine::registerPhysicsTypes(registry);
   engine::registerRenderTypes(registry);
   engine::registerUiTypes(registry);
   ads::registerFeedTypes(registry);
