@@ -71,10 +71,10 @@ std::string hugePngHeader() {
   return png;
 }
 
-// 64 MiB of zeros, gzip-compressed to a few tens of kilobytes.
-std::string gzipBomb() {
+// 64 MiB of zeros, gzip-compressed to about 64 KiB.
+std::string makeGzipBomb() {
   z_stream z{};
-  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY);
+  deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY);
   std::vector<unsigned char> zeros(1u << 20, 0);
   std::string out;
   std::vector<unsigned char> buf(1u << 16);
@@ -91,6 +91,13 @@ std::string gzipBomb() {
   }
   deflateEnd(&z);
   return out;
+}
+
+// Made once per process, before the first request wants it (setFault), so the answer itself
+// is immediate.
+const std::string& gzipBomb() {
+  static const std::string bomb = makeGzipBomb();
+  return bomb;
 }
 
 void onPngWrite(png_structp png, png_bytep data, png_size_t n) {
@@ -175,7 +182,6 @@ struct FeedServer::Impl {
   std::map<std::string, Fault> faults;  // "" is every path
   std::map<std::string, int> hits;
   std::atomic<bool> stopping{false};
-  std::string bomb;
 
   // Sleeps in small steps so stop() never waits long for a stalled answer.
   bool sleepUnlessStopping(int ms) {
@@ -264,11 +270,16 @@ FeedServer::FeedServer() : impl_(std::make_unique<Impl>()) {
         return send("<games><count id=\"1\"/></games><games><count id=\"2\"/></games>", "text/xml");
       case Fault::DeepNesting: {
         const int depth = deepNesting_;
-        std::string xml = "<games>";
-        xml.reserve(static_cast<std::size_t>(depth) * 7 + 32);
-        for (int i = 0; i < depth; ++i) xml += "<a>";
-        for (int i = 0; i < depth; ++i) xml += "</a>";
-        xml += "</games>";
+        auto repeat = [](std::string_view unit, int n) {
+          std::string out;
+          if (n <= 0) return out;
+          out.reserve(unit.size() * static_cast<std::size_t>(n));
+          out.append(unit);
+          while (out.size() * 2 <= unit.size() * static_cast<std::size_t>(n)) out.append(out);
+          out.append(out, 0, unit.size() * static_cast<std::size_t>(n) - out.size());
+          return out;
+        };
+        std::string xml = "<games>" + repeat("<a>", depth) + repeat("</a>", depth) + "</games>";
         return send(std::move(xml), "application/octet-stream");
       }
       case Fault::BadIds:
@@ -306,14 +317,9 @@ FeedServer::FeedServer() : impl_(std::make_unique<Impl>()) {
         });
         return;
       }
-      case Fault::GzipBomb: {
-        {
-          std::lock_guard lock(m.mutex);
-          if (m.bomb.empty()) m.bomb = gzipBomb();
-        }
+      case Fault::GzipBomb:
         res.set_header("Content-Encoding", "gzip");
-        return send(m.bomb, "application/octet-stream");
-      }
+        return send(gzipBomb(), "application/octet-stream");
       case Fault::EmptyBody:
         return send("", "text/xml");
       case Fault::HtmlImage:
@@ -363,6 +369,7 @@ void FeedServer::setBody(const std::string& path, std::string body, std::string 
 }
 
 void FeedServer::setFault(Fault fault, const std::string& path) {
+  if (fault == Fault::GzipBomb) gzipBomb();
   std::lock_guard lock(impl_->mutex);
   if (fault == Fault::None) impl_->faults.erase(path);
   else impl_->faults[path] = fault;
