@@ -456,7 +456,7 @@ SceneId World::createScene(std::string name) {
 }
 
 void World::unloadScenes() {
-  for (auto& s : systems_) s->sceneUnloading(*this);
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->sceneUnloading(*this);
   std::vector<GameObject*> doomed;
   for (GameObject* go : objects_) {
     if (go && !go->transform_.parent_ && go->scene_ != kPersistentScene) doomed.push_back(go);
@@ -559,7 +559,7 @@ void World::frame(double unscaledDelta) {
   ++time_.frameCount;
 
   input_.beginFrame();
-  for (auto& s : systems_) s->beginFrame(*this);
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->beginFrame(*this);
   runStarts();
 
   fixedAccumulator_ += static_cast<double>(dt) * time_.timeScale;
@@ -570,7 +570,7 @@ void World::frame(double unscaledDelta) {
     time_.inFixedStep = true;
     time_.deltaTime = time_.fixedDeltaTime;
     runTicks(ticks_[kFixed], &Behaviour::fixedUpdate);
-    for (auto& s : systems_) s->fixedStep(*this, time_.fixedDeltaTime);
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(*this, time_.fixedDeltaTime);
     time_.inFixedStep = false;
     time_.deltaTime = frameDelta;
   }
@@ -580,12 +580,12 @@ void World::frame(double unscaledDelta) {
   routines_.tick(routineClock());
   tweens_.tick(time_.deltaTime);
   runTicks(ticks_[kLate], &Behaviour::lateUpdate);
-  for (auto& s : systems_) s->render(*this);
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->render(*this);
   runTicks(ticks_[kGui], &Behaviour::onGUI);
-  for (auto& s : systems_) s->afterGui(*this);
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterGui(*this);
   destroyMarked();
   runSceneLoad();
-  for (auto& s : systems_) s->endFrame(*this);
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame(*this);
 }
 
 }  // namespace engine

@@ -157,7 +157,8 @@ class World {
   void requestQuit() { quit_ = true; }
 
   // --- systems and services -------------------------------------------------------------
-  /// Systems take part in the frame in the order they were added.
+  /// Systems take part in the frame in the order they were added; one added from inside a hook
+  /// joins the walk that is under way.
   template <class T, class... Args>
   T& addSystem(Args&&... args) {
     auto s = std::make_unique<T>(std::forward<Args>(args)...);
