@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace engine::ui {
 
@@ -44,15 +45,76 @@ void UiSystem::registerCanvas(Canvas& canvas) {
   dirty_ = true;
 }
 
-UiSystem::Node UiSystem::makeNode(GameObject& go, int parent, const Rect& parentRect, Vec2 parentScale,
-                                  Vec2 parentOffset) const {
+namespace {
+
+enum KindBits : unsigned {
+  kIsGraphic = 1u << 0,
+  kIsRect = 1u << 1,
+  kIsGroup = 1u << 2,
+  kIsCanvas = 1u << 3,
+  kIsSlider = 1u << 4,
+  kIsButton = 1u << 5,
+};
+
+// What a component type is to the layout, worked out once per type: casts cost a string
+// comparison per step here, and the layout looks at every UI component every frame.
+unsigned kindOf(Component& c) {
+  static std::vector<std::pair<const std::type_info*, unsigned>> cache;
+  const std::type_info* type = &typeid(c);
+  for (const auto& [t, kind] : cache) {
+    if (t == type) return kind;
+  }
+  unsigned kind = 0;
+  if (dynamic_cast<Graphic*>(&c)) kind |= kIsGraphic;
+  if (dynamic_cast<RectTransform*>(&c)) kind |= kIsRect;
+  if (dynamic_cast<CanvasGroup*>(&c)) kind |= kIsGroup;
+  if (dynamic_cast<Canvas*>(&c)) kind |= kIsCanvas;
+  if (dynamic_cast<Slider*>(&c)) kind |= kIsSlider;
+  if (dynamic_cast<Button*>(&c)) kind |= kIsButton;
+  cache.emplace_back(type, kind);
+  return kind;
+}
+
+}  // namespace
+
+UiSystem::Parts UiSystem::scan(GameObject& go) {
+  Parts parts;
+  parts.graphicsBegin = static_cast<int>(graphics_.size());
+  for (const auto& c : go.components()) {
+    Component* comp = c.get();
+    if (comp->destroyRequested()) continue;
+    const unsigned kind = kindOf(*comp);
+    if (kind == 0) continue;
+    if (kind & kIsGraphic) {
+      auto* g = static_cast<Graphic*>(comp);
+      graphics_.push_back(g);
+      parts.hittable = parts.hittable || (g->raycastTarget && g->isActiveAndEnabled());
+    }
+    if ((kind & kIsRect) && !parts.rect) parts.rect = static_cast<RectTransform*>(comp);
+    if ((kind & kIsGroup) && !parts.group) parts.group = static_cast<CanvasGroup*>(comp);
+    if ((kind & kIsCanvas) && !parts.canvas) parts.canvas = static_cast<Canvas*>(comp);
+    if ((kind & kIsSlider) && !parts.slider) parts.slider = static_cast<Slider*>(comp);
+    if (kind & kIsButton) {
+      auto* button = static_cast<Button*>(comp);
+      if (button->shortcut != Key::None) shortcutButtons_.emplace_back(*button);
+    }
+  }
+  parts.graphicsEnd = static_cast<int>(graphics_.size());
+  return parts;
+}
+
+int UiSystem::addNode(GameObject& go, int parent, const Parts& parts, const Rect& parentRect, Vec2 parentScale,
+                      Vec2 parentOffset) {
   Node n;
   n.object = &go;
   n.parent = parent;
   n.rect = parentRect;
   n.scale = parentScale;
   n.offset = parentOffset;
-  if (const auto* rt = go.getComponent<RectTransform>()) {
+  n.graphicsBegin = parts.graphicsBegin;
+  n.graphicsEnd = parts.graphicsEnd;
+  n.hittable = parts.hittable;
+  if (const RectTransform* rt = parts.rect; rt && parent >= 0) {
     n.rect = rt->rectIn(parentRect);
     // Local scale about the pivot: p' = pivot + (p - pivot) * s, then the parent's mapping.
     const Vec3 s3 = go.transform().localScale();
@@ -71,32 +133,37 @@ UiSystem::Node UiSystem::makeNode(GameObject& go, int parent, const Rect& parent
     n.interactable = p.interactable;
     n.blocksRaycasts = p.blocksRaycasts;
   }
-  if (const auto* g = go.getComponent<CanvasGroup>(); g && g->enabled()) {
+  if (const CanvasGroup* g = parts.group; g && g->enabled()) {
     n.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
     n.interactable = n.interactable && g->interactable;
     n.blocksRaycasts = n.blocksRaycasts && g->blocksRaycasts;
   }
-  return n;
+  const int index = static_cast<int>(nodes_.size());
+  nodes_.push_back(n);
+  return index;
 }
 
 void UiSystem::walk(GameObject& go, int parent) {
   if (!go.activeInHierarchy()) return;
+  const std::size_t graphicsBefore = graphics_.size();
+  const std::size_t shortcutsBefore = shortcutButtons_.size();
+  const Parts parts = scan(go);
   // A canvas inside a canvas is part of it, but switching it off still hides its subtree.
-  if (const auto* c = go.getComponent<Canvas>(); c && !c->enabled()) return;
-  if (auto* slider = go.getComponent<Slider>()) slider->updateVisuals();
+  if (parts.canvas && !parts.canvas->enabled()) {
+    graphics_.resize(graphicsBefore);
+    shortcutButtons_.resize(shortcutsBefore);
+    return;
+  }
+  if (parts.slider) parts.slider->updateVisuals();
   const Node& p = nodes_[static_cast<std::size_t>(parent)];
-  Node n = makeNode(go, parent, p.rect, p.scale, p.offset);
-  const int index = static_cast<int>(nodes_.size());
-  nodes_.push_back(n);
-  nodeOf_[&go] = index;
-  if (auto* b = go.getComponent<Button>(); b && b->shortcut != Key::None) shortcutButtons_.emplace_back(*b);
+  const int index = addNode(go, parent, parts, p.rect, p.scale, p.offset);
   for (Transform* child : go.transform().children()) walk(child->gameObject(), index);
 }
 
 void UiSystem::layout() {
   dirty_ = false;
   nodes_.clear();
-  nodeOf_.clear();
+  graphics_.clear();
   shortcutButtons_.clear();
   std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
   std::vector<Canvas*> roots;
@@ -109,39 +176,37 @@ void UiSystem::layout() {
   });
   const Vec2 screen = screenSize();
   for (Canvas* canvas : roots) {
+    // The canvas fills the screen in its own units, whatever its RectTransform says.
     const float ppu = canvas->pixelsPerUnit(screen);
-    Node root;
-    root.object = &canvas->gameObject();
-    root.rect = Rect{Vec2(0.0f), screen / ppu};
-    root.scale = Vec2(ppu);
-    root.screen = Rect{Vec2(0.0f), screen};
-    if (const auto* g = root.object->getComponent<CanvasGroup>(); g && g->enabled()) {
-      root.alpha = std::clamp(g->alpha, 0.0f, 1.0f);
-      root.interactable = g->interactable;
-      root.blocksRaycasts = g->blocksRaycasts;
-    }
-    const int index = static_cast<int>(nodes_.size());
-    nodes_.push_back(root);
-    nodeOf_[root.object] = index;
-    if (auto* b = root.object->getComponent<Button>(); b && b->shortcut != Key::None) shortcutButtons_.emplace_back(*b);
-    for (Transform* child : root.object->transform().children()) walk(child->gameObject(), index);
+    GameObject& go = canvas->gameObject();
+    const Parts parts = scan(go);
+    const int index = addNode(go, -1, parts, Rect{Vec2(0.0f), screen / ppu}, Vec2(ppu), Vec2(0.0f));
+    for (Transform* child : go.transform().children()) walk(child->gameObject(), index);
   }
+}
+
+const UiSystem::Node* UiSystem::nodeFor(const GameObject& object) const {
+  // Asked a few times a frame at most; a scan of a few hundred nodes beats keeping a map.
+  for (const Node& n : nodes_) {
+    if (n.object == &object) return &n;
+  }
+  return nullptr;
 }
 
 std::optional<Rect> UiSystem::screenRect(const GameObject& object) {
   dirty_ = true;  // asked from outside the frame's walk: the tree may have changed since
   ensureLayout();
-  auto it = nodeOf_.find(&object);
-  if (it == nodeOf_.end()) return std::nullopt;
-  return nodes_[static_cast<std::size_t>(it->second)].screen;
+  const Node* n = nodeFor(object);
+  if (!n) return std::nullopt;
+  return n->screen;
 }
 
 std::optional<Vec2> UiSystem::pixelsPerUnit(const GameObject& object) {
   dirty_ = true;
   ensureLayout();
-  auto it = nodeOf_.find(&object);
-  if (it == nodeOf_.end()) return std::nullopt;
-  return nodes_[static_cast<std::size_t>(it->second)].scale;
+  const Node* n = nodeFor(object);
+  if (!n) return std::nullopt;
+  return n->scale;
 }
 
 int UiSystem::hitNode(Vec2 pixel) {
@@ -149,10 +214,7 @@ int UiSystem::hitNode(Vec2 pixel) {
   for (int i = static_cast<int>(nodes_.size()) - 1; i >= 0; --i) {
     const Node& n = nodes_[static_cast<std::size_t>(i)];
     // A subtree faded out entirely by its canvas groups is hidden: it is not touchable either.
-    if (!n.blocksRaycasts || n.alpha <= 0.0f || !n.screen.contains(pixel)) continue;
-    for (Graphic* g : n.object->getComponents<Graphic>()) {
-      if (g->raycastTarget && g->isActiveAndEnabled()) return i;
-    }
+    if (n.hittable && n.blocksRaycasts && n.alpha > 0.0f && n.screen.contains(pixel)) return i;
   }
   return -1;
 }
@@ -183,9 +245,9 @@ UiControl* UiSystem::controlAt(Vec2 pixel) {
 bool UiSystem::accepts(const UiControl& control) {
   if (!control.alive() || !control.isActiveAndEnabled() || !control.interactable) return false;
   ensureLayout();
-  auto it = nodeOf_.find(&control.gameObject());
-  if (it == nodeOf_.end()) return false;  // not under an enabled canvas
-  if (!nodes_[static_cast<std::size_t>(it->second)].interactable) return false;
+  const Node* n = nodeFor(control.gameObject());
+  if (!n) return false;  // not under an enabled canvas
+  if (!n->interactable) return false;
   if (const auto* img = control.gameObject().getComponent<Image>(); img && !img->isActiveAndEnabled()) return false;
   return true;
 }
@@ -314,9 +376,9 @@ void UiSystem::drawNode(const Node& n, UiDrawList& list) const {
   if (n.alpha <= 0.0f || n.screen.size.x <= 0.0f || n.screen.size.y <= 0.0f) return;
   const float h = screenSize().y;
   const UiRect rect = toDrawRect(n.screen, h);
-  for (const auto& c : n.object->components()) {
-    auto* g = dynamic_cast<Graphic*>(c.get());
-    if (!g || g->destroyRequested() || !g->isActiveAndEnabled()) continue;
+  for (int gi = n.graphicsBegin; gi < n.graphicsEnd; ++gi) {
+    Graphic* g = graphics_[static_cast<std::size_t>(gi)];
+    if (!g->isActiveAndEnabled()) continue;
     Color color = g->color;
     color.a *= n.alpha;
     if (color.a <= 0.0f) continue;

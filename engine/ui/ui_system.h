@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -29,9 +28,12 @@ class UiDrawList;
 
 namespace engine::ui {
 
-class Canvas;
-class UiControl;
 class Button;
+class Canvas;
+class CanvasGroup;
+class Graphic;
+class Slider;
+class UiControl;
 
 /// Pointer id of presses made by scripts (never a mouse or a finger).
 inline constexpr std::int64_t kScriptPointerId = -1000;
@@ -84,6 +86,19 @@ class UiSystem : public System {
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;
+    bool hittable = false;  // an enabled graphic on it catches pointers
+    int graphicsBegin = 0;  // its graphics in graphics_, in component order
+    int graphicsEnd = 0;
+  };
+  /// What layout needs of an object's components.
+  struct Parts {
+    RectTransform* rect = nullptr;
+    Canvas* canvas = nullptr;
+    CanvasGroup* group = nullptr;
+    Slider* slider = nullptr;
+    bool hittable = false;
+    int graphicsBegin = 0;
+    int graphicsEnd = 0;
   };
   struct Held {
     Ref<UiControl> control;
@@ -94,8 +109,11 @@ class UiSystem : public System {
     if (dirty_) layout();
   }
   void walk(GameObject& go, int parent);
-  Node makeNode(GameObject& go, int parent, const Rect& parentRect, Vec2 parentScale, Vec2 parentOffset) const;
+  Parts scan(GameObject& go);
+  int addNode(GameObject& go, int parent, const Parts& parts, const Rect& parentRect, Vec2 parentScale,
+              Vec2 parentOffset);
   int hitNode(Vec2 pixel);
+  const Node* nodeFor(const GameObject& object) const;
   UiControl* controlOf(int node);
   void handlePointer(const PointerEvent& e);
   void cancel(std::int64_t id);
@@ -105,7 +123,7 @@ class UiSystem : public System {
   Vec2 screenSize_{1280.0f, 720.0f};
   std::vector<Ref<Canvas>> canvases_;
   std::vector<Node> nodes_;
-  std::unordered_map<const GameObject*, int> nodeOf_;
+  std::vector<Graphic*> graphics_;
   std::vector<Ref<Button>> shortcutButtons_;
   bool dirty_ = true;
   std::map<std::int64_t, Held> held_;
