@@ -63,7 +63,10 @@ bool installRenderer(engine::AppContext& context) {
 
 bool installUi(engine::AppContext& context) {
   // Also headless: scripted presses go through the same pointer path as a player's.
-  context.world.addSystem<engine::ui::UiSystem>(context.world);
+  auto& ui = context.world.addSystem<engine::ui::UiSystem>(context.world);
+  // Without a renderer the layout uses the window size of the settings.
+  ui.setScreenSize({static_cast<float>(context.settings.getInt("window.width")),
+                    static_cast<float>(context.settings.getInt("window.height"))});
   return true;
 }
 
