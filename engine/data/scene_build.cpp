@@ -24,6 +24,11 @@ using data::LoadFailure;
 
 namespace {
 
+// Far beyond any scene we author; a YAML alias that contains itself would otherwise recurse
+// until the stack runs out, and aliases of aliases could multiply objects without end.
+constexpr int kMaxDepth = 128;
+constexpr std::size_t kMaxObjects = 200000;
+
 struct PendingRef {
   const FieldType* type = nullptr;
   RefBase* ref = nullptr;
@@ -212,6 +217,7 @@ class SceneBuild final : public data::FieldReadContext {
   }
 
   GameObject& createObject(const std::string& name, Transform* parent) {
+    if (++objectCount_ > kMaxObjects) failAt(YAML::Mark::null_mark(), objectPath_, {}, "more than " + std::to_string(kMaxObjects) + " objects in one file");
     if (parent) return world_.createObject(name, parent);
     GameObject& go = inert_ ? world_.createTemplate(name) : world_.createObject(name);
     createdRoots_.emplace_back(go);
@@ -226,9 +232,17 @@ class SceneBuild final : public data::FieldReadContext {
   }
 
   GameObject& buildObject(const YAML::Node& node, Transform* parent, const std::string& parentPath) {
+    struct DepthGuard {
+      int& depth;
+      ~DepthGuard() { --depth; }
+    } guard{++depth_};
+    if (depth_ > kMaxDepth) fail(node, {}, "objects nested more than " + std::to_string(kMaxDepth) + " deep (an alias that holds itself?)");
     if (node.IsMap() && node["prefab"]) return buildInstance(node, parent, parentPath);
     const std::string outerPath = objectPath_;
-    if (node.IsMap() && node["name"] && node["name"].IsScalar()) objectPath_ = parentPath + "/" + node["name"].Scalar();
+    if (node.IsMap() && node["name"] && node["name"].IsScalar() && !node["name"].Scalar().empty() &&
+        node["name"].Scalar().find('/') == std::string::npos) {
+      objectPath_ = parentPath + "/" + node["name"].Scalar();  // named in messages about its keys
+    }
     Entries e = entries(node, {"name", "tag", "layer", "active", "transform", "components", "children"}, "an object");
     if (!e.count("name")) fail(node, {}, "an object needs a name");
     const std::string name = readName(e["name"].second);
@@ -492,6 +506,8 @@ class SceneBuild final : public data::FieldReadContext {
   }
 
   SceneFileLoader& loader_;
+  int depth_ = 0;
+  std::size_t objectCount_ = 0;
   World& world_;
   bool inert_ = false;
   Scope* scope_ = nullptr;

@@ -152,7 +152,7 @@ struct BrokenCase {
   const char* yaml;
   const char* file;   // the file the message names
   const char* token;  // the text the message points at, in that file (nullptr: use line and column)
-  const char* objectPath;
+  const char* objectPath;  // nullptr: not checked
   const char* field;
   const char* message;
   int line = 0;
@@ -190,7 +190,9 @@ TEST_P(BrokenSceneTest, StopsWithOneClearMessageAndBuildsNothing) {
   EXPECT_EQ(error->file, c.file) << c.what << ": " << error->text();
   EXPECT_EQ(error->line, line) << c.what << ": " << error->text();
   EXPECT_EQ(error->column, column) << c.what << ": " << error->text();
-  EXPECT_EQ(error->objectPath, c.objectPath) << c.what << ": " << error->text();
+  if (c.objectPath) {
+    EXPECT_EQ(error->objectPath, c.objectPath) << c.what << ": " << error->text();
+  }
   EXPECT_EQ(error->field, c.field) << c.what << ": " << error->text();
   EXPECT_NE(error->message.find(c.message), std::string::npos) << c.what << ": " << error->text();
   const std::string where = std::string(c.file) + ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
@@ -234,6 +236,7 @@ const BrokenCase kBroken[] = {
      "duplicate path /A/B", 5, 15},
     {"duplicate root", "objects:\n  - name: A\n  - {name: A}\n", kScene, nullptr, "/A", "", "duplicate path /A", 3, 12},
     {"duplicate key", "objects:\n  - name: A\n    layer: 1\n    layer: 2\n", kScene, "layer: 2", "/A", "", "appears twice"},
+    {"alias that holds itself", "objects:\n  - &a {name: A, children: [*a]}\n", kScene, "&a", nullptr, "", "nested more than"},
     {"unknown object key", "objects:\n  - name: A\n    activ: false\n", kScene, "activ", "/A", "", "unknown key 'activ'"},
     {"field set twice", "objects:\n- name: A\n  components:\n  - type: Probe\n    fields:\n      count: 1\n      count: 2\n",
      kScene, "count: 2", "/A", "Probe.count", "set twice"},
