@@ -40,6 +40,16 @@ class SpineRun : public ::testing::Test {
           << "objects:\n  - name: Loading\n    components:\n      - type: AdLayerScene\n"
              "        fields: {nextScene: GamePlay}\n";
     }
+    // Straight from the ad layer into the level, whatever the menus put after it in build order.
+    const fs::path adsScene = dir / "root" / "scenes" / "ads.yaml";
+    std::ifstream in(adsScene);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string layer = "      - type: AdLayerScene\n";
+    if (const auto at = text.find(layer); at != std::string::npos) {
+      text.replace(at, layer.size(), layer + "        fields: {nextScene: GamePlay}\n");
+    }
+    std::ofstream(adsScene) << text;
     prefs = dir / "prefs.sqlite";
   }
   ~SpineRun() override { fs::remove_all(dir); }
