@@ -11,11 +11,8 @@ namespace engine {
 BallJoint::~BallJoint() = default;
 
 void BallJoint::onEnable() {
-  if (auto* p = world().get<PhysicsSystem>()) {
-    p->impl().addJoint(*this);
-  } else {
-    Log::error("BallJoint on " + gameObject().path() + ": no physics in this world");
-  }
+  // A world without physics (tools, some tests) simply has none.
+  if (auto* p = world().get<PhysicsSystem>()) p->impl().addJoint(*this);
 }
 
 void BallJoint::onDisable() {

@@ -41,6 +41,7 @@ struct Owner {
 struct ColliderState : Owner {
   ColliderState() : Owner(Kind::Collider) {}
   Collider* collider = nullptr;
+  GameObject* go = nullptr;        // the collider's object, kept here for the per-step walk
   CharacterController* character = nullptr;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btTriangleMesh> mesh;
@@ -60,6 +61,7 @@ struct ColliderState : Owner {
 struct BodyState : Owner, btMotionState {
   BodyState() : Owner(Kind::Body) {}
   RigidBody* body = nullptr;
+  GameObject* go = nullptr;        // the body's object, kept here for the per-step walk
   std::unique_ptr<btRigidBody> rb;
   std::unique_ptr<btCompoundShape> compound;
   btEmptyShape empty;

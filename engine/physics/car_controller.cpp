@@ -104,11 +104,8 @@ void PhysicsSystem::Impl::buildCar(CarState& c) {
 CarController::~CarController() = default;
 
 void CarController::onEnable() {
-  if (auto* p = world().get<PhysicsSystem>()) {
-    p->impl().addCar(*this);
-  } else {
-    Log::error("CarController on " + gameObject().path() + ": no physics in this world");
-  }
+  // A world without physics (tools, some tests) simply has none.
+  if (auto* p = world().get<PhysicsSystem>()) p->impl().addCar(*this);
 }
 
 void CarController::onDisable() {

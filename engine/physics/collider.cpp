@@ -13,11 +13,8 @@ namespace engine {
 Collider::~Collider() = default;
 
 void Collider::onEnable() {
-  if (auto* p = world().get<PhysicsSystem>()) {
-    p->impl().addCollider(*this);
-  } else {
-    Log::error(typeName() + " on " + gameObject().path() + ": no physics in this world");
-  }
+  // A world without physics (tools, some tests) simply has none.
+  if (auto* p = world().get<PhysicsSystem>()) p->impl().addCollider(*this);
 }
 
 void Collider::onDisable() {

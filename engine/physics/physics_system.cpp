@@ -181,6 +181,7 @@ void PhysicsSystem::Impl::addCollider(Collider& c) {
   auto s = std::make_unique<ColliderState>();
   s->sys = this;
   s->collider = &c;
+  s->go = &c.gameObject();
   s->character = dynamic_cast<CharacterController*>(&c);
   s->trigger = c.isTrigger_ && !s->character;
   s->sequence = nextSequence++;
@@ -219,6 +220,7 @@ void PhysicsSystem::Impl::addBody(RigidBody& r) {
   auto s = std::make_unique<BodyState>();
   s->sys = this;
   s->body = &r;
+  s->go = &r.gameObject();
   s->sequence = nextSequence++;
   s->layer = r.gameObject().layer();
   s->pose = poseOf(r.transform());
@@ -650,8 +652,8 @@ void PhysicsSystem::Impl::syncFromTransforms() {
   for (auto& bp : bodies) {
     BodyState& b = *bp;
     if (!b.inWorld) continue;
-    const Transform& t = b.body->transform();
-    const int layer = b.body->gameObject().layer();
+    const Transform& t = b.go->transform();
+    const int layer = b.go->layer();
     if (layer != b.layer) {
       b.layer = layer;
       updateFilter(*b.rb, layer);
@@ -687,8 +689,8 @@ void PhysicsSystem::Impl::syncFromTransforms() {
   for (auto& cp : colliders) {
     ColliderState& s = *cp;
     if (!s.object || s.pending) continue;
-    const Transform& t = *transformOf(s);
-    const int layer = s.collider->gameObject().layer();
+    const Transform& t = s.go->transform();
+    const int layer = s.go->layer();
     if (layer != s.layer) {
       s.layer = layer;
       updateFilter(*s.object, layer);

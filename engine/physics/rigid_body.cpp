@@ -14,11 +14,8 @@ using namespace physics_detail;
 RigidBody::~RigidBody() = default;
 
 void RigidBody::onEnable() {
-  if (auto* p = world().get<PhysicsSystem>()) {
-    p->impl().addBody(*this);
-  } else {
-    Log::error("RigidBody on " + gameObject().path() + ": no physics in this world");
-  }
+  // A world without physics (tools, some tests) simply has none.
+  if (auto* p = world().get<PhysicsSystem>()) p->impl().addBody(*this);
 }
 
 void RigidBody::onDisable() {

@@ -28,10 +28,7 @@ Vec3 Rope::anchorPosition() const {
 
 void Rope::onEnable() {
   auto* p = world().get<PhysicsSystem>();
-  if (!p) {
-    Log::error("Rope on " + gameObject().path() + ": no physics in this world");
-    return;
-  }
+  if (!p) return;  // a world without physics (tools, some tests) simply has none
   restLength_ = std::max(restLength_, kMinLength);
   segmentLength = std::max(segmentLength, 0.01f);
   layOut();
