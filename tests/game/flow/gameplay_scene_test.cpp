@@ -1,4 +1,5 @@
 // The authored ad layer and "GamePlay" scenes: what they hold, and that they play headless.
+#include "ads/ad_overlay.h"
 #include "ads/clients/ad_client_hub.h"
 #include "ads/tellar_sdk.h"
 #include "app/register_types.h"
@@ -41,6 +42,10 @@ class GamePlayScene : public ::testing::Test {
     const auto error = engine::installSceneFiles(w.world, scenesFolder());
     ASSERT_FALSE(error) << error->text();
     ASSERT_TRUE(w.world.loadSceneNow("ads"));
+    // Straight on into the level, whatever the menus put after the ad layer in build order.
+    auto* layer = w.world.findObjectOfType<ads::AdLayerScene>();
+    ASSERT_NE(layer, nullptr);
+    layer->nextScene = "GamePlay";
     w.step(2);  // the ad layer moves on at its start; the level scene starts the frame after
     ASSERT_EQ(w.world.activeScene().name, "GamePlay");
   }
