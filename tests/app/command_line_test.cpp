@@ -118,7 +118,24 @@ TEST_F(Game, StoreLivesInTheXdgDataFolderByDefault) {
 
 TEST_F(Game, StopSignalEndsARunInOrder) {
   const pid_t pid = start({"--headless", "--prefs", prefs()});  // no limit: runs until told
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Wait until the game catches SIGTERM (its run loop is about to start), so the signal tests
+  // the orderly path and not the default one.
+  auto catchesTerm = [pid] {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("SigCgt:", 0) == 0) return ((std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1u) != 0;
+    }
+    return false;
+  };
+  bool ready = false;
+  for (int i = 0; i < 1000 && !(ready = catchesTerm()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (!ready) {
+    kill(pid, SIGKILL);
+    finish(pid);
+    FAIL() << "the game never got ready for SIGTERM";
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   kill(pid, SIGTERM);
   const Result r = finish(pid);
   EXPECT_EQ(r.exitCode, 0) << r.err;
