@@ -18,7 +18,9 @@ class AdClientHub;
 
 /// The world's simulated ad networks. A world that has none yet gets them with the fill rates,
 /// latencies and seed of the run's settings (built-in values in a bare world); a headless run
-/// closes full-screen ads by itself, a windowed one waits for the player's close.
+/// closes full-screen ads by itself, a windowed one waits for the player's close. Adding them
+/// adds a system, so the first call must not come from inside a system's hook (TellarSdk makes
+/// it at wake).
 clients::AdClientHub& adClients(engine::World& world);
 
 /// A development build asks for the networks' test ad units.

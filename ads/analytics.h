@@ -34,7 +34,10 @@ class Analytics {
 
   /// $XDG_STATE_HOME/rebuild-city/analytics.jsonl, or ~/.local/state/rebuild-city/analytics.jsonl.
   static std::filesystem::path defaultFile();
-  /// The world's analytics; a world without one gets an in-memory service.
+  /// The world's analytics. A world without one gets a service of its own (writing to the
+  /// settings' file in the running game, in memory in a bare world); that adds a system to the
+  /// world, so the first call must not come from inside a system's hook (TellarSdk makes it at
+  /// wake).
   static Analytics& of(engine::World& world);
 
   void customEvent(std::string_view name);

@@ -56,6 +56,10 @@ TellarSdk* TellarSdk::Instance(engine::World& world) {
 void TellarSdk::keepAcrossScenes() { world().dontDestroyOnLoad(gameObject()); }
 
 void TellarSdk::awake() {
+  // The world's ad networks and analytics join the frame now, at a safe moment, rather than
+  // on first use from inside some system's walk (a button press in the UI pass).
+  adClients(world());
+  Analytics::of(world());
   keepScreenOn(world());
   bundleIdentifier = bundleId(world());
   ProductName = productName(world());
