@@ -130,6 +130,7 @@ class SpineRun : public ::testing::Test {
 TEST_F(SpineRun, PauseResumeCompleteAndGoOnToTheNextLevel) {
   storeProgress(3, 3);
   const int code = play(R"(actions:
+  - {at: 0.5, call: LogScreen, type: TellarSdk, object: /TellarSdk, arg: GamePlay}
   - {at: 1.0, press: /Canvas/pnGamePlay/btn_pause}
   - {at: 1.5, press: /TellarSdk/AdOverlayCanvas/Card/Close}
   - {at: 2.0, press: /Canvas/pnPause/btn_resume}
@@ -146,6 +147,11 @@ TEST_F(SpineRun, PauseResumeCompleteAndGoOnToTheNextLevel) {
       "1", "VidraInterstitial",                // two seconds later, placement 1
       "level 4",                               // the next level starts
   }));
+  // The analytics event went to the file the settings name.
+  std::ifstream analytics(dir / "analytics.jsonl");
+  std::string record;
+  std::getline(analytics, record);
+  EXPECT_NE(record.find(R"("kind":"event","name":"GamePlay")"), std::string::npos) << record;
   // A restart reads the unlock back.
   EXPECT_EQ(stored("level"), 4);
   EXPECT_EQ(stored("levelUnlock"), 4);
