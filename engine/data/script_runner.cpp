@@ -7,6 +7,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -176,7 +177,7 @@ std::unique_ptr<ScriptAction> makeCall(const ScriptActionSpec& spec, std::string
     arg = static_cast<int>(v);
   } else if (m->arg == ArgKind::Float) {
     double v = 0.0;
-    if (!data::parseDouble(*argText, v)) {
+    if (!data::parseDouble(*argText, v) || !std::isfinite(v)) {
       error = method + " takes a number";
       return nullptr;
     }
@@ -222,7 +223,7 @@ std::optional<std::string> ScriptActionSpec::text(const std::string& key) const 
 std::optional<double> ScriptActionSpec::number(const std::string& key) const {
   const auto t = text(key);
   double v = 0.0;
-  if (!t || !data::parseDouble(*t, v)) return std::nullopt;
+  if (!t || !data::parseDouble(*t, v) || !std::isfinite(v)) return std::nullopt;
   return v;
 }
 

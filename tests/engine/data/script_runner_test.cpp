@@ -110,6 +110,8 @@ TEST(ScriptRunner, ScriptErrorsNameTheirLine) {
       {"actions:\n  - {at: 1, key: Space}\n  - {key: Space}\n", 3, "'at'"},
       {"actions:\n  - {at: 1, axis: craneArm, value: 1}\n", 2, "'for'"},
       {"actions:\n  - {at: 1, axis: craneArm, value: 3, for: 1}\n", 2, "from -1 to 1"},
+      {"actions:\n  - {at: 1, axis: craneArm, value: nan, for: 1}\n", 2, "from -1 to 1"},
+      {"actions:\n  - {at: nan, quit: true}\n", 2, "'at'"},
       {"actions:\n\n  - {at: 1, call: fly, type: Probe, object: /A}\n", 3, "Probe has no method 'fly'"},
       {"actions:\n  - {at: 1, call: add, type: Probe, object: /A}\n", 2, "takes an argument"},
       {"actions:\n  - {at: 1, call: add, type: Probe, object: /A, arg: lots}\n", 2, "takes an integer"},
