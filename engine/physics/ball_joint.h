@@ -39,6 +39,7 @@ class BallJoint : public Behaviour {
 
   void onEnable() override;
   void onDisable() override;
+  void onDestroy() override { onDisable(); }
 
  private:
   friend void registerPhysicsTypes(TypeRegistry&);

@@ -59,6 +59,7 @@ class CarController : public Behaviour {
 
   void onEnable() override;
   void onDisable() override;
+  void onDestroy() override { onDisable(); }
   void fixedUpdate() override;
 
  private:

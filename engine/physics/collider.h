@@ -42,6 +42,7 @@ class Collider : public Behaviour {
 
   void onEnable() override;
   void onDisable() override;
+  void onDestroy() override { onDisable(); }
 
  protected:
   friend void registerPhysicsTypes(TypeRegistry&);

@@ -87,6 +87,7 @@ class RigidBody : public Behaviour {
 
   void onEnable() override;
   void onDisable() override;
+  void onDestroy() override { onDisable(); }
 
  private:
   friend void registerPhysicsTypes(TypeRegistry&);

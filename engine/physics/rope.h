@@ -43,6 +43,7 @@ class Rope : public Behaviour {
 
   void onEnable() override;
   void onDisable() override;
+  void onDestroy() override { onDisable(); }
 
  private:
   friend void registerPhysicsTypes(TypeRegistry&);
