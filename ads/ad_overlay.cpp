@@ -72,6 +72,10 @@ void AdOverlay::awake() {
   engine::GameObject& stripText =
       uiObject(w, "Text", strip.transform(), {0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
   bannerText_ = label(stripText, "Ad - banner", 26, {0.15f, 0.1f, 0.05f, 1.0f});
+  engine::Ref<AdOverlay> self(this);
+  strip.addComponent<engine::ui::Button>()->addListener([self] {
+    if (self) adClients(self->world()).screen().tapBanner();
+  });
   strip.setActive(false);
   banner_ = &strip;
 
@@ -82,6 +86,9 @@ void AdOverlay::awake() {
   engine::GameObject& face =
       uiObject(w, "Face", cover.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {760.0f, 420.0f});
   panel(face, {0.16f, 0.42f, 0.78f, 1.0f});
+  face.addComponent<engine::ui::Button>()->addListener([self] {
+    if (self) adClients(self->world()).screen().click();
+  });
   engine::GameObject& titleObject =
       uiObject(w, "Title", face.transform(), {0.0f, 0.3f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {-40.0f, 0.0f});
   title_ = label(titleObject, "Advertisement", 40, {1.0f, 1.0f, 1.0f, 1.0f});
@@ -92,7 +99,6 @@ void AdOverlay::awake() {
       uiObject(w, "Close", cover.transform(), {1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}, {-24.0f, -24.0f}, {160.0f, 72.0f});
   panel(close, {0.9f, 0.9f, 0.92f, 1.0f});
   auto* button = close.addComponent<engine::ui::Button>();
-  engine::Ref<AdOverlay> self(this);
   button->addListener([self] {
     if (self) self->closeAd();
   });

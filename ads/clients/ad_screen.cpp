@@ -20,6 +20,19 @@ bool AdScreen::close(AdOutcome outcome) {
   return true;
 }
 
+void AdScreen::click() {
+  if (queue_.empty() || !queue_.front().clicked) return;
+  auto clicked = queue_.front().clicked;  // a copy: the handler may close the ad
+  clicked();
+}
+
+void AdScreen::tapBanner() {
+  const Banner* banner = visibleBanner();
+  if (!banner || !banner->tapped) return;
+  auto tapped = banner->tapped;
+  tapped();
+}
+
 void AdScreen::advance(double now) {
   now_ = std::max(now_, now);
   if (autoClose_ < 0.0) return;
@@ -27,7 +40,7 @@ void AdScreen::advance(double now) {
 }
 
 void AdScreen::setBanner(std::weak_ptr<const void> life, std::string network, std::string adUnit, bool loaded,
-                         bool visible) {
+                         bool visible, std::function<void()> tapped) {
   std::erase_if(banners_, [](const Banner& b) { return b.life.expired(); });
   const auto key = life.lock();
   for (Banner& b : banners_) {
@@ -36,10 +49,11 @@ void AdScreen::setBanner(std::weak_ptr<const void> life, std::string network, st
       b.adUnit = std::move(adUnit);
       b.loaded = loaded;
       b.visible = visible;
+      b.tapped = std::move(tapped);
       return;
     }
   }
-  banners_.push_back(Banner{std::move(life), std::move(network), std::move(adUnit), loaded, visible});
+  banners_.push_back(Banner{std::move(life), std::move(network), std::move(adUnit), loaded, visible, std::move(tapped)});
 }
 
 const AdScreen::Banner* AdScreen::visibleBanner() const {

@@ -28,6 +28,7 @@ struct ShownAd {
   std::string title;    ///< the text on the ad card
   double shownAt = 0.0; ///< real time it went on screen
   std::function<void(AdOutcome)> ended;
+  std::function<void()> clicked;  ///< the player tapped the ad itself (optional)
 };
 
 class AdScreen {
@@ -39,6 +40,8 @@ class AdScreen {
   std::size_t queued() const { return queue_.size(); }
   /// Ends the ad on screen with this outcome; false if none is showing.
   bool close(AdOutcome outcome);
+  /// The player taps the ad on screen (not its close button).
+  void click();
   /// Headless runs: full-screen ads close as finished after this many seconds; below 0 never.
   void setAutoClose(double seconds) { autoClose_ = seconds; }
   double autoClose() const { return autoClose_; }
@@ -52,8 +55,12 @@ class AdScreen {
     std::string adUnit;
     bool loaded = false;
     bool visible = false;
+    std::function<void()> tapped;
   };
-  void setBanner(std::weak_ptr<const void> life, std::string network, std::string adUnit, bool loaded, bool visible);
+  void setBanner(std::weak_ptr<const void> life, std::string network, std::string adUnit, bool loaded, bool visible,
+                 std::function<void()> tapped = {});
+  /// The player taps the visible banner.
+  void tapBanner();
   /// The first live banner that is loaded and visible, or nullptr.
   const Banner* visibleBanner() const;
 

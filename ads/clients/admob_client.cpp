@@ -34,8 +34,18 @@ void BannerView::hide() {
   publish();
 }
 
+void BannerView::tap() {
+  if (!loaded_ || !visible_) return;
+  OnAdOpening.raise();
+  OnAdLeavingApplication.raise();
+  OnAdClosed.raise();
+}
+
 void BannerView::publish() {
-  client_->screen().setBanner(weak_from_this(), "AdMob", adUnitId_, loaded_, visible_);
+  std::weak_ptr<BannerView> self = weak_from_this();
+  client_->screen().setBanner(self, "AdMob", adUnitId_, loaded_, visible_, [self] {
+    if (auto banner = self.lock()) banner->tap();
+  });
 }
 
 // --- interstitial --------------------------------------------------------------------------

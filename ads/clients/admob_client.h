@@ -39,6 +39,8 @@ class BannerView : public std::enable_shared_from_this<BannerView> {
   void loadAd(const AdRequest& request);
   void show();
   void hide();
+  /// The player taps the banner: it opens, the app is left for the advertiser, then it closes.
+  void tap();
   bool visible() const { return visible_; }
   bool loaded() const { return loaded_; }
   const std::string& adUnitId() const { return adUnitId_; }

@@ -37,6 +37,9 @@ bool AudienceInterstitial::show() {
                                         closed();
                                       }
                                       if (destroyed) destroyed();
+                                    },
+                                    [self] {
+                                      if (!self->disposed_ && self->interstitialAdDidClick) self->interstitialAdDidClick();
                                     }});
   if (interstitialAdWillLogImpression) interstitialAdWillLogImpression();
   return true;

@@ -73,6 +73,14 @@ TEST_F(AdsTest, LoadedBannerIsShownAndHiddenByScreen) {
   sdk.ShowBanner();
   ASSERT_NE(hub.screen().visibleBanner(), nullptr);
   EXPECT_EQ(hub.screen().visibleBanner()->network, "AdMob");
+  w.log.clear();
+  hub.screen().tapBanner();
+  EXPECT_EQ(w.log.texts(), (std::vector<std::string>{"HandleAdOpened event received", "HandleAdLeftApplication event received",
+                                                     "HandleAdClosed event received"}));
+  sdk.HideBanner();
+  w.log.clear();
+  hub.screen().tapBanner();
+  EXPECT_TRUE(w.log.texts().empty()) << "a hidden banner cannot be tapped";
 }
 
 TEST(AdMobHandlers, LogLines) {

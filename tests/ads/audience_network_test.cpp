@@ -22,6 +22,8 @@ TEST_F(AdsTest, LoadedShownClosedThenRequestedAgainFiveSecondsLater) {
   ASSERT_TRUE(w.log.contains("Interstitial ad loaded."));
   sdk.ShowSequence(0);
   EXPECT_TRUE(w.log.contains("Interstitial ad logged impression."));
+  hub.screen().click();
+  EXPECT_TRUE(w.log.contains("Interstitial ad clicked."));
   EXPECT_FALSE(sdk.audienceLoaded());
   hub.screen().close(AdOutcome::Finished);
   EXPECT_TRUE(w.log.contains("Interstitial ad did close."));
