@@ -9,6 +9,7 @@
 #include "engine/data/scene_loader.h"
 #include "engine/input/devices/input_settings.h"
 #include "engine/input/devices/sdl_input_pump.h"
+#include "engine/net/net_module.h"
 #include "engine/physics/physics_system.h"
 #include "engine/platform/app_services.h"
 #include "engine/platform/screen_sleep.h"
@@ -17,8 +18,8 @@
 #include "engine/ui/ui_system.h"
 
 // One installer per engine module, listed at the bottom in the order the modules' systems take
-// part in the frame: scene data first (no system, only the loader and the build order), then
-// physics (fixedStep, after FixedUpdate), rendering (render; endFrame presents), UI (afterGui
+// part in the frame: scene data first (no system, only the loader and the build order), the
+// HTTP client (beginFrame polls transfers), physics (fixedStep, after FixedUpdate), rendering (render; endFrame presents), UI (afterGui
 // fills the draw list), the busy indicator (drawn over the UI), input devices (endFrame drains
 // the event queue for the next frame) and audio (endFrame feeds the device).
 // A module joins the game with one installer here and one line in the list.
@@ -107,6 +108,7 @@ bool installAudio(engine::AppContext& context) {
 const std::vector<engine::ModuleInstaller>& moduleInstallers() {
   static const std::vector<engine::ModuleInstaller> installers = {
       &installSceneData,
+      &engine::installNetModule,
       &installPhysics,
       &installRenderer,
       &installUi,
