@@ -125,6 +125,13 @@ bool RenderSystem::Impl::init() {
       return false;
     }
   }
+  // Load the GL driver once per process and keep it: closing a window would otherwise unload it
+  // and every new window (a test, a display change) would load and set up Mesa again.
+  static const bool driverLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+  if (!driverLoaded) {
+    error = std::string("no GL driver: ") + SDL_GetError();
+    return false;
+  }
   const GraphicsApi api = apiFromEnv(options.api);
   Uint32 flags = SDL_WINDOW_OPENGL;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
