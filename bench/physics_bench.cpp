@@ -2,7 +2,8 @@
 // into piles on a ground, one raycast car driving, 64 raycasts per step and a 20-link chain of
 // ball joints, 5,000 steps at 50 Hz. The world is built twice, once through our components
 // (stepped by World::frame) and once with Bullet calls alone, and each is run in alternating rounds;
-// the best run of each is printed with their ratio.
+// the best run of each is printed with their ratio, once with resting bodies allowed to sleep (as
+// in the game) and once with every body kept awake (where a per-body cost would show).
 //
 //   build/<dir>/bench/physics_bench [steps] [rounds] [bare|components]   (default 5000 3, both)
 
@@ -72,11 +73,12 @@ class RayProbe : public engine::Behaviour {
   }
 };
 
-Result runComponents(int steps) {
+Result runComponents(int steps, bool awake) {
   using namespace engine;
   World world;
   world.createScene("Bench");
   PhysicsSystem& physics = installPhysics(world);
+  physics.setSleepingAllowed(!awake);
 
   GameObject& ground = world.createObject("Ground");
   ground.transform().setPosition({0.0f, -0.5f, 0.0f});
@@ -134,7 +136,7 @@ Result runComponents(int steps) {
 
 btVector3 bt(const engine::Vec3& v) { return {v.x, v.y, v.z}; }
 
-Result runBare(int steps) {
+Result runBare(int steps, bool awake) {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher(&config);
   btDbvtBroadphase broadphase;
@@ -151,6 +153,7 @@ Result runBare(int steps) {
     states.push_back(std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), pos)));
     bodies.push_back(std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(mass, states.back().get(), shape, inertia)));
     bodies.back()->setFriction(0.6f);
+    if (awake && mass > 0.0f) bodies.back()->setActivationState(DISABLE_DEACTIVATION);
     // The components' default angular drag of 0.05, in Bullet's terms.
     bodies.back()->setDamping(0.0f, 1.0f - std::pow(1.0f / (1.0f + 0.05f * kDt), 1.0f / kDt));
     world.addRigidBody(bodies.back().get());
@@ -223,7 +226,7 @@ Result runBare(int steps) {
 }
 
 void print(const char* name, const Result& r, int steps) {
-  std::printf("%-12s %9.1f ms  %7.3f ms/step  car %.1f m from start  chain end y %.2f  ray hits %d\n", name, r.seconds * 1000.0,
+  std::printf("%-14s %9.1f ms  %7.3f ms/step  car %.1f m from start  chain end y %.2f  ray hits %d\n", name, r.seconds * 1000.0,
               r.seconds * 1000.0 / steps, r.carZ, r.chainEndY, r.rayHits);
 }
 
@@ -235,21 +238,24 @@ int main(int argc, char** argv) {
   const std::string only = argc > 3 ? argv[3] : "";
   std::printf("%d boxes, 1 raycast car, %d rays per step, %d-link ball-joint chain, %d steps of %.0f ms\n", kBoxes, kRays,
               kLinks, steps, kDt * 1000.0f);
-  Result bare{1e30, 0, 0, 0};
-  Result ours{1e30, 0, 0, 0};
-  // Alternating rounds, best of each: the machine may be busy with other work.
-  for (int round = 0; round < rounds; ++round) {
-    if (only != "components") {
-      const Result b = runBare(steps);
-      if (b.seconds < bare.seconds) bare = b;
+  for (const bool awake : {false, true}) {
+    std::printf("%s:\n", awake ? "every body kept awake" : "resting bodies fall asleep");
+    Result bare{1e30, 0, 0, 0};
+    Result ours{1e30, 0, 0, 0};
+    // Alternating rounds, best of each: the machine may be busy with other work.
+    for (int round = 0; round < rounds; ++round) {
+      if (only != "components") {
+        const Result b = runBare(steps, awake);
+        if (b.seconds < bare.seconds) bare = b;
+      }
+      if (only != "bare") {
+        const Result o = runComponents(steps, awake);
+        if (o.seconds < ours.seconds) ours = o;
+      }
     }
-    if (only != "bare") {
-      const Result o = runComponents(steps);
-      if (o.seconds < ours.seconds) ours = o;
-    }
+    if (only != "components") print("  bare Bullet", bare, steps);
+    if (only != "bare") print("  components", ours, steps);
+    if (only.empty()) std::printf("  ratio components / bare: %.3f\n", ours.seconds / bare.seconds);
   }
-  if (only != "components") print("bare Bullet", bare, steps);
-  if (only != "bare") print("components", ours, steps);
-  if (only.empty()) std::printf("ratio components / bare: %.3f\n", ours.seconds / bare.seconds);
   return 0;
 }

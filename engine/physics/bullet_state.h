@@ -177,6 +177,7 @@ struct PhysicsSystem::Impl {
   std::vector<std::unique_ptr<CarState>> cars;
   std::vector<Rope*> ropes;
   bool structureDirty = false;
+  bool sleeping = true;
   std::vector<BodyState*> moved;  // dynamic bodies Bullet moved this step
 
   // Contact bookkeeping (contacts.cpp).

@@ -537,7 +537,7 @@ void PhysicsSystem::Impl::rebuildBody(BodyState& b) {
     if (shape == &b.empty) inertia = btVector3(1.0f, 1.0f, 1.0f) * (mass * 0.1f);
     else shape->calculateLocalInertia(mass, inertia);
     rb.setMassProps(mass, inertia);
-    rb.forceActivationState(ACTIVE_TAG);
+    rb.forceActivationState(sleeping ? ACTIVE_TAG : DISABLE_DEACTIVATION);
     rb.setDeactivationTime(0.0f);
   }
   rb.updateInertiaTensor();
@@ -756,6 +756,20 @@ Vec3 PhysicsSystem::gravity() const { return toVec(impl_->dynamics->getGravity()
 void PhysicsSystem::setGravity(const Vec3& g) {
   impl_->dynamics->setGravity(toBt(g));
   for (auto& b : impl_->bodies) impl_->applyBodySettings(*b);
+}
+
+bool PhysicsSystem::sleepingAllowed() const { return impl_->sleeping; }
+
+void PhysicsSystem::setSleepingAllowed(bool on) {
+  impl_->sleeping = on;
+  for (auto& b : impl_->bodies) {
+    if (b->body->isKinematic()) continue;
+    b->rb->forceActivationState(on ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+    b->rb->activate(true);
+  }
+  for (auto& c : impl_->cars) {
+    if (c->vehicle) c->chassis->rb->forceActivationState(DISABLE_DEACTIVATION);  // cars never sleep
+  }
 }
 
 PhysicsStats PhysicsSystem::stats() const {

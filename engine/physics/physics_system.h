@@ -112,6 +112,10 @@ class PhysicsSystem final : public System {
   const PhysicsLayers& layers() const;
   Vec3 gravity() const;
   void setGravity(const Vec3& g);
+  /// Dynamic bodies that come to rest fall asleep (cost nothing until something wakes them);
+  /// on by default. Off keeps every body simulated, for measurements.
+  bool sleepingAllowed() const;
+  void setSleepingAllowed(bool on);
 
   /// The nearest collider on a layer in mask that the ray meets within maxDistance.
   std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance = 1.0e5f,
