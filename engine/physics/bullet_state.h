@@ -86,6 +86,13 @@ struct JointState {
   BodyState* a = nullptr;
   BodyState* b = nullptr;
   bool dirty = true;
+  // Where the joint holds each body, fixed when it first links up: a joint re-linked after a
+  // body was rebuilt keeps its rest pose instead of adopting whatever drift there was.
+  bool hasPivots = false;
+  BodyState* pivotsA = nullptr;
+  BodyState* pivotsB = nullptr;
+  btVector3 pivotA{0, 0, 0};
+  btVector3 pivotB{0, 0, 0};
 };
 
 struct CarState {

@@ -256,6 +256,7 @@ void PhysicsSystem::Impl::removeBody(RigidBody& r) {
   for (auto& j : joints) {
     if (j->a == s) j->a = nullptr;
     if (j->b == s) j->b = nullptr;
+    if (j->pivotsA == s || j->pivotsB == s) j->hasPivots = false;
   }
   std::erase(moved, s);
   const std::size_t i = s->index;
@@ -342,8 +343,8 @@ void PhysicsSystem::Impl::applyBodySettings(BodyState& s) {
   if (!r.isKinematic_ && !s.shapeDirty) {
     const float mass = std::max(r.mass_, 1.0e-4f);
     if (rb.getInvMass() != 1.0f / mass) {
-      btVector3 inertia(0.0f, 0.0f, 0.0f);
-      rb.getCollisionShape()->calculateLocalInertia(mass, inertia);
+      btVector3 inertia = btVector3(1.0f, 1.0f, 1.0f) * (mass * 0.1f);  // a body with no shape
+      if (rb.getCollisionShape() != &s.empty) rb.getCollisionShape()->calculateLocalInertia(mass, inertia);
       rb.setMassProps(mass, inertia);
       rb.updateInertiaTensor();
       rb.activate(true);
@@ -577,17 +578,25 @@ void PhysicsSystem::Impl::buildJoint(JointState& j) {
       return;
     }
   }
-  const Vec3 scale = joint.transform().lossyScale();
-  const btVector3 pivotA = toBt(joint.anchor_ * scale);
-  const btVector3 pivotWorld = a->rb->getWorldTransform() * pivotA;
+  if (!j.hasPivots || j.pivotsA != a || j.pivotsB != b) {
+    const Vec3 scale = joint.transform().lossyScale();
+    j.pivotA = toBt(joint.anchor_ * scale);
+    const btVector3 pivotWorld = a->rb->getWorldTransform() * j.pivotA;
+    if (b) {
+      j.pivotB = joint.autoConfigureConnectedAnchor_ ? b->rb->getWorldTransform().inverse() * pivotWorld
+                                                      : toBt(joint.connectedAnchor_ * b->body->transform().lossyScale());
+    } else {
+      j.pivotB = joint.autoConfigureConnectedAnchor_ ? pivotWorld : toBt(joint.connectedAnchor_);
+    }
+    j.hasPivots = true;
+    j.pivotsA = a;
+    j.pivotsB = b;
+  }
   if (b) {
-    const btVector3 pivotB = joint.autoConfigureConnectedAnchor_
-                                 ? b->rb->getWorldTransform().inverse() * pivotWorld
-                                 : toBt(joint.connectedAnchor_ * b->body->transform().lossyScale());
-    j.constraint = std::make_unique<btPoint2PointConstraint>(*a->rb, *b->rb, pivotA, pivotB);
+    j.constraint = std::make_unique<btPoint2PointConstraint>(*a->rb, *b->rb, j.pivotA, j.pivotB);
   } else {
-    j.constraint = std::make_unique<btPoint2PointConstraint>(*a->rb, pivotA);
-    if (!joint.autoConfigureConnectedAnchor_) j.constraint->setPivotB(toBt(joint.connectedAnchor_));
+    j.constraint = std::make_unique<btPoint2PointConstraint>(*a->rb, j.pivotA);
+    j.constraint->setPivotB(j.pivotB);
   }
   j.a = a;
   j.b = b;

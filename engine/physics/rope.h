@@ -23,7 +23,15 @@ class Rope : public Behaviour {
   static constexpr float kMinLength = 0.05f;
 
   Rope() = default;
-  Rope(const Rope& other) = default;
+  /// Copies the settings; the copy lays out its own particles when it is enabled.
+  Rope(const Rope& other)
+      : Behaviour(other),
+        anchor(other.anchor),
+        hook(other.hook),
+        segmentLength(other.segmentLength),
+        iterations(other.iterations),
+        damping(other.damping),
+        restLength_(other.restLength_) {}
 
   // Settings (scene data).
   Ref<Transform> anchor;       ///< where the rope hangs from; empty: this object

@@ -60,3 +60,21 @@ TEST_F(Joints, AJointWaitsForADisabledConnectedBody) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+TEST_F(Joints, ARebuiltBodyStaysHeldWhereTheJointFirstHeldIt) {
+  auto links = chain(1);
+  links[0]->getComponent<RigidBody>()->setDrag(3.0f);
+  seconds(1.0);
+  // Moved away by game code and given another collider (its body is rebuilt) in the same
+  // frame: the joint still holds it to the original anchor instead of re-anchoring there.
+  links[0]->transform().setPosition({5, 10, 0});
+  links[0]->addComponent<SphereCollider>()->setRadius(0.05f);
+  seconds(4.0);
+  EXPECT_NEAR(glm::length(links[0]->transform().position() - Vec3(0, 10, 0)), 0.25f, 0.05f);
+}
+
+}  // namespace
+}  // namespace physics_test
