@@ -2,11 +2,15 @@
 // Internal to engine/physics: the Bullet objects behind the components and the system's
 // bookkeeping. No header outside this folder includes this file.
 
+#include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
 
 #include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -115,6 +119,22 @@ struct PairKeyHash {
     return std::hash<const void*>()(k.a) * 31u ^ std::hash<const void*>()(k.b);
   }
 };
+
+inline const Owner* ownerOf(const btCollisionObject* obj) {
+  return obj ? static_cast<const Owner*>(obj->getUserPointer()) : nullptr;
+}
+
+inline Transform* transformOf(const ColliderState& s) { return &s.go->transform(); }
+
+inline btTransform poseOf(const Transform& t) { return toBt(t.position(), t.rotation()); }
+
+/// Bullet scales velocity by (1 - d)^dt each step; the game's drag scales it by
+/// 1 / (1 + drag * dt). Solves for d so both lose the same speed per fixed step.
+inline float bulletDamping(float drag, float dt) {
+  if (drag <= 0.0f) return 0.0f;
+  const float perStep = 1.0f / (1.0f + drag * dt);
+  return std::clamp(1.0f - std::pow(perStep, 1.0f / dt), 0.0f, 1.0f);
+}
 
 }  // namespace physics_detail
 

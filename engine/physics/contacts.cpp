@@ -26,10 +26,6 @@ using namespace physics_detail;
 
 namespace {
 
-const Owner* ownerOf(const btCollisionObject* obj) {
-  return obj ? static_cast<const Owner*>(obj->getUserPointer()) : nullptr;
-}
-
 void onManifoldStarted(btPersistentManifold* const& m) {
   const Owner* a = ownerOf(m->getBody0());
   const Owner* b = ownerOf(m->getBody1());

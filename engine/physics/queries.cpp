@@ -13,10 +13,6 @@ using namespace physics_detail;
 
 namespace {
 
-const Owner* ownerOf(const btCollisionObject* obj) {
-  return obj ? static_cast<const Owner*>(obj->getUserPointer()) : nullptr;
-}
-
 /// Whether a collision object can be hit at all by a query with this mask.
 bool queryable(const btCollisionObject* obj, LayerMask mask, QueryTriggers triggers) {
   const Owner* o = ownerOf(obj);
