@@ -99,3 +99,20 @@ TEST_F(LayoutTest, InactiveObjectsAndSwitchedOffCanvasesAreNotLaidOut) {
 
 }  // namespace
 }  // namespace ui_test
+
+namespace ui_test {
+namespace {
+
+TEST(UiSystemStartTest, CanvasesThatWokeBeforeTheSystemWasAddedAreLaidOut) {
+  registerTestTypes();
+  testing_support::TestWorld w;
+  GameObject& go = w.world.createObject("Canvas");
+  go.addComponent<ui::Canvas>();
+  GameObject& child = w.world.createObject("Panel", &go.transform());
+  child.addComponent<ui::Image>();
+  auto& system = w.world.addSystem<ui::UiSystem>(w.world);
+  EXPECT_EQ(system.raycast({10, 10}), &child);
+}
+
+}  // namespace
+}  // namespace ui_test
