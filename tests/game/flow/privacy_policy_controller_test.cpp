@@ -32,10 +32,10 @@ TEST_F(PrivacyTest, FirstLaunchKeepsThePanelUntilContinueThenTheSplashFollows) {
 
 TEST_F(PrivacyTest, AnAgreedLaunchSkipsThePanelAtOnce) {
   stored("PolicyAgreed", 1);
-  game::PrivacyPolicyController& c = gate();
+  engine::Ref<engine::GameObject> panel(gate().gameObject());
   w.step();
-  EXPECT_FALSE(c.gameObject().activeSelf());
-  EXPECT_EQ(loads, std::vector<std::string>{"splash"});
+  EXPECT_TRUE(!panel || !panel->activeSelf()) << "the panel never stays up";
+  EXPECT_EQ(loads, std::vector<std::string>{"splash"}) << "in the first frame";
 }
 
 TEST_F(PrivacyTest, AValueOtherThanOneIsNoConsent) {

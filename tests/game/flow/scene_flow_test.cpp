@@ -34,9 +34,13 @@ TEST_F(SceneFlowTest, TheLoadingBarFillsForFiveSecondsThenGamePlayLoads) {
   EXPECT_GT(bar->fillAmount, 0.1f);
   EXPECT_LT(bar->fillAmount, 1.0f);
   EXPECT_TRUE(loads.empty());
-  w.advance(2.6);
-  EXPECT_EQ(bar->fillAmount, 1.0f);
+  w.advance(2.4);
+  EXPECT_GT(bar->fillAmount, 0.999f) << "nearly full just before the end (ease-out)";
+  EXPECT_TRUE(loads.empty());
+  engine::Ref<engine::ui::Image> barRef(bar);
+  w.advance(0.2);
   EXPECT_EQ(loads, std::vector<std::string>{"GamePlay"});
+  EXPECT_FALSE(barRef) << "the loading screen is replaced";
 }
 
 TEST_F(SceneFlowTest, ALoadingScreenWithoutItsBarStillMovesOn) {
