@@ -3,7 +3,9 @@
 // ball joints, 5,000 steps at 50 Hz. The world is built twice, once through our components
 // (stepped by World::frame) and once with Bullet calls alone, and each is run in alternating rounds;
 // the best run of each is printed with their ratio, once with resting bodies allowed to sleep (as
-// in the game) and once with every body kept awake (where a per-body cost would show).
+// in the game) and once with every body kept awake (where a per-body cost would show). Times are
+// the stepping thread's CPU time. The two worlds step alike (the box heights printed agree) until
+// the car's path drifts apart by rounding after a thousand steps or so.
 //
 //   build/<dir>/bench/physics_bench [steps] [rounds] [bare|components]   (default 5000 3, both)
 
@@ -18,8 +20,8 @@
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -52,11 +54,19 @@ const engine::Vec3 kChainTop{-30.0f, 15.0f, 0.0f};
 constexpr float kLinkLength = 0.5f;
 constexpr float kLinkRadius = 0.25f;  // links touch: tiny spheres on long levers make Bullet's chains stretch
 
+/// CPU time of this thread: the machine may be shared, and waiting for a core is not our cost.
+double cpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 struct Result {
   double seconds = 0.0;
   float carZ = 0.0f;  // distance from the start
   float chainEndY = 0.0f;
   int rayHits = 0;
+  double boxSum = 0.0;  // sum of the boxes' final heights: equal when both worlds ran alike
 };
 
 // --- through our components ---------------------------------------------------------------
@@ -84,8 +94,10 @@ Result runComponents(int steps, bool awake) {
   ground.transform().setPosition({0.0f, -0.5f, 0.0f});
   ground.addComponent<BoxCollider>()->setSize({400.0f, 1.0f, 400.0f});
 
+  std::vector<GameObject*> boxes;
   for (int i = 0; i < kBoxes; ++i) {
     GameObject& box = world.createObject("Box");
+    boxes.push_back(&box);
     box.transform().setPosition(boxPosition(i));
     box.addComponent<BoxCollider>();
     box.addComponent<RigidBody>();
@@ -125,11 +137,12 @@ Result runComponents(int steps, bool awake) {
   probe->physics = &physics;
 
   world.frame(0.0);  // Start callbacks; no physics step yet
-  const auto start = std::chrono::steady_clock::now();
+  const double start = cpuSeconds();
   for (int i = 0; i < steps; ++i) world.frame(kDt);
-  const auto end = std::chrono::steady_clock::now();
-  return {std::chrono::duration<double>(end - start).count(), glm::length(car.transform().position() - kCarStart),
-          last->transform().position().y, probe->hits};
+  const double end = cpuSeconds();
+  double sum = 0.0;
+  for (GameObject* b : boxes) sum += b->transform().position().y;
+  return {end - start, glm::length(car.transform().position() - kCarStart), last->transform().position().y, probe->hits, sum};
 }
 
 // --- bare Bullet -----------------------------------------------------------------------------
@@ -203,7 +216,7 @@ Result runBare(int steps, bool awake) {
   }
 
   int hits = 0;
-  const auto start = std::chrono::steady_clock::now();
+  const double start = cpuSeconds();
   for (int s = 0; s < steps; ++s) {
     for (int i = 0; i < kRays; ++i) {
       const btVector3 from = bt(rayOrigin(i));
@@ -214,10 +227,11 @@ Result runBare(int steps, bool awake) {
     }
     world.stepSimulation(kDt, 0, kDt);
   }
-  const auto end = std::chrono::steady_clock::now();
-  const Result r{std::chrono::duration<double>(end - start).count(),
+  const double end = cpuSeconds();
+  Result r{end - start,
                  (chassis->getWorldTransform().getOrigin() - bt(kCarStart)).length(),
-                 previous->getWorldTransform().getOrigin().y(), hits};
+                 previous->getWorldTransform().getOrigin().y(), hits, 0.0};
+  for (int i = 1; i <= kBoxes; ++i) r.boxSum += bodies[static_cast<std::size_t>(i)]->getWorldTransform().getOrigin().y();
 
   world.removeVehicle(&vehicle);
   for (auto& j : joints) world.removeConstraint(j.get());
@@ -226,8 +240,8 @@ Result runBare(int steps, bool awake) {
 }
 
 void print(const char* name, const Result& r, int steps) {
-  std::printf("%-14s %9.1f ms  %7.3f ms/step  car %.1f m from start  chain end y %.2f  ray hits %d\n", name, r.seconds * 1000.0,
-              r.seconds * 1000.0 / steps, r.carZ, r.chainEndY, r.rayHits);
+  std::printf("%-14s %9.1f ms CPU  %7.3f ms/step  car %.1f m from start  chain end y %.2f  ray hits %d  box heights %.3f\n",
+              name, r.seconds * 1000.0, r.seconds * 1000.0 / steps, r.carZ, r.chainEndY, r.rayHits, r.boxSum);
 }
 
 }  // namespace
