@@ -36,7 +36,11 @@ void Fader::FadeMe(float delay) {
 }
 
 void Fader::FadeIn() {
-  if (!FadeImg) return;
+  if (!FadeImg) {
+    // Nothing to draw, but whoever waits on fadeComplete still gets it on time.
+    invoke("FadeOut", static_cast<double>(kFadeSeconds) + FadeDelay);
+    return;
+  }
   engine::Ref<Fader> self(this);
   engine::tweens::fade(world(), *FadeImg, 1.0f, kFadeSeconds).onComplete([self] {
     if (Fader* f = self.get()) f->invoke("FadeOut", f->FadeDelay);

@@ -61,5 +61,15 @@ TEST_F(FaderTest, TheFaderStopsWithTheGameAndForgetsItselfWhenDestroyed) {
   EXPECT_EQ(game::Fader::Instance(), nullptr);
 }
 
+TEST_F(FaderTest, WithoutItsImageTheHoldStillEndsOnTime) {
+  auto* fader = w.world.createObject("Fader").addComponent<game::Fader>();
+  w.step();
+  fader->FadeMe(2.0f);
+  w.advance(4.9);
+  EXPECT_FALSE(fader->fadeComplete);
+  w.advance(0.2);
+  EXPECT_TRUE(fader->fadeComplete);
+}
+
 }  // namespace
 }  // namespace menus_test
