@@ -35,8 +35,8 @@ constexpr int kBoxes = 500;
 constexpr int kRays = 64;
 constexpr int kLinks = 20;
 constexpr float kCarMass = 800.0f;
-constexpr float kEngineForce = 1500.0f;
-constexpr float kSteer = 0.3f;
+constexpr float kEngineForce = 600.0f;
+constexpr float kSteer = 0.5f;
 
 engine::Vec3 boxPosition(int i) {
   // Ten by ten columns of five, a little apart and staggered so they topple into piles.

@@ -60,6 +60,7 @@ struct ColliderState : Owner {
   bool trigger = false;
   bool pending = true;             // waits for the next flush to find its place
   std::size_t index = 0;           // in Impl::colliders
+  std::size_t standaloneIndex = 0; // in Impl::standalone, while it has an object
 };
 
 struct BodyState : Owner, btMotionState {
@@ -181,6 +182,7 @@ struct PhysicsSystem::Impl {
   void buildCar(CarState& c);
   void updateFilter(btCollisionObject& obj, int layer);
   void forgetPairs(ColliderState& s);
+  void dropStandalone(ColliderState& s);
   ColliderState* colliderAt(const btCollisionObject* obj, int childIndex) const;
   bool movable(const ColliderState& s) const;
 
@@ -199,6 +201,7 @@ struct PhysicsSystem::Impl {
   std::unique_ptr<btOverlapFilterCallback> filter;
 
   std::vector<std::unique_ptr<ColliderState>> colliders;
+  std::vector<ColliderState*> standalone;  // the colliders with a collision object of their own
   std::vector<std::unique_ptr<BodyState>> bodies;
   std::vector<std::unique_ptr<JointState>> joints;
   std::vector<std::unique_ptr<CarState>> cars;

@@ -55,6 +55,7 @@ void PhysicsSystem::Impl::removeCollider(Collider& c) {
     quietRemoval = true;
     dynamics->removeCollisionObject(s->object.get());
     quietRemoval = false;
+    dropStandalone(*s);
   }
   const std::size_t i = s->index;
   c.state_.set(nullptr);
@@ -273,6 +274,8 @@ void PhysicsSystem::Impl::updateFilter(btCollisionObject& obj, int layer) {
 void PhysicsSystem::Impl::placeStandalone(ColliderState& s) {
   if (!s.object) {
     s.object = std::make_unique<btCollisionObject>();
+    s.standaloneIndex = standalone.size();
+    standalone.push_back(&s);
     s.object->setUserPointer(static_cast<Owner*>(&s));
   } else {
     dynamics->removeCollisionObject(s.object.get());
@@ -306,7 +309,16 @@ void PhysicsSystem::Impl::detach(ColliderState& s) {
   if (s.object) {
     dynamics->removeCollisionObject(s.object.get());
     s.object.reset();
+    dropStandalone(s);
   }
+}
+
+void PhysicsSystem::Impl::dropStandalone(ColliderState& s) {
+  const std::size_t i = s.standaloneIndex;
+  if (i >= standalone.size() || standalone[i] != &s) return;
+  standalone[i] = standalone.back();
+  standalone[i]->standaloneIndex = i;
+  standalone.pop_back();
 }
 
 void PhysicsSystem::Impl::removeFromWorld(BodyState& b) {

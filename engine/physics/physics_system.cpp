@@ -129,9 +129,9 @@ void PhysicsSystem::Impl::syncFromTransforms() {
       }
     }
   }
-  for (auto& cp : colliders) {
-    ColliderState& s = *cp;
-    if (!s.object || s.pending) continue;
+  for (std::size_t i = 0; i < standalone.size(); ++i) {
+    ColliderState& s = *standalone[i];
+    if (s.pending) continue;
     const Transform& t = s.go->transform();
     const int layer = s.go->layer();
     if (layer != s.layer) {

@@ -18,18 +18,20 @@
 //   5. trigger and contact callbacks, as below
 //
 // Who is told about a contact (the trigger rule):
-//   - OnTriggerEnter(other) is sent when a trigger collider and another collider begin to
+//   - onTriggerEnter(other) is sent when a trigger collider and another collider begin to
 //     overlap and at least one of the two belongs to a rigid body (kinematic counts; a
 //     character controller counts as one). Both objects are told, each with the other's
 //     collider: the behaviours on the collider's object and, when the body sits on another
 //     object (a collider on a child of the body), the behaviours on the body's object.
-//   - It is sent once per pair of colliders; OnTriggerExit is sent when they separate, and a
-//     pair that separates and overlaps again enters again.
-//   - OnCollisionEnter(other) is sent the same way when two solid colliders begin to touch and
+//   - It is sent once per pair of colliders; onTriggerExit is sent when they separate, and a
+//     pair that separates and overlaps again enters again. Shapes overlap once they touch or
+//     interpenetrate; coming within Bullet's contact margin (2 cm) is not yet an overlap.
+//   - onCollisionEnter(other) is sent the same way when two solid colliders begin to touch and
 //     at least one belongs to a dynamic (non-kinematic) body.
 //   - Colliders of the same body never report each other.
-//   - A collider switched off (or whose object is deactivated) in the middle of an overlap
-//     sends nothing more: no exit, and no event still queued for this step.
+//   - A collider switched off (or whose object is deactivated or destroyed) in the middle of
+//     an overlap sends nothing more: no exit, and no event still queued for this step; the
+//     other side of its pairs hears nothing more about it either.
 //   - Destroyed objects, and objects marked for destruction, never receive callbacks; only
 //     behaviours that are enabled on active objects are called.
 //   - Within a step, callbacks go out in the order the colliders were enabled.
