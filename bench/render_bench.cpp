@@ -2,7 +2,7 @@
 // frame time and draw calls per frame. Without a display run it with SDL_VIDEODRIVER=offscreen.
 //
 //   render_bench [--frames N] [--scene showcase|stress|both] [--screenshot FILE.png]
-//                [--msaa SAMPLES] [--shadow-map SIZE]
+//                [--msaa SAMPLES] [--shadow-map SIZE] [--no-batching]
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
@@ -24,7 +24,7 @@ struct Result {
   engine::FrameStats stats;
 };
 
-Result run(const std::string& which, int frames, const std::string& shot, int msaa, int shadowSize) {
+Result run(const std::string& which, int frames, const std::string& shot, int msaa, int shadowSize, bool batching) {
   engine::World world;
   world.createScene(which);
   engine::RenderOptions opt;
@@ -36,6 +36,7 @@ Result run(const std::string& which, int frames, const std::string& shot, int ms
   opt.highDpi = false;
   opt.msaa = msaa;
   opt.shadowMapSize = shadowSize;
+  opt.batching = batching;
   auto& renderer = world.addSystem<engine::RenderSystem>(world, opt);
   if (!renderer.ok()) {
     std::fprintf(stderr, "no renderer: %s\n", renderer.error().c_str());
@@ -45,12 +46,14 @@ Result run(const std::string& which, int frames, const std::string& shot, int ms
   else engine::buildShowcaseScene(world);
   for (int i = 0; i < 10; ++i) world.frame(1.0 / 60.0);  // warm up: uploads, text, shadow map
   std::vector<double> ms;
+  double submit = 0.0;
   ms.reserve(static_cast<std::size_t>(frames));
   for (int i = 0; i < frames; ++i) {
     const auto t0 = std::chrono::steady_clock::now();
     world.frame(1.0 / 60.0);
     const auto t1 = std::chrono::steady_clock::now();
     ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    submit += renderer.stats().submitMs;
   }
   if (!shot.empty()) {
     renderer.requestScreenshot(0.0, shot);
@@ -62,11 +65,12 @@ Result run(const std::string& which, int frames, const std::string& shot, int ms
   std::sort(ms.begin(), ms.end());
   r.p95Ms = ms.empty() ? 0.0 : ms[static_cast<std::size_t>(static_cast<double>(ms.size() - 1) * 0.95)];
   r.stats = renderer.stats();
-  std::printf("%-9s 1280x720  msaa %d  shadow map %d  %s\n", which.c_str(), msaa, shadowSize,
-              renderer.apiDescription().c_str());
-  std::printf("%-9s objects %zu  frame %.2f ms mean, %.2f ms p95  draw calls %d  triangles %d  renderers %d  particles %d\n",
-              which.c_str(), world.objectCount(), r.meanMs, r.p95Ms, r.stats.drawCalls, r.stats.triangles,
-              r.stats.renderers, r.stats.particles);
+  std::printf("%-9s 1280x720  msaa %d  shadow map %d  batching %s  %s\n", which.c_str(), msaa, shadowSize,
+              batching ? "on" : "off", renderer.apiDescription().c_str());
+  std::printf("%-9s objects %zu  frame %.2f ms mean, %.2f ms p95 (CPU submit %.2f ms)  draw calls %d  triangles %d  "
+              "renderers %d  particles %d\n",
+              which.c_str(), world.objectCount(), r.meanMs, r.p95Ms, submit / std::max(1, frames), r.stats.drawCalls,
+              r.stats.triangles, r.stats.renderers, r.stats.particles);
   return r;
 }
 
@@ -78,15 +82,17 @@ int main(int argc, char** argv) {
   std::string shot;
   int msaa = 4;
   int shadow = 2048;
+  bool batching = true;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--scene") && i + 1 < argc) scene = argv[++i];
     else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) shot = argv[++i];
     else if (!std::strcmp(argv[i], "--msaa") && i + 1 < argc) msaa = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--shadow-map") && i + 1 < argc) shadow = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--no-batching")) batching = false;
   }
   engine::Log::setStderr(false);
-  if (scene == "both" || scene == "showcase") run("showcase", frames, scene == "showcase" ? shot : "", msaa, shadow);
-  if (scene == "both" || scene == "stress") run("stress", frames, scene == "stress" ? shot : "", msaa, shadow);
+  if (scene == "both" || scene == "showcase") run("showcase", frames, scene == "showcase" ? shot : "", msaa, shadow, batching);
+  if (scene == "both" || scene == "stress") run("stress", frames, scene == "stress" ? shot : "", msaa, shadow, batching);
   return 0;
 }

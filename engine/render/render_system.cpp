@@ -6,6 +6,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -341,6 +342,7 @@ void RenderSystem::render(World& world) {
   Impl& m = *impl_;
   if (!m.ok) return;
   SDL_GL_MakeCurrent(m.window, m.context);
+  const auto start = std::chrono::steady_clock::now();
   m.stats = FrameStats{};
   m.time = world.time().time;
   ++m.frameNumber;
@@ -356,14 +358,17 @@ void RenderSystem::render(World& world) {
   std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   for (Camera* cam : cams) m.drawCamera(*cam, scene, u);
   m.stats.cameras = static_cast<int>(cams.size());
+  m.stats.submitMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 void RenderSystem::endFrame(World& world) {
   Impl& m = *impl_;
   if (!m.ok) return;
   SDL_GL_MakeCurrent(m.window, m.context);
+  const auto start = std::chrono::steady_clock::now();
   m.drawUi();
   m.text.trim(m.frameNumber);
+  m.stats.submitMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
   const double now = world.time().unscaledTime;
   bool due = false;

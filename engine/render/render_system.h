@@ -43,6 +43,9 @@ struct RenderOptions {
   GraphicsApi api = GraphicsApi::Auto;
   /// Keep a copy of every frame for readFrame() (tests); costs a read-back per frame.
   bool keepFrames = false;
+  /// Draw objects that share mesh and material with one instanced call (off: one call each,
+  /// for comparison in the benchmark).
+  bool batching = true;
 };
 
 struct FrameStats {
@@ -52,6 +55,7 @@ struct FrameStats {
   int cameras = 0;
   int particles = 0;
   int uiItems = 0;
+  double submitMs = 0.0;  ///< CPU time spent building and issuing the frame (before the swap)
 };
 
 /// An RGBA8 picture, top row first.

@@ -176,7 +176,7 @@ Mat4 RenderSystem::Impl::drawShadowMap(const Camera& cam, const SceneCollection&
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(matrices.size() * sizeof(float)), matrices.data(), GL_STREAM_DRAW);
   for (std::size_t i = 0; i < casters.size();) {
     std::size_t j = i;
-    while (j < casters.size() && casters[j].mesh == casters[i].mesh) ++j;
+    while (options.batching && j < casters.size() && casters[j].mesh == casters[i].mesh) ++j;
     if (gl::GpuMesh* g = gl::meshFor(*casters[i].mesh, token, instanceVbo)) {
       glBindVertexArray(g->vao);
       gl::bindInstanceMatrices(instanceVbo, i * sizeof(float) * 16);
@@ -294,7 +294,7 @@ void RenderSystem::Impl::drawCamera(Camera& cam, const SceneCollection& s, const
     const bool blendedRun = i >= blendStart;
     std::size_t j = i + 1;
     if (!blendedRun) {
-      while (j < blendStart && items[j].mesh == items[i].mesh && items[j].material == items[i].material &&
+      while (options.batching && j < blendStart && items[j].mesh == items[i].mesh && items[j].material == items[i].material &&
              items[j].receiveShadows == items[i].receiveShadows) {
         ++j;
       }
