@@ -1,6 +1,7 @@
 #include "app/modules.h"
 
 #include "app/busy_indicator.h"
+#include "app/desktop_controls.h"
 
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_system.h"
@@ -79,7 +80,7 @@ bool installBusyIndicator(engine::AppContext& context) {
 bool installInputDevices(engine::AppContext& context) {
   if (context.headless) return true;
   engine::World& world = context.world;
-  auto& pump = world.addSystem<engine::SdlInputPump>(world.input(), engine::bindingsFromSettings(context.settings));
+  auto& pump = world.addSystem<engine::SdlInputPump>(world.input(), engine::bindingsFromSettings(context.settings, kDesktopControls));
   if (auto* renderer = world.get<engine::RenderSystem>()) pump.drawableSize = [renderer] { return renderer->drawableSize(); };
   if (!context.settings.getBool("window.fullscreen")) {
     pump.setWindowSize({static_cast<float>(context.settings.getInt("window.width")),

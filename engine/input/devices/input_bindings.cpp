@@ -14,47 +14,6 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(PadButton::Count
 constexpr std::array<std::string_view, static_cast<std::size_t>(PadAxis::Count)> kAxisNames = {
     "leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger"};
 
-// The game's desktop mapping; the README's "Desktop controls" table lists the same.
-constexpr std::string_view kDefaultBindings = R"(
-W: Vertical +1
-UpArrow: Vertical +1
-S: Vertical -1
-DownArrow: Vertical -1
-D: Horizontal +1
-RightArrow: Horizontal +1
-A: Horizontal -1
-LeftArrow: Horizontal -1
-J: ExcvatorBody -1
-L: ExcvatorBody +1
-I: ExcvatorArm +1
-K: ExcvatorArm -1
-U: ExcvatorForeArm +1
-O: ExcvatorForeArm -1
-Y: ExcvatorHand +1
-H: ExcvatorHand -1
-R: craneArm +1
-F: craneArm -1
-T: ropeup +1
-G: ropedown +1
-pad.leftx: Horizontal
-pad.lefty: Vertical invert
-pad.rightx: ExcvatorBody digital
-pad.righty: ExcvatorArm digital invert
-pad.dpup: ExcvatorForeArm +1
-pad.dpdown: ExcvatorForeArm -1
-pad.dpright: ExcvatorHand +1
-pad.dpleft: ExcvatorHand -1
-pad.rightshoulder: craneArm +1
-pad.leftshoulder: craneArm -1
-pad.righttrigger: ropeup digital
-pad.lefttrigger: ropedown digital
-pad.a: key Return
-pad.b: key Escape
-pad.start: key Escape
-pad.back: key Backspace
-pad.x: key Space
-pad.y: key Tab
-)";
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
@@ -168,13 +127,6 @@ bool InputBinding::sameSource(const InputBinding& o) const {
     case Source::PadAxis: return padAxis == o.padAxis;
   }
   return false;
-}
-
-InputBindings InputBindings::defaults() {
-  InputBindings b;
-  std::string error;
-  [[maybe_unused]] const bool ok = b.apply(kDefaultBindings, error);
-  return b;
 }
 
 bool InputBindings::apply(std::string_view text, std::string& error) {

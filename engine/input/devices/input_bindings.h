@@ -44,8 +44,6 @@ struct InputBinding {
 
 class InputBindings {
  public:
-  /// The game's default desktop mapping.
-  static InputBindings defaults();
   /// Applies entries (see above) on top of these bindings; on an error nothing is applied and
   /// the message names the entry.
   bool apply(std::string_view text, std::string& error);

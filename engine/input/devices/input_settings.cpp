@@ -5,10 +5,11 @@
 
 namespace engine {
 
-InputBindings bindingsFromSettings(const Settings& settings) {
-  InputBindings bindings = InputBindings::defaults();
-  bindings.deadZone = static_cast<float>(settings.getFloat("input.gamepad_dead_zone"));
+InputBindings bindingsFromSettings(const Settings& settings, std::string_view builtIn) {
+  InputBindings bindings;
   std::string error;
+  if (!bindings.apply(builtIn, error)) Log::error("built-in controls: " + error);
+  bindings.deadZone = static_cast<float>(settings.getFloat("input.gamepad_dead_zone"));
   if (!bindings.apply(settings.getString("input.bindings"), error)) {
     Log::error("settings: input.bindings: " + error + "; using the built-in controls");
   }

@@ -8,7 +8,8 @@ namespace engine {
 
 class Settings;
 
-/// A broken "input.bindings" is logged and the built-in table used unchanged.
-InputBindings bindingsFromSettings(const Settings& settings);
+/// builtIn is the game's own table (the app ships it); a broken "input.bindings" is logged
+/// and the built-in table used unchanged.
+InputBindings bindingsFromSettings(const Settings& settings, std::string_view builtIn);
 
 }  // namespace engine

@@ -25,7 +25,7 @@ namespace engine {
 
 class SdlInputPump : public System {
  public:
-  explicit SdlInputPump(Input& input, InputBindings bindings = InputBindings::defaults());
+  explicit SdlInputPump(Input& input, InputBindings bindings = {});
   ~SdlInputPump() override;
   SdlInputPump(const SdlInputPump&) = delete;
   SdlInputPump& operator=(const SdlInputPump&) = delete;

@@ -12,8 +12,16 @@ const InputBinding* bindingOf(const InputBindings& b, Key k) {
   return nullptr;
 }
 
+// A small built-in table of the kind the game ships.
+InputBindings builtIn() {
+  InputBindings b;
+  std::string error;
+  EXPECT_TRUE(b.apply("W: Vertical +1\nS: Vertical -1\nR: craneArm +1\npad.a: key Return\npad.leftx: Horizontal", error)) << error;
+  return b;
+}
+
 TEST(InputBindingsTest, EntriesReplaceAndRemoveBuiltInOnesBySource) {
-  InputBindings b = InputBindings::defaults();
+  InputBindings b = builtIn();
   ASSERT_NE(bindingOf(b, Key::W), nullptr);
   EXPECT_EQ(bindingOf(b, Key::W)->axis, "Vertical");
   std::string error;
@@ -39,7 +47,7 @@ TEST(InputBindingsTest, ABadEntryIsNamedAndNothingIsApplied) {
   const char* bad[] = {"W Vertical +1", "Nokey: Vertical +1", "W: Vertical 0.5", "pad.turbo: key A",
                        "W: key Escape", "pad.leftx: Horizontal sideways", "W:"};
   for (const char* entry : bad) {
-    InputBindings b = InputBindings::defaults();
+    InputBindings b = builtIn();
     const std::size_t before = b.entries().size();
     std::string error;
     EXPECT_FALSE(b.apply(std::string("R: none; ") + entry, error)) << entry;
@@ -63,13 +71,13 @@ TEST(InputSettingsTest, TheSettingsChangeTheBuiltInControlsAndABrokenEntryFallsB
   std::string error;
   ASSERT_TRUE(s.set("input.bindings", "W: none", "--set", error)) << error;
   ASSERT_TRUE(s.set("input.gamepad_dead_zone", "0.4", "--set", error)) << error;
-  InputBindings b = bindingsFromSettings(s);
+  InputBindings b = bindingsFromSettings(s, "W: Vertical +1");
   EXPECT_EQ(bindingOf(b, Key::W), nullptr);
   EXPECT_FLOAT_EQ(b.deadZone, 0.4f);
 
   LogCapture log;
   ASSERT_TRUE(s.set("input.bindings", "W: Vertical sideways", "--set", error)) << error;
-  b = bindingsFromSettings(s);
+  b = bindingsFromSettings(s, "W: Vertical +1");
   ASSERT_NE(bindingOf(b, Key::W), nullptr);
   EXPECT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
