@@ -1,5 +1,7 @@
 #include "engine/input/devices/sdl_input_pump.h"
 
+#include "app/desktop_controls.h"
+
 #include <SDL2/SDL_events.h>
 #include <SDL2/SDL_gamecontroller.h>
 
@@ -65,8 +67,14 @@ class PumpTest : public ::testing::Test {
  protected:
   /// Applies what the pump queued, as the world does at the start of a frame.
   void frame() { input.beginFrame(); }
+  static InputBindings shipped() {
+    InputBindings b;
+    std::string error;
+    EXPECT_TRUE(b.apply(app::kDesktopControls, error)) << error;
+    return b;
+  }
   Input input;
-  SdlInputPump pump{input};
+  SdlInputPump pump{input, shipped()};  // the table the game ships
 };
 
 TEST_F(PumpTest, KeysDriveTheirAxesToExactlyPlusMinusOneAndCancelOut) {
