@@ -73,16 +73,7 @@ void keepScreenOn(engine::World& world) {
   if (auto* app = world.get<engine::AppServices>()) app->setSleepTimeout(engine::AppServices::kNeverSleep);
 }
 
-bool openPage(engine::World& world, const std::string& url) {
-  if (auto* app = world.get<engine::AppServices>()) return app->openUrl(url);
-  const engine::UrlVerdict verdict = engine::checkUrl(url);
-  if (verdict != engine::UrlVerdict::Ok) {
-    engine::Log::error("open url refused (" + std::string(engine::describe(verdict)) + "): " + engine::printableUrl(url));
-    return false;
-  }
-  engine::Log::info("open url: " + url);
-  return true;
-}
+bool openPage(engine::World& world, const std::string& url) { return engine::appServicesOf(world).openUrl(url); }
 
 int currentYear() {
   if (yearSource()) return yearSource()();

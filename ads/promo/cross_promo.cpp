@@ -1,5 +1,6 @@
 #include "ads/promo/cross_promo.h"
 
+#include "ads/ad_environment.h"
 #include "ads/promo/promo_services.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -75,7 +76,7 @@ void CrossPromo::showDorvoAds() {
 }
 
 void CrossPromo::goPromoGame() {
-  openWebLink(world(), link);
+  openPage(world(), link);
   closePromoGame();
 }
 

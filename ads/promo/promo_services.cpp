@@ -21,11 +21,6 @@ RunningPlatform runningPlatform(engine::World& world) {
   return RunningPlatform::Other;
 }
 
-std::string bundleIdentifier(engine::World& world) {
-  if (const engine::AppServices* app = world.get<engine::AppServices>()) return app->bundleId();
-  return engine::AppInfo{}.bundleId;
-}
-
 std::string contentEndpoint(engine::World& world, ContentEndpoint which) {
   const char* key = which == ContentEndpoint::Feed ? "hosts.feed" : "hosts.ads_switch";
   const engine::Settings* settings = world.get<engine::Settings>();
@@ -33,18 +28,6 @@ std::string contentEndpoint(engine::World& world, ContentEndpoint which) {
   std::string host = (settings ? *settings : kDefaults).getString(key);
   while (!host.empty() && host.back() == '/') host.pop_back();
   return host;
-}
-
-bool openWebLink(engine::World& world, const std::string& url) {
-  if (engine::AppServices* app = world.get<engine::AppServices>()) return app->openUrl(url);
-  // No platform services (a bare world): the same check, and the page only logged.
-  const engine::UrlVerdict verdict = engine::checkUrl(url);
-  if (verdict != engine::UrlVerdict::Ok) {
-    engine::Log::error("open url refused (" + std::string(engine::describe(verdict)) + "): " + engine::printableUrl(url));
-    return false;
-  }
-  engine::Log::info("open url: " + url);
-  return true;
 }
 
 std::string shortestDecimal(double value) {

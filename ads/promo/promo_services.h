@@ -1,7 +1,7 @@
 #pragma once
 // What the ad switch and the promotion widgets need from the platform: which platform runs,
-// this app's bundle identifier, the maker's content endpoints (settings), and opening a link
-// in the system browser. Read from the world's AppServices and Settings; a world without them
+// and the maker's content endpoints (settings); identity and page opening are the ad layer's
+// (ads/ad_environment.h). Read from the world's AppServices and Settings; a world without them
 // (a bare test world) gets the built-in defaults.
 
 #include <string>
@@ -20,13 +20,8 @@ inline constexpr const char* kFeedPathApple = "/Int_Feat_Apple.xml";
 inline constexpr const char* kAdSwitchPath = "/Ads_iOS.xml";
 
 RunningPlatform runningPlatform(engine::World& world);
-std::string bundleIdentifier(engine::World& world);
 /// Scheme, host and port of an endpoint, without a trailing slash.
 std::string contentEndpoint(engine::World& world, ContentEndpoint which);
-
-/// Opens a link from a feed in the system browser, only if it is an http or https URL (never
-/// through a shell); anything else is refused with one logged line. Returns whether it opened.
-bool openWebLink(engine::World& world, const std::string& url);
 
 /// The URL of a platform: Android, iOS, or any other.
 inline const std::string& urlForPlatform(RunningPlatform p, const std::string& android, const std::string& ios,

@@ -1,5 +1,6 @@
 #include "ads/promo/promo_widget.h"
 
+#include "ads/ad_environment.h"
 #include "ads/promo/promo_services.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -74,7 +75,7 @@ bool PromoWidget::ProcessGames(const std::vector<FeedNode>& nodes) {
     promoText = std::move(*text);
     thumbURL = std::move(*thumb);
     link = std::move(*href);
-    if (containsText(link, bundleIdentifier(world()))) {
+    if (containsText(link, bundleId(world()))) {
       engine::Log::info(lines().selfMatch);
       restartFeed();
       return true;
@@ -117,7 +118,7 @@ engine::Routine PromoThumbWidget::thumbRoutine(std::string url, std::string titl
 }
 
 void PromoThumbWidget::goPromoGame() {
-  openWebLink(world(), link);
+  openPage(world(), link);
   restartFeed();
 }
 

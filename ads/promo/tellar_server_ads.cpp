@@ -1,5 +1,6 @@
 #include "ads/promo/tellar_server_ads.h"
 
+#include "ads/ad_environment.h"
 #include "ads/promo/promo_services.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -89,7 +90,7 @@ void TellarServerAds::ProcessGames(const std::vector<FeedNode>& nodes) {
       return;
     }
     promoText = *bundle;
-    if (containsText(promoText, bundleIdentifier(world()))) {
+    if (containsText(promoText, bundleId(world()))) {
       engine::Log::info("Bundle Identifier matched");
       const auto value = node.childText("adsEnabled");
       if (!value) {

@@ -57,6 +57,12 @@ bool AppServices::openUrl(std::string_view url) {
   return opener_->open(std::string(url));
 }
 
+AppServices& appServicesOf(World& world) {
+  if (AppServices* app = world.get<AppServices>()) return *app;
+  static AppServices headless(AppInfo{.headless = true}, nullptr);
+  return headless;
+}
+
 void AppServices::debugLog(std::string_view text) { Log::info(text); }
 void AppServices::debugLogError(std::string_view text) { Log::error(text); }
 

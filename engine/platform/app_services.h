@@ -104,6 +104,10 @@ class AppServices {
   std::function<void()> quitHook_;
 };
 
+/// The world's services; a world without them (tests, tools) gets one headless set with the
+/// built-in identity, which logs pages instead of opening them.
+AppServices& appServicesOf(World& world);
+
 /// Takes the services' part in the frame: a scene load ends the busy indicator.
 class AppServicesSystem final : public System {
  public:
