@@ -15,6 +15,7 @@
 #include "engine/platform/app_services.h"
 #include "engine/platform/screen_sleep.h"
 #include "engine/platform/settings.h"
+#include "engine/render/particle_emitter.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
 
@@ -36,8 +37,22 @@ bool installSceneData(engine::AppContext& context) {
   return true;
 }
 
+// Particles that collide ask the physics world which collider they crossed.
+struct ParticleCollisions final : engine::System {
+  explicit ParticleCollisions(engine::PhysicsSystem& physics) {
+    hook.segmentCast = [&physics](const engine::Vec3& from, const engine::Vec3& to,
+                                  engine::LayerMask mask) -> std::optional<engine::ParticleHit> {
+      if (auto hit = physics.segmentCast(from, to, mask)) return engine::ParticleHit{&hit->gameObject(), hit->point, hit->normal};
+      return std::nullopt;
+    };
+  }
+  engine::ParticlePhysics hook;
+};
+
 bool installPhysics(engine::AppContext& context) {
-  engine::installPhysics(context.world);
+  engine::PhysicsSystem& physics = engine::installPhysics(context.world);
+  // A system, so the hook lives exactly as long as the world.
+  context.world.provide(context.world.addSystem<ParticleCollisions>(physics).hook);
   return true;
 }
 
