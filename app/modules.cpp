@@ -51,6 +51,10 @@ struct ParticleCollisions final : engine::System {
 
 bool installPhysics(engine::AppContext& context) {
   engine::PhysicsSystem& physics = engine::installPhysics(context.world);
+  std::string error;
+  if (!physics.layers().configure(context.settings.getString("physics.layers"), context.settings.getString("physics.ignore"), error)) {
+    engine::Log::error("settings: physics layers: bad entry " + error + "; every layer collides with every other");
+  }
   // A system, so the hook lives exactly as long as the world.
   context.world.provide(context.world.addSystem<ParticleCollisions>(physics).hook);
   return true;

@@ -7,10 +7,69 @@
 #include "engine/physics/collider.h"
 
 #include <cassert>
+#include <charconv>
 
 namespace engine {
 
 // --- layers -----------------------------------------------------------------------------
+
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+/// Entries separated by ';' or new lines, each split at its first run of blanks.
+template <class Fn>
+bool forEachEntry(std::string_view text, std::string& error, Fn&& fn) {
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find_first_of(";\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view entry = trimmed(text.substr(start, end - start));
+    start = end + 1;
+    if (entry.empty()) continue;
+    const std::size_t gap = entry.find_first_of(" \t");
+    const std::string_view first = entry.substr(0, gap);
+    const std::string_view second = gap == std::string_view::npos ? std::string_view() : trimmed(entry.substr(gap));
+    if (second.empty() || !fn(first, second)) {
+      error = "'" + std::string(entry) + "'";
+      return false;
+    }
+  }
+  return true;
+}
+
+int layerNumber(std::string_view s) {
+  int value = -1;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  return ec == std::errc() && end == s.data() + s.size() && value >= 0 && value < PhysicsLayers::kCount ? value : -1;
+}
+
+}  // namespace
+
+bool PhysicsLayers::configure(std::string_view names, std::string_view ignoredPairs, std::string& error) {
+  PhysicsLayers next = *this;
+  const bool ok = forEachEntry(names, error, [&next](std::string_view number, std::string_view name) {
+    const int layer = layerNumber(number);
+    if (layer < 0) return false;
+    next.names_[static_cast<std::size_t>(layer)] = std::string(name);
+    return true;
+  }) && forEachEntry(ignoredPairs, error, [&next](std::string_view a, std::string_view b) {
+    const int la = layerNumber(a) >= 0 ? layerNumber(a) : next.layerOf(a);
+    const int lb = layerNumber(b) >= 0 ? layerNumber(b) : next.layerOf(b);
+    if (la < 0 || lb < 0) return false;
+    next.setCollides(la, lb, false);
+    return true;
+  });
+  if (!ok) return false;
+  const std::uint64_t revision = revision_ + 1;
+  *this = std::move(next);
+  revision_ = revision;
+  return true;
+}
 
 PhysicsLayers::PhysicsLayers() {
   names_[0] = "Default";

@@ -73,6 +73,10 @@ class PhysicsLayers {
   void setCollides(int a, int b, bool collide);
   /// The layers a layer collides with.
   LayerMask collisionMask(int layer) const;
+  /// Names and the collision matrix as the settings write them: names "8 Player; 9 Boat",
+  /// pairs that never collide "Player Boat; 8 10" (names or numbers). All or nothing: on a bad
+  /// entry nothing changes and error names the entry.
+  bool configure(std::string_view names, std::string_view ignoredPairs, std::string& error);
   std::uint64_t revision() const { return revision_; }
 
  private:

@@ -35,6 +35,8 @@ const std::vector<SettingKey> kSettingKeys = {
   {"audio.music_volume",   SettingKind::Float,   "1.0",                                   "0..1",                   "volume of music"},
   {"audio.effects_volume", SettingKind::Float,   "1.0",                                   "0..1",                   "volume of sound effects"},
   {"audio.ui_volume",      SettingKind::Float,   "1.0",                                   "0..1",                   "volume of button clicks and other UI sounds"},
+  {"physics.layers",       SettingKind::String,  "",                                      "",                       "names of physics layers, e.g. '8 Player; 9 Water'"},
+  {"physics.ignore",       SettingKind::String,  "",                                      "",                       "pairs of physics layers that never collide, e.g. 'Player Water; 8 10'"},
   {"input.bindings",       SettingKind::String,  "",                                      "",                       "desktop controls changed from the built-in ones, e.g. 'W: Vertical +1; pad.a: key Return' (README)"},
   {"input.gamepad_dead_zone", SettingKind::Float, "0.25",                                  "0..0.95",                "gamepad stick values below this read 0"},
   {"ads.admob.fill_rate",  SettingKind::Float,   "0.9",                                   "0..1",                   "simulated AdMob: share of loads that fill"},

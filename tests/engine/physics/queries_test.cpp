@@ -113,5 +113,39 @@ TEST_F(Queries, TheLayerMatrixDecidesWhoCollides) {
   EXPECT_NEAR(ballB.transform().position().y, 0.25f, 0.05f);
 }
 
+TEST(PhysicsLayersTest, SettingsNameLayersAndSwitchPairsOffAllOrNothing) {
+  struct Case {
+    const char* names;
+    const char* ignore;
+    bool ok;
+    const char* errorPart;
+  };
+  const Case cases[] = {
+      {"8 Player; 9 Water\n10 Hook", "Player Water; 10 8", true, ""},
+      {"8 Player", "Player 9", true, ""},
+      {"8 Player; 32 Sky", "", false, "32 Sky"},
+      {"8", "", false, "'8'"},
+      {"8 Player", "Player Nowhere", false, "Player Nowhere"},
+      {"", "Player", false, "'Player'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.names) + " / " + c.ignore);
+    PhysicsLayers layers;
+    std::string error;
+    EXPECT_EQ(layers.configure(c.names, c.ignore, error), c.ok);
+    if (!c.ok) {
+      EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+      EXPECT_EQ(layers.layerOf("Player"), -1) << "nothing applied";
+      EXPECT_TRUE(layers.collides(8, 9));
+      continue;
+    }
+    EXPECT_EQ(layers.layerOf("Player"), 8);
+    EXPECT_EQ(layers.name(0), "Default");
+    EXPECT_FALSE(layers.collides(8, 9));
+    EXPECT_FALSE(layers.collides(9, 8));
+    EXPECT_TRUE(layers.collides(8, 8));
+  }
+}
+
 }  // namespace
 }  // namespace physics_test
