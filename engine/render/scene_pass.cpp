@@ -175,7 +175,7 @@ Mat4 RenderSystem::Impl::drawShadowMap(const Camera& cam, const SceneCollection&
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(matrices.size() * sizeof(float)), matrices.data(), GL_STREAM_DRAW);
   for (std::size_t i = 0; i < casters.size();) {
-    std::size_t j = i;
+    std::size_t j = i + 1;
     while (options.batching && j < casters.size() && casters[j].mesh == casters[i].mesh) ++j;
     if (gl::GpuMesh* g = gl::meshFor(*casters[i].mesh, token, instanceVbo)) {
       glBindVertexArray(g->vao);
