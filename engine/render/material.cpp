@@ -61,8 +61,12 @@ const PaletteEntry kPalette[] = {
     {"lamp", rgb(255, 240, 200), Shading::Lit, nullptr, 1.0f, {1.0f, 0.9f, 0.6f, 1}},
 };
 
-float valueNoise(std::uint32_t seed, float x, float y) {
-  auto h = [seed](int ix, int iy) {
+// Value noise on a lattice that wraps every `period` cells, so generated ground textures tile
+// without seams.
+float valueNoise(std::uint32_t seed, float x, float y, int period) {
+  auto h = [seed, period](int ix, int iy) {
+    ix = ((ix % period) + period) % period;
+    iy = ((iy % period) + period) % period;
     std::uint32_t v = static_cast<std::uint32_t>(ix) * 374761393u + static_cast<std::uint32_t>(iy) * 668265263u + seed * 2246822519u;
     v = (v ^ (v >> 13)) * 1274126177u;
     return static_cast<float>((v ^ (v >> 16)) & 0xFFFFu) / 65535.0f;
@@ -74,13 +78,15 @@ float valueNoise(std::uint32_t seed, float x, float y) {
   return glm::mix(glm::mix(a, b, sx), glm::mix(c, d, sx), sy);
 }
 
-// Tileable-enough noise for ground textures: a few octaves, wrapped by the period.
-float fbm(std::uint32_t seed, float x, float y) {
-  float sum = 0.0f, amp = 0.5f, freq = 1.0f;
+// A few octaves over the texture; u, v in [0, 1), `cells` lattice cells across at the base octave.
+float fbm(std::uint32_t seed, float u, float v, int cells) {
+  float sum = 0.0f, amp = 0.5f;
+  int period = cells;
   for (int o = 0; o < 4; ++o) {
-    sum += amp * valueNoise(seed + static_cast<std::uint32_t>(o), x * freq, y * freq);
+    sum += amp * valueNoise(seed + static_cast<std::uint32_t>(o), u * static_cast<float>(period),
+                            v * static_cast<float>(period), period);
     amp *= 0.5f;
-    freq *= 2.0f;
+    period *= 2;
   }
   return sum / 0.9375f;
 }
@@ -97,14 +103,15 @@ std::shared_ptr<Texture> generate(std::string_view name) {
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+      const float u = fx / static_cast<float>(size), v = fy / static_cast<float>(size);
       if (name == "asphalt") {
-        put(x, y, 0.82f + 0.18f * fbm(11, fx / 6.0f, fy / 6.0f) + ((valueNoise(12, fx, fy) > 0.93f) ? 0.12f : 0.0f));
+        put(x, y, 0.82f + 0.18f * fbm(11, u, v, 16) + ((valueNoise(12, fx, fy, size) > 0.93f) ? 0.12f : 0.0f));
       } else if (name == "grass") {
-        put(x, y, 0.78f + 0.22f * fbm(21, fx / 10.0f, fy / 10.0f));
+        put(x, y, 0.78f + 0.22f * fbm(21, u, v, 8));
       } else if (name == "concrete") {
-        put(x, y, 0.88f + 0.12f * fbm(31, fx / 12.0f, fy / 12.0f));
+        put(x, y, 0.88f + 0.12f * fbm(31, u, v, 8));
       } else if (name == "sand") {
-        put(x, y, 0.84f + 0.16f * fbm(41, fx / 4.0f, fy / 4.0f));
+        put(x, y, 0.84f + 0.16f * fbm(41, u, v, 32));
       } else if (name == "checker") {
         put(x, y, ((x / 16 + y / 16) % 2) ? 1.0f : 0.6f);
       } else if (name == "particle") {

@@ -89,3 +89,26 @@ TEST(UiDrawList, MeasureFallsBackToAnEstimateWithoutARenderer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GeneratedTextures, GroundTexturesTileWithoutSeams) {
+  for (const char* name : {"asphalt", "grass", "concrete", "sand"}) {
+    SCOPED_TRACE(name);
+    auto t = engine::builtinTexture(name);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->wrap, engine::TextureWrap::Repeat);
+    const int w = t->width(), h = t->height();
+    const auto& px = t->pixels();
+    auto at = [&](int x, int y) { return static_cast<int>(px[static_cast<std::size_t>((y * w + x) * 4)]); };
+    // The step across the wrap (last column to first) is no larger than steps inside the image.
+    double seam = 0.0, inside = 0.0;
+    for (int y = 0; y < h; ++y) {
+      seam += std::abs(at(w - 1, y) - at(0, y));
+      inside += std::abs(at(w / 2, y) - at(w / 2 - 1, y));
+    }
+    EXPECT_LT(seam, inside * 2.0 + h);
+  }
+}
+
+}  // namespace
