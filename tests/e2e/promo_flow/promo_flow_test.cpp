@@ -1,7 +1,7 @@
 // Our other games on the real menus, played from launch by the real program against the local
 // feed server on loopback: the card shows a game and opens its page on a tap, the next visit of
 // the menu shows the next game, the Featured panel opens and takes its game, and the ad switch
-// is read from its document once per launch.
+// is read from its document once per launch. The ad test screen drives the ad layer by hand.
 #include "tools/feed_server/feed_server.h"
 
 #include <gtest/gtest.h>
@@ -49,9 +49,10 @@ class PromoFlow : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
-  /// A scripted headless first launch with both content endpoints on the test's server; the
+  /// A scripted headless run (a first launch, or a scene by name) with both content endpoints
+  /// on the test's server; the
   /// log comes back line by line. A small frame time gives the loopback fetches many frames.
-  std::vector<std::string> play(const std::string& script) {
+  std::vector<std::string> play(const std::string& script, const std::string& scene = {}) {
     const fs::path log = dir_ / "run.log";
     const fs::path out = dir_ / "out";
     std::vector<std::string> args = {RC_GAME_BINARY, "--headless", "--dt", "0.004", "--seed", "7",
@@ -60,6 +61,7 @@ class PromoFlow : public ::testing::Test {
                                      "--set", "hosts.feed=" + server.base(),
                                      "--set", "hosts.ads_switch=" + server.base(),
                                      "--set", "app.bundle_id=" + kBundleId};
+    if (!scene.empty()) args.insert(args.end(), {"--scene", scene});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -154,6 +156,19 @@ TEST_F(PromoFlow, TheAdSwitchIsReadOncePerLaunchAndTheAdsShowWhateverItSays) {
     EXPECT_TRUE(inOrder(log, {"id : 4", "Bundle Identifier matched", "Dont destroy : Music", "Dont destroy : Music",
                               "AdmobInterstitial"}));
   }
+}
+
+// The test screen is started by name, outside the player's way; every hook reaches the ad layer
+// and both ways out land on real scenes (a scene that does not exist would end the run).
+TEST_F(PromoFlow, TheAdTestScreenAsksItsPlacementsAndLeadsBackToTheGame) {
+  const std::vector<std::string> log = play("ad_test_screen.yaml", "AdTest");
+  ASSERT_EQ(exitCode, 0) << output;
+  EXPECT_TRUE(inOrder(log, {"1", "VidraInterstitial",  // placement 1: Vidra's turn first
+                            "0", "AdmobInterstitial",  // placement 2 on the test screen
+                            "0", "AdmobInterstitial",  // and on the demo screen
+                            "Dont destroy : Music"}))  // "Main" went on to the main menu
+      << output;
+  for (const std::string& line : log) EXPECT_FALSE(line.starts_with("error: ")) << line;
 }
 
 }  // namespace
