@@ -50,8 +50,8 @@ class PromoFlow : public ::testing::Test {
   }
 
   /// A scripted headless run (a first launch, or a scene by name) with both content endpoints
-  /// on the test's server; the
-  /// log comes back line by line. A small frame time gives the loopback fetches many frames.
+  /// on the test's server; the log comes back line by line. A small frame time gives the
+  /// loopback fetches many frames.
   std::vector<std::string> play(const std::string& script, const std::string& scene = {}) {
     const fs::path log = dir_ / "run.log";
     const fs::path out = dir_ / "out";
