@@ -46,6 +46,7 @@ struct DrawItem {
   float radius = 0.0f;
   bool castShadows = true;
   bool receiveShadows = true;
+  bool mirrored = false;  // negative scale on an odd number of axes turns the winding round
   float sortKey = 0.0f;
 };
 
@@ -66,6 +67,7 @@ void gatherItem(MeshRenderer& r, std::vector<DrawItem>& out) {
   d.radius = glm::length(b.size()) * 0.5f * scale;
   d.castShadows = r.castShadows;
   d.receiveShadows = r.receiveShadows;
+  d.mirrored = glm::determinant(glm::mat3(d.model)) < 0.0f;
   out.push_back(d);
 }
 
@@ -251,7 +253,8 @@ void RenderSystem::Impl::drawCamera(Camera& cam, const SceneCollection& s, const
   auto isBlended = [](const DrawItem& d) { return d.material && d.material->blended(); };
   auto firstBlended = std::stable_partition(items.begin(), items.end(), [&](const DrawItem& d) { return !isBlended(d); });
   std::sort(items.begin(), firstBlended, [](const DrawItem& a, const DrawItem& b) {
-    return std::tie(a.material, a.mesh, a.receiveShadows) < std::tie(b.material, b.mesh, b.receiveShadows);
+    return std::tie(a.material, a.mesh, a.receiveShadows, a.mirrored) <
+           std::tie(b.material, b.mesh, b.receiveShadows, b.mirrored);
   });
   std::sort(firstBlended, items.end(), [](const DrawItem& a, const DrawItem& b) { return a.sortKey > b.sortKey; });
   const std::size_t blendStart = static_cast<std::size_t>(firstBlended - items.begin());
@@ -295,7 +298,7 @@ void RenderSystem::Impl::drawCamera(Camera& cam, const SceneCollection& s, const
     std::size_t j = i + 1;
     if (!blendedRun) {
       while (options.batching && j < blendStart && items[j].mesh == items[i].mesh && items[j].material == items[i].material &&
-             items[j].receiveShadows == items[i].receiveShadows) {
+             items[j].receiveShadows == items[i].receiveShadows && items[j].mirrored == items[i].mirrored) {
         ++j;
       }
     }
@@ -324,6 +327,7 @@ void RenderSystem::Impl::drawCamera(Camera& cam, const SceneCollection& s, const
       }
     }
     glUniform1i(lit.loc("uShadows"), shadowsOn && d.receiveShadows ? 1 : 0);
+    glFrontFace(d.mirrored ? GL_CCW : GL_CW);
     if (gl::GpuMesh* g = gl::meshFor(*d.mesh, token, instanceVbo)) {
       glBindVertexArray(g->vao);
       gl::bindInstanceMatrices(instanceVbo, i * sizeof(float) * 16);

@@ -242,6 +242,19 @@ TEST_P(RenderImage, ScreenshotIsWrittenAtItsTime) {
   std::filesystem::remove_all(dir);
 }
 
+TEST_P(RenderImage, MirroredObjectsShowTheirOutside) {
+  buildYard();
+  block->transform().setLocalPosition({-2.5f, 1.0f, 10.0f});
+  auto& mirrored = prim("Mirrored", "box", "#ffffff", {2.5f, 1.0f, 10.0f}, {-2.0f, 2.0f, 2.0f});
+  const engine::Image img = frame();
+  // Lit the same way: the camera sees the top and front faces of both, not the inside of one.
+  for (const Vec3& p : {Vec3(0.0f, 2.0f, 10.0f), Vec3(0.0f, 1.0f, 9.0f)}) {
+    const Color plain = at(img, block->transform().position() + p - Vec3(0.0f, 1.0f, 10.0f));
+    const Color flipped = at(img, mirrored.transform().position() + p - Vec3(0.0f, 1.0f, 10.0f));
+    EXPECT_NEAR(luma(plain), luma(flipped), 0.06f);
+  }
+}
+
 TEST_P(RenderImage, ParticlesShowUp) {
   buildYard();
   auto& fx = w.world.createObject("Fire");
