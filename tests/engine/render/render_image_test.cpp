@@ -191,6 +191,11 @@ TEST_P(RenderImage, UiQuadsFillsAndTextAreDrawnOverTheScene) {
   half.color = {0, 0, 1, 1};
   half.fill = engine::UiFillMethod::Horizontal;
   half.fillAmount = 0.5f;
+  engine::UiQuad dial = panel;  // a quarter of a radial timer, clockwise from the top
+  dial.rect = {200, 60, 80, 80};
+  dial.color = {0, 1, 0, 1};
+  dial.fill = engine::UiFillMethod::Radial360;
+  dial.fillAmount = 0.25f;
   engine::UiText label;
   label.text = "Level Complete";
   label.size = 20;
@@ -200,12 +205,16 @@ TEST_P(RenderImage, UiQuadsFillsAndTextAreDrawnOverTheScene) {
   list->clear();
   list->add(panel);
   list->add(half);
+  list->add(dial);
   list->add(label);
   const engine::Image img = frame();
   EXPECT_GT(img.at(60, 30).r, 0.95f);
   EXPECT_LT(img.at(60, 30).g, 0.05f);
   EXPECT_GT(img.at(220, 30).b, 0.95f);   // the filled half
   EXPECT_GT(img.at(280, 30).r, 0.3f);    // the empty half shows the scene
+  EXPECT_GT(img.at(260, 80).g, 0.95f);   // top-right quarter of the dial
+  EXPECT_LT(img.at(220, 80).g, 0.95f);
+  EXPECT_LT(img.at(260, 120).g, 0.95f);
   int bright = 0;
   for (int y = 100; y < 140; ++y) {
     for (int x = 10; x < 310; ++x) bright += luma(img.at(x, y)) > 0.97f ? 1 : 0;
