@@ -17,12 +17,12 @@ namespace {
 
 constexpr double kTimeSlack = 1e-6;  // frame times are summed in float steps
 
-std::optional<double> holdTime(const ScriptActionSpec& spec, std::string& error, bool required) {
-  if (!spec.has("for")) {
+std::optional<double> holdTime(const ScriptActionSpec& entry, std::string& error, bool required) {
+  if (!entry.has("for")) {
     if (required) error = "'for' gives how long to hold, in seconds";
     return required ? std::nullopt : std::optional<double>(0.0);
   }
-  const auto v = spec.number("for");
+  const auto v = entry.number("for");
   if (!v || *v < 0.0) {
     error = "'for' is a number of seconds from 0";
     return std::nullopt;
@@ -108,21 +108,21 @@ class QuitAction final : public ScriptAction {
   }
 };
 
-std::unique_ptr<ScriptAction> makeKey(const ScriptActionSpec& spec, std::string& error) {
-  const std::string name = *spec.text("key");
+std::unique_ptr<ScriptAction> makeKey(const ScriptActionSpec& entry, std::string& error) {
+  const std::string name = *entry.text("key");
   const auto key = keyFromName(name);
   if (!key || *key == Key::None) {
     error = "'" + name + "' is not a key name";
     return nullptr;
   }
-  const auto hold = holdTime(spec, error, false);
+  const auto hold = holdTime(entry, error, false);
   if (!hold) return nullptr;
   return std::make_unique<KeyAction>(*key, *hold);
 }
 
-std::unique_ptr<ScriptAction> makeAxis(const ScriptActionSpec& spec, std::string& error) {
-  const std::string axis = *spec.text("axis");
-  const auto value = spec.number("value");
+std::unique_ptr<ScriptAction> makeAxis(const ScriptActionSpec& entry, std::string& error) {
+  const std::string axis = *entry.text("axis");
+  const auto value = entry.number("value");
   if (axis.empty()) {
     error = "an axis action names the axis";
     return nullptr;
@@ -131,15 +131,15 @@ std::unique_ptr<ScriptAction> makeAxis(const ScriptActionSpec& spec, std::string
     error = "'value' is the axis value, from -1 to 1";
     return nullptr;
   }
-  const auto hold = holdTime(spec, error, true);
+  const auto hold = holdTime(entry, error, true);
   if (!hold) return nullptr;
   return std::make_unique<AxisAction>(axis, static_cast<float>(*value), *hold);
 }
 
-std::unique_ptr<ScriptAction> makeCall(const ScriptActionSpec& spec, std::string& error) {
-  const std::string method = *spec.text("call");
-  const auto typeName = spec.text("type");
-  const auto path = spec.text("object");
+std::unique_ptr<ScriptAction> makeCall(const ScriptActionSpec& entry, std::string& error) {
+  const std::string method = *entry.text("call");
+  const auto typeName = entry.text("type");
+  const auto path = entry.text("object");
   if (!typeName || !path) {
     error = "a call names the component 'type' and the 'object' path";
     return nullptr;
@@ -159,7 +159,7 @@ std::unique_ptr<ScriptAction> makeCall(const ScriptActionSpec& spec, std::string
     return nullptr;
   }
   MethodArg arg;
-  const auto argText = spec.text("arg");
+  const auto argText = entry.text("arg");
   if (m->arg == ArgKind::None) {
     if (argText) {
       error = method + " takes no argument";
@@ -188,8 +188,8 @@ std::unique_ptr<ScriptAction> makeCall(const ScriptActionSpec& spec, std::string
   return std::make_unique<CallAction>(*path, *type, *m, std::move(arg));
 }
 
-std::unique_ptr<ScriptAction> makeQuit(const ScriptActionSpec& spec, std::string& error) {
-  if (spec.text("quit") != "true") {
+std::unique_ptr<ScriptAction> makeQuit(const ScriptActionSpec& entry, std::string& error) {
+  if (entry.text("quit") != "true") {
     error = "write 'quit: true'";
     return nullptr;
   }
@@ -252,21 +252,21 @@ std::optional<SceneError> ScriptRunner::parse(const std::string& text, const std
   for (const YAML::Node& node : root["actions"]) {
     const YAML::Mark mark = node.Mark();
     if (!node.IsMap()) return scriptError(file, mark, "an action is a map with 'at' and one action kind");
-    ScriptActionSpec spec;
-    spec.line_ = mark.line + 1;
+    ScriptActionSpec entry;
+    entry.line_ = mark.line + 1;
     for (const auto& kv : node) {
       if (!kv.first.IsScalar() || !kv.second.IsScalar()) {
         return scriptError(file, kv.first.Mark(), "action values are plain values (numbers, names, paths)");
       }
-      if (!spec.values_.emplace(kv.first.Scalar(), kv.second.Scalar()).second) {
+      if (!entry.values_.emplace(kv.first.Scalar(), kv.second.Scalar()).second) {
         return scriptError(file, kv.first.Mark(), "key '" + kv.first.Scalar() + "' appears twice");
       }
     }
-    const auto at = spec.number("at");
+    const auto at = entry.number("at");
     if (!at || *at < 0.0) return scriptError(file, mark, "'at' is the time of the action, in seconds from 0");
-    spec.at_ = *at;
+    entry.at_ = *at;
     std::string kind;
-    for (const auto& [key, value] : spec.values_) {
+    for (const auto& [key, value] : entry.values_) {
       if (!factories.count(key)) continue;
       if (!kind.empty()) return scriptError(file, mark, "an action has one kind, not both '" + kind + "' and '" + key + "'");
       kind = key;
@@ -277,12 +277,12 @@ std::optional<SceneError> ScriptRunner::parse(const std::string& text, const std
       return scriptError(file, mark, "the action has no kind (one of " + names + ")");
     }
     std::string error;
-    std::unique_ptr<ScriptAction> action = factories[kind](spec, error);
+    std::unique_ptr<ScriptAction> action = factories[kind](entry, error);
     if (!action) return scriptError(file, mark, error.empty() ? "bad " + kind + " action" : error);
-    for (const auto& [key, value] : spec.values_) {
-      if (!spec.used_.count(key)) return scriptError(file, mark, "unknown key '" + key + "' in a " + kind + " action");
+    for (const auto& [key, value] : entry.values_) {
+      if (!entry.used_.count(key)) return scriptError(file, mark, "unknown key '" + key + "' in a " + kind + " action");
     }
-    out.push_back(Step{spec.at_, spec.line_, std::move(action)});
+    out.push_back(Step{entry.at_, entry.line_, std::move(action)});
   }
   std::stable_sort(out.begin(), out.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
   return std::nullopt;

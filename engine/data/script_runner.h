@@ -64,7 +64,7 @@ class ScriptAction {
   std::string problem_;
 };
 
-/// Makes an action from its spec, or sets `error` (the runner adds file and line).
+/// Makes an action from its script entry, or sets `error` (the runner adds file and line).
 using ScriptActionFactory = std::function<std::unique_ptr<ScriptAction>(const ScriptActionSpec&, std::string& error)>;
 
 /// Registers (or replaces) the action kind named by key `kind`.

@@ -88,15 +88,15 @@ class PressAction final : public ScriptAction {
 }  // namespace
 
 void registerPressAction() {
-  registerScriptAction("press", [](const ScriptActionSpec& spec, std::string& error) -> std::unique_ptr<ScriptAction> {
-    const std::string path = spec.text("press").value_or("");
+  registerScriptAction("press", [](const ScriptActionSpec& entry, std::string& error) -> std::unique_ptr<ScriptAction> {
+    const std::string path = entry.text("press").value_or("");
     if (path.empty() || path.front() != '/') {
       error = "press takes an object path such as /Canvas/btnPlay";
       return nullptr;
     }
     double hold = 0.0;
-    if (spec.has("for")) {
-      const auto v = spec.number("for");
+    if (entry.has("for")) {
+      const auto v = entry.number("for");
       if (!v || !std::isfinite(*v) || *v < 0.0) {
         error = "'for' is a number of seconds, 0 or more";
         return nullptr;

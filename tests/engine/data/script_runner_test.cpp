@@ -141,9 +141,9 @@ TEST(ScriptRunner, ModulesAddActionKinds) {
       return true;
     }
   };
-  engine::registerScriptAction("shout", [](const engine::ScriptActionSpec& spec, std::string&) {
+  engine::registerScriptAction("shout", [](const engine::ScriptActionSpec& entry, std::string&) {
     auto a = std::make_unique<Shout>();
-    a->text = *spec.text("shout");
+    a->text = *entry.text("shout");
     return a;
   });
   TestWorld w;
