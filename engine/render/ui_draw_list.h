@@ -75,7 +75,7 @@ struct UiText {
   UiRect rect;                               ///< the box the text is aligned in
   UiTextAlign align = UiTextAlign::UpperLeft;
   bool wrap = true;                          ///< wrap words at rect.w; else one line per '\n'
-  float lineSpacing = 1.0f;
+  float lineSpacing = 1.0f;                  ///< scales the height the text is aligned by (lines keep the font's own spacing)
   float rotation = 0.0f;
   std::optional<UiRect> clip;
 };
