@@ -160,6 +160,19 @@ std::size_t HttpClient::active() const { return impl_->transfers.size() + impl_-
 
 void HttpClient::poll() {
   Impl& m = *impl_;
+  pollOnce();
+  while (lockstep_ && m.multi && active() > 0) {
+    if (!m.transfers.empty()) {
+      curl_multi_poll(m.multi, nullptr, 0, 20, nullptr);
+    } else {
+      m.decodes.front().result.wait();
+    }
+    pollOnce();
+  }
+}
+
+void HttpClient::pollOnce() {
+  Impl& m = *impl_;
   if (!m.multi) return;
 
   // A fetch nobody holds any more is not worth the bandwidth.

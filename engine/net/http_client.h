@@ -105,8 +105,13 @@ class HttpClient final : public System {
   FetchHandle fetchImage(const std::string& url);
 
   /// Moves every transfer on without waiting and finishes those that are done. The frame loop
-  /// calls it at the start of each frame; tools and tests may call it directly.
+  /// calls it at the start of each frame; tools and tests may call it directly. In lockstep it
+  /// waits instead until every fetch in flight has finished (each within its own timeouts).
   void poll();
+  /// Lockstep makes a fetch finish in the frame after the one that started it, however fast the
+  /// machine or the server: headless scripted runs use it so that they replay log for log.
+  /// Played games never use it, so no frame waits on the network.
+  void setLockstep(bool on) { lockstep_ = on; }
   /// Transfers and picture decodes still in flight.
   std::size_t active() const;
 
@@ -119,7 +124,9 @@ class HttpClient final : public System {
   struct Impl;
   static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* fetch);
   FetchHandle start(const std::string& url, FetchKind kind);
+  void pollOnce();
   FetchLimits limits_;
+  bool lockstep_ = false;
   std::unique_ptr<Impl> impl_;
 };
 

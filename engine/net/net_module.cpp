@@ -2,11 +2,13 @@
 
 #include "engine/net/http_client.h"
 #include "engine/platform/app_context.h"
+#include "engine/platform/settings.h"
 
 namespace engine {
 
 bool installNetModule(AppContext& context) {
-  HttpClient::of(context.world);
+  HttpClient& client = HttpClient::of(context.world);
+  client.setLockstep(context.headless && context.settings.getBool("net.headless_lockstep"));
   return true;
 }
 

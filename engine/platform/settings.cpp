@@ -35,6 +35,7 @@ const std::vector<SettingKey> kSettingKeys = {
   {"audio.music_volume",   SettingKind::Float,   "1.0",                                   "0..1",                   "volume of music"},
   {"audio.effects_volume", SettingKind::Float,   "1.0",                                   "0..1",                   "volume of sound effects"},
   {"audio.ui_volume",      SettingKind::Float,   "1.0",                                   "0..1",                   "volume of button clicks and other UI sounds"},
+  {"net.headless_lockstep", SettingKind::Bool,   "true",                                  "",                       "headless runs: a fetch finishes in the frame after it started, so scripted runs replay exactly"},
   {"physics.layers",       SettingKind::String,  "",                                      "",                       "names of physics layers, e.g. '8 Player; 9 Water'"},
   {"physics.ignore",       SettingKind::String,  "",                                      "",                       "pairs of physics layers that never collide, e.g. 'Player Water; 8 10'"},
   {"input.bindings",       SettingKind::String,  "",                                      "",                       "desktop controls changed from the built-in ones, e.g. 'W: Vertical +1; pad.a: key Return' (README)"},

@@ -70,6 +70,20 @@ TEST_F(HttpClientTest, FetchesTextWithFullProgress) {
   EXPECT_EQ(client.active(), 0u);
 }
 
+TEST_F(HttpClientTest, InLockstepAFetchFinishesAtTheNextPollHoweverSlowTheServer) {
+  server.setSlowMs(300);
+  server.setFault(Fault::Slow, FeedServer::kFeedGoogle);
+  server.setBody("/pic.png", feed_server::makePng(4, 4, 0x11223344u), "image/png");
+  client.setLockstep(true);
+  auto text = client.fetchText(server.url(FeedServer::kFeedGoogle));
+  auto image = client.fetchImage(server.url("/pic.png"));
+  client.poll();
+  EXPECT_TRUE(text->succeeded()) << text->error();
+  EXPECT_TRUE(image->succeeded()) << image->error();
+  EXPECT_NE(image->image(), nullptr) << "decoded as well";
+  EXPECT_EQ(client.active(), 0u);
+}
+
 TEST_F(HttpClientTest, FetchesAndDecodesPng) {
   server.setBody("/pic.png", feed_server::makePng(5, 3, 0x11223344u), "image/png");
   auto f = client.fetchImage(server.url("/pic.png"));
