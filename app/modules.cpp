@@ -15,6 +15,7 @@
 #include "engine/platform/app_services.h"
 #include "engine/platform/screen_sleep.h"
 #include "engine/platform/settings.h"
+#include "engine/render/orbit_camera_rig.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
@@ -82,9 +83,18 @@ bool installRenderer(engine::AppContext& context) {
   return true;
 }
 
+// Camera rigs leave alone the pointers the UI holds: a held drive button must not also orbit.
+struct UiPointers final : engine::System {
+  explicit UiPointers(engine::ui::UiSystem& ui) {
+    ownership.onUi = [&ui](std::int64_t pointerId) { return ui.pointerOnUi(pointerId); };
+  }
+  engine::PointerOwnership ownership;
+};
+
 bool installUi(engine::AppContext& context) {
   // Also headless: scripted presses go through the same pointer path as a player's.
   auto& ui = context.world.addSystem<engine::ui::UiSystem>(context.world);
+  context.world.provide(context.world.addSystem<UiPointers>(ui).ownership);
   // Without a renderer the layout uses the window size of the settings.
   ui.setScreenSize({static_cast<float>(context.settings.getInt("window.width")),
                     static_cast<float>(context.settings.getInt("window.height"))});
