@@ -13,7 +13,7 @@
 // bounded size. Every failure ends the fetch with an error text; none crashes or blocks.
 
 #include "engine/core/world.h"
-#include "engine/net/image.h"
+#include "engine/core/image.h"
 #include "engine/net/png_decoder.h"
 #include "engine/routines/routine.h"
 

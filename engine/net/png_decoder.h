@@ -2,7 +2,7 @@
 // PNG decoding for pictures that come from outside (downloads): the signature is checked first,
 // and the size the header claims is bounded before any pixel memory is taken.
 
-#include "engine/net/image.h"
+#include "engine/core/image.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -12,6 +12,7 @@
 //
 // Without a display, set SDL_VIDEODRIVER=offscreen (Mesa EGL) or run under Xvfb.
 
+#include "engine/core/image.h"
 #include "engine/core/world.h"
 #include "engine/render/ui_draw_list.h"
 
@@ -56,15 +57,6 @@ struct FrameStats {
   int particles = 0;
   int uiItems = 0;
   double submitMs = 0.0;  ///< CPU time spent building and issuing the frame (before the swap)
-};
-
-/// An RGBA8 picture, top row first.
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgba;
-  /// The pixel at x, y (top-left origin) as a colour in [0, 1].
-  Color at(int x, int y) const;
 };
 
 /// Writes an RGBA8 image as PNG; false (after logging) when it cannot.
