@@ -76,8 +76,8 @@ void main() {
     float shadow = sunShadow(n);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 h = normalize(uToSun + v);
-    float spec = pow(clamp(dot(n, h), 0.0, 1.0), uShading == 2 ? 90.0 : 24.0) * uSpecular * step(0.0, ndl);
-    colour = base.rgb * (ambient + uSunColor * diffuse * shadow) + uSunColor * spec * shadow;
+    float specular = pow(clamp(dot(n, h), 0.0, 1.0), uShading == 2 ? 90.0 : 24.0) * uSpecular * step(0.0, ndl);
+    colour = base.rgb * (ambient + uSunColor * diffuse * shadow) + uSunColor * specular * shadow;
     if (uShading == 2) {
       float fresnel = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
       vec3 sky = skyColour(reflect(-v, n));
