@@ -13,7 +13,7 @@
 #include "engine/net/net_module.h"
 #include "engine/physics/physics_system.h"
 #include "engine/platform/app_services.h"
-#include "engine/platform/screen_sleep.h"
+#include "engine/render/screen_sleep.h"
 #include "engine/platform/settings.h"
 #include "engine/render/orbit_camera_rig.h"
 #include "engine/render/particle_emitter.h"

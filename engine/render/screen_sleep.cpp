@@ -1,4 +1,4 @@
-#include "engine/platform/screen_sleep.h"
+#include "engine/render/screen_sleep.h"
 
 #include "engine/platform/app_services.h"
 

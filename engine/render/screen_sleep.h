@@ -1,7 +1,8 @@
 #pragma once
 // The desktop side of the screen-sleep timeout: a desktop has no per-app timeout, so "never"
 // keeps the screen saver off while the game runs and anything else leaves it to the system.
-// Needs the window's video subsystem; the window module installs it as the services' hook.
+// Lives with the window because it needs the video subsystem; the app installs it as the
+// services' sleep hook.
 
 namespace engine {
 
