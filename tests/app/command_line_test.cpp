@@ -1,93 +1,27 @@
+#include "tests/support/game_process.h"
+
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using Result = rc_test::GameResult;
+using rc_test::readFile;
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-/// Each test gets its own folders for the store, the settings and the log, and the game's XDG
-/// folders point there so nothing of the machine's player is read or written.
-class Game : public ::testing::Test {
+/// Each test gets its own folders for the store, the settings and the log; standard output and
+/// standard error are kept apart, as a tool reading the program would see them.
+class Game : public ::testing::Test, protected rc_test::GameProcess {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "rc-app-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    env_ = {"XDG_DATA_HOME=" + (dir_ / "data").string(), "XDG_CONFIG_HOME=" + (dir_ / "config").string()};
-    for (char** e = environ; *e; ++e) {
-      const std::string v = *e;
-      if (v.rfind("XDG_DATA_HOME=", 0) != 0 && v.rfind("XDG_CONFIG_HOME=", 0) != 0) env_.push_back(v);
-    }
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
-  pid_t start(std::vector<std::string> args) {
-    args.insert(args.begin(), RC_GAME_BINARY);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& e : env_) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (dir_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, RC_GAME_BINARY, &actions, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-  }
-
-  Result finish(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Result r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = readFile(dir_ / "stdout");
-    r.err = readFile(dir_ / "stderr");
-    return r;
-  }
-
-  Result run(std::vector<std::string> args) { return finish(start(std::move(args))); }
-
-  std::string prefs() const { return (dir_ / "prefs.sqlite").string(); }
-
-  /// Sets a variable of the game's environment, replacing one inherited.
-  void setEnv(const std::string& name, const std::string& value) {
-    std::erase_if(env_, [&](const std::string& e) { return e.rfind(name + "=", 0) == 0; });
-    env_.push_back(name + "=" + value);
-  }
+  Game() : GameProcess("rc-app", rc_test::Streams::Separate) {}
 
   /// A copy of the game's scenes under a root of its own, for breaking.
   fs::path copyOfScenes() {
@@ -98,8 +32,7 @@ class Game : public ::testing::Test {
     return root / "scenes";
   }
 
-  fs::path dir_;
-  std::vector<std::string> env_;
+  const fs::path dir_ = dir();
 };
 
 TEST_F(Game, HeadlessRunOfTwoSecondsExitsCleanly) {

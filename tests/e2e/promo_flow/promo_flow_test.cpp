@@ -3,104 +3,47 @@
 // the menu shows the next game, the Featured panel opens and takes its game, and the ad switch
 // is read from its document once per launch. The ad test screen drives the ad layer by hand.
 #include "tools/feed_server/feed_server.h"
+#include "tests/support/game_process.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using feed_server::FeedServer;
+using rc_test::inOrder;
 
 const std::string kBundleId = "org.rebuildcity.game";
 
-class PromoFlow : public ::testing::Test {
+class PromoFlow : public ::testing::Test, protected rc_test::GameProcess {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(server.start());
-    std::string pattern = (fs::temp_directory_path() / "rc-promo-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    // The game's XDG folders point here, so nothing of the machine's player is touched.
-    env_ = {"XDG_DATA_HOME=" + (dir_ / "data").string(), "XDG_CONFIG_HOME=" + (dir_ / "config").string(),
-            "XDG_STATE_HOME=" + (dir_ / "state").string()};
-    for (char** e = environ; *e; ++e) {
-      const std::string v = *e;
-      if (v.rfind("XDG_DATA_HOME=", 0) != 0 && v.rfind("XDG_CONFIG_HOME=", 0) != 0 && v.rfind("XDG_STATE_HOME=", 0) != 0) {
-        env_.push_back(v);
-      }
-    }
-  }
-  void TearDown() override {
-    server.stop();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  PromoFlow() : GameProcess("rc-promo") {}
+  void SetUp() override { ASSERT_TRUE(server.start()); }
+  void TearDown() override { server.stop(); }
 
   /// A scripted headless run (a first launch, or a scene by name) with both content endpoints
   /// on the test's server; the log comes back line by line. A small frame time gives the
   /// loopback fetches many frames.
   std::vector<std::string> play(const std::string& script, const std::string& scene = {}) {
-    const fs::path log = dir_ / "run.log";
-    const fs::path out = dir_ / "out";
-    std::vector<std::string> args = {RC_GAME_BINARY, "--headless", "--dt", "0.004", "--seed", "7",
-                                     "--prefs", (dir_ / prefsName).string(), "--log", log.string(),
+    const fs::path log = dir() / "run.log";
+    std::vector<std::string> args = {"--headless", "--dt", "0.004", "--seed", "7",
+                                     "--prefs", (dir() / prefsName).string(), "--log", log.string(),
                                      "--script", (fs::path(RC_SCRIPTS_DIR) / script).string(),
                                      "--set", "hosts.feed=" + server.base(),
                                      "--set", "hosts.ads_switch=" + server.base(),
                                      "--set", "app.bundle_id=" + kBundleId};
     if (!scene.empty()) args.insert(args.end(), {"--scene", scene});
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& e : env_) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, RC_GAME_BINARY, &actions, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    output = read(out);
-    std::vector<std::string> lines;
-    std::istringstream in(read(log));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+    const rc_test::GameResult r = run(std::move(args));
+    exitCode = r.exitCode;
+    output = r.out;
+    return rc_test::readLines(log);
   }
 
-  static std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-
-  /// The lines appear in this order (others may come between).
-  static ::testing::AssertionResult inOrder(const std::vector<std::string>& log, const std::vector<std::string>& want) {
-    std::size_t next = 0;
-    for (const std::string& line : log) {
-      if (next < want.size() && line == want[next]) ++next;
-    }
-    if (next == want.size()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "missing or out of order: \"" << want[next] << "\"";
-  }
   static std::vector<std::string> startingWith(const std::vector<std::string>& log, const std::string& prefix) {
     std::vector<std::string> out;
     std::copy_if(log.begin(), log.end(), std::back_inserter(out), [&](const std::string& l) { return l.starts_with(prefix); });
@@ -109,8 +52,6 @@ class PromoFlow : public ::testing::Test {
   static std::string opened(int game) { return "open url: " + feed_server::sampleGames()[static_cast<std::size_t>(game - 1)].link; }
 
   FeedServer server;
-  fs::path dir_;
-  std::vector<std::string> env_;
   std::string prefsName = "prefs.sqlite";
   int exitCode = -1;
   std::string output;

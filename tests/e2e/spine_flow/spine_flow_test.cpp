@@ -2,13 +2,9 @@
 // pause and resume, complete the level and go on to the next; lose and replay. The log must
 // show the game's lines in order, and the store (reopened, as a restart would) the progress.
 #include "engine/store/key_value_store.h"
+#include "tests/support/game_process.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,15 +19,11 @@ namespace fs = std::filesystem;
 
 /// A game root of its own: the repository's scenes and assets, plus a stand-in loading scene
 /// while the real one is not there.
-class SpineRun : public ::testing::Test {
+class SpineRun : public ::testing::Test, protected rc_test::GameProcess {
  protected:
-  SpineRun() {
+  SpineRun() : GameProcess("rc-spine-e2e") {
     const char* src = std::getenv("RC_SOURCE_DIR");
     source = src ? fs::path(src) : fs::current_path();
-    dir = fs::temp_directory_path() /
-          ("rc_spine_e2e_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
     fs::create_directories(dir / "root");
     fs::copy(source / "scenes", dir / "root" / "scenes", fs::copy_options::recursive);
     fs::create_directory_symlink(source / "assets", dir / "root" / "assets");
@@ -50,12 +42,17 @@ class SpineRun : public ::testing::Test {
       text.replace(at, layer.size(), layer + "        fields: {nextScene: GamePlay}\n");
     }
     std::ofstream(adsScene) << text;
-    prefs = dir / "prefs.sqlite";
+    // Nothing of the machine's environment but the sanitizer's options: a display, a sound
+    // device or a game root of the player's own must not change these runs.
+    keepOnlyEnv({"ASAN_OPTIONS"});
+    setEnv("RC_GAME_ROOT", (dir / "root").string());
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "HOME"}) setEnv(name, dir.string());
+    setEnv("SDL_VIDEODRIVER", "offscreen");
+    setEnv("SDL_AUDIODRIVER", "dummy");
   }
-  ~SpineRun() override { fs::remove_all(dir); }
 
   void storeProgress(int level, int unlock) {
-    auto store = engine::KeyValueStore::open(prefs);
+    auto store = engine::KeyValueStore::open(prefs());
     store->setInt("level", level);
     store->setInt("levelUnlock", unlock);
     ASSERT_TRUE(store->commit());
@@ -65,66 +62,37 @@ class SpineRun : public ::testing::Test {
   int play(const std::string& script, double seconds) {
     const fs::path scriptFile = dir / "script.yaml";
     std::ofstream(scriptFile) << script;
-    std::vector<std::string> args = {RC_APP_BINARY, "--headless", "--scene", "ads", "--prefs", prefs.string(),
-                                     "--script", scriptFile.string(), "--log", (dir / "run.log").string(),
-                                     "--seconds", std::to_string(seconds), "--seed", "3",
-                                     // every network fills: the same ads in every run
-                                     "--set", "ads.admob.fill_rate=1", "--set", "ads.vidra.fill_rate=1",
-                                     "--set", "ads.applovin.fill_rate=1", "--set", "ads.audience.fill_rate=1",
-                                     "--set", "analytics.file=" + (dir / "analytics.jsonl").string()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env = {"RC_GAME_ROOT=" + (dir / "root").string(), "XDG_DATA_HOME=" + dir.string(),
-                                    "XDG_CONFIG_HOME=" + dir.string(), "XDG_STATE_HOME=" + dir.string(),
-                                    "HOME=" + dir.string(), "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
-    if (const char* asan = std::getenv("ASAN_OPTIONS")) env.push_back(std::string("ASAN_OPTIONS=") + asan);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string out = (dir / "output.txt").string();
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const rc_test::GameResult r = run({"--headless", "--scene", "ads", "--prefs", prefs(),
+                                       "--script", scriptFile.string(), "--log", (dir / "run.log").string(),
+                                       "--seconds", std::to_string(seconds), "--seed", "3",
+                                       // every network fills: the same ads in every run
+                                       "--set", "ads.admob.fill_rate=1", "--set", "ads.vidra.fill_rate=1",
+                                       "--set", "ads.applovin.fill_rate=1", "--set", "ads.audience.fill_rate=1",
+                                       "--set", "analytics.file=" + (dir / "analytics.jsonl").string()});
+    output += r.out;
+    return r.exitCode;
   }
 
-  std::vector<std::string> logLines() const {
-    std::ifstream in(dir / "run.log");
-    std::vector<std::string> out;
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-  }
+  std::vector<std::string> logLines() const { return rc_test::readLines(dir / "run.log"); }
 
   /// Whether `expected` appears in the log in this order (other lines may come between).
   ::testing::AssertionResult logShowsInOrder(const std::vector<std::string>& expected) const {
     const auto lines = logLines();
-    std::size_t at = 0;
-    for (const std::string& l : lines) {
-      if (at < expected.size() && l == expected[at]) ++at;
-    }
-    if (at == expected.size()) return ::testing::AssertionSuccess();
+    ::testing::AssertionResult result = rc_test::inOrder(lines, expected);
+    if (result) return result;
     std::string all;
     for (const auto& l : lines) all += "  " + l + "\n";
-    std::ifstream err(dir / "output.txt");
-    std::string output((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
-    return ::testing::AssertionFailure() << "missing \"" << expected[at] << "\" (and what follows) in:\n"
-                                         << all << "output:\n" << output;
+    return result << " (and what follows) in:\n" << all << "output:\n" << output;
   }
 
   int stored(const char* key) {
-    auto store = engine::KeyValueStore::open(prefs);
+    auto store = engine::KeyValueStore::open(prefs());
     return store->getInt(key, -1);
   }
 
-  fs::path source, dir, prefs;
+  const fs::path dir = GameProcess::dir();
+  fs::path source;
+  std::string output;  // of every run of the test, as the program printed it
 };
 
 TEST_F(SpineRun, PauseResumeCompleteAndGoOnToTheNextLevel) {
