@@ -103,6 +103,11 @@ class Behaviour : public Component {
   void cancelInvoke();
   bool isInvoking(std::string_view method) const;
 
+  /// Registered execution order of the type (lower starts and updates first).
+  int executionOrder() const { return executionOrder_; }
+  /// Creation order: the tie-break after the execution order.
+  std::uint64_t sequence() const { return sequence_; }
+
  private:
   friend class World;
   friend class RoutineScheduler;

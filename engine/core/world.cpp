@@ -12,10 +12,9 @@ namespace {
 constexpr std::uint32_t kTickBits[kTickKinds] = {kCallFixedUpdate, kCallUpdate, kCallLateUpdate, kCallOnGui};
 enum TickKind { kFixed = 0, kUpdate = 1, kLate = 2, kGui = 3 };
 
-bool byOrder(const Behaviour* a, int orderA, std::uint64_t seqA, const Behaviour* b, int orderB, std::uint64_t seqB) {
-  (void)a;
-  (void)b;
-  return orderA != orderB ? orderA < orderB : seqA < seqB;
+// Start and tick order: lower execution order first, then creation (hierarchy) order.
+bool runsBefore(const Behaviour& a, const Behaviour& b) {
+  return a.executionOrder() != b.executionOrder() ? a.executionOrder() < b.executionOrder() : a.sequence() < b.sequence();
 }
 
 }  // namespace
@@ -433,10 +432,7 @@ void World::mergeTicks(TickList& list) {
     list.dirty = false;
   }
   if (list.added.empty()) return;
-  auto less = [](const TickEntry& a, const TickEntry& b) {
-    return byOrder(a.behaviour, a.behaviour->executionOrder_, a.behaviour->sequence_, b.behaviour,
-                   b.behaviour->executionOrder_, b.behaviour->sequence_);
-  };
+  auto less = [](const TickEntry& a, const TickEntry& b) { return runsBefore(*a.behaviour, *b.behaviour); };
   std::sort(list.added.begin(), list.added.end(), less);
   const auto mid = list.entries.insert(list.entries.end(), list.added.begin(), list.added.end());
   std::inplace_merge(list.entries.begin(), mid, list.entries.end(), less);
@@ -456,9 +452,7 @@ void World::runStarts() {
   while (!startQueue_.empty()) {
     std::vector<Behaviour*> batch = std::move(startQueue_);
     startQueue_.clear();
-    std::stable_sort(batch.begin(), batch.end(), [](const Behaviour* a, const Behaviour* b) {
-      return byOrder(a, a->executionOrder_, a->sequence_, b, b->executionOrder_, b->sequence_);
-    });
+    std::stable_sort(batch.begin(), batch.end(), [](const Behaviour* a, const Behaviour* b) { return runsBefore(*a, *b); });
     for (Behaviour* b : batch) {
       if (!b->alive()) continue;
       b->startQueued_ = false;
