@@ -27,10 +27,10 @@ class PromoFlow : public ::testing::Test, protected rc_test::GameProcess {
   void TearDown() override { server.stop(); }
 
   /// A scripted headless run (a first launch, or a scene by name) with both content endpoints
-  /// on the test's server; the log comes back line by line. A small frame time gives the
-  /// loopback fetches many frames.
+  /// on the test's server; the log of this run alone comes back line by line.
   std::vector<std::string> play(const std::string& script, const std::string& scene = {}) {
     const fs::path log = dir() / "run.log";
+    fs::remove(log);  // the game appends to its log: an earlier round's lines must not count
     std::vector<std::string> args = {"--headless", "--dt", "0.004", "--seed", "7",
                                      "--prefs", (dir() / prefsName).string(), "--log", log.string(),
                                      "--script", (fs::path(RC_SCRIPTS_DIR) / script).string(),
