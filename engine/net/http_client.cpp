@@ -1,9 +1,10 @@
 #include "engine/net/http_client.h"
 
+#include "engine/platform/url_opener.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <future>
 #include <mutex>
@@ -50,30 +51,7 @@ std::size_t HttpClient::onBody(char* data, std::size_t size, std::size_t count, 
   return n;
 }
 
-namespace {
-
-bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-bool isWebUrl(std::string_view url) {
-  std::size_t rest = 0;
-  if (startsWithNoCase(url, "https://")) rest = 8;
-  else if (startsWithNoCase(url, "http://")) rest = 7;
-  else return false;
-  if (url.size() <= rest) return false;
-  for (char c : url) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u <= 0x20 || u == 0x7F) return false;  // no spaces or control characters anywhere
-  }
-  return true;
-}
+bool isWebUrl(std::string_view url) { return checkUrl(url) == UrlVerdict::Ok; }
 
 float Fetch::progress() const {
   if (succeeded()) return 1.0f;

@@ -130,8 +130,9 @@ class HttpClient final : public System {
   std::unique_ptr<Impl> impl_;
 };
 
-/// True for an absolute http:// or https:// URL (scheme compared without case), the only kind
-/// the game fetches or hands to the system browser.
+/// True for an absolute http:// or https:// URL with a host and nothing but printable ASCII
+/// (checkUrl's rule, engine/platform/url_opener.h), the only kind the game fetches or hands to
+/// the system browser.
 bool isWebUrl(std::string_view url);
 
 }  // namespace engine
