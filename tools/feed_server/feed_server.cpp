@@ -171,6 +171,13 @@ std::vector<Game> sampleGames() {
   };
 }
 
+std::string makeAdSwitch(const std::string& bundleId, bool adsEnabled) {
+  std::vector<Game> games = sampleGames();
+  games.push_back({4, "Rebuild City", "/thumbs/1.png", "https://games.example.org/store/apps/details?id=" + bundleId,
+                   bundleId, adsEnabled ? "true" : "false"});
+  return makeFeed(static_cast<int>(games.size()), games);
+}
+
 struct FeedServer::Impl {
   httplib::Server server;
   mutable std::mutex mutex;
@@ -197,10 +204,7 @@ FeedServer::FeedServer() : impl_(std::make_unique<Impl>()) {
   const std::string feed = makeFeed(3, sampleGames());
   setBody(kFeedGoogle, feed);
   setBody(kFeedApple, feed);
-  std::vector<Game> ads = sampleGames();
-  ads.push_back({4, "Rebuild City", "/thumbs/1.png", "https://games.example.org/store/apps/details?id=org.rebuildcity.game",
-                 "org.rebuildcity.game", "true"});
-  setBody(kAdSwitch, makeFeed(4, ads));
+  setBody(kAdSwitch, makeAdSwitch());
   setBody("/thumbs/1.png", makePng(64, 64, 0xE0A030FFu), "image/png");
   setBody("/thumbs/2.png", makePng(64, 64, 0x3070C0FFu), "image/png");
   setBody("/thumbs/3.png", makePng(64, 64, 0x40A050FFu), "image/png");

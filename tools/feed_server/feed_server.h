@@ -63,6 +63,8 @@ struct Game {
 std::string makeFeed(int count, const std::vector<Game>& games);
 /// The three sample games served by default.
 std::vector<Game> sampleGames();
+/// The ad-switch document: the sample games and, fourth, this app's entry with its ad switch.
+std::string makeAdSwitch(const std::string& bundleId = "org.rebuildcity.game", bool adsEnabled = true);
 
 class FeedServer {
  public:

@@ -42,10 +42,7 @@ int main(int argc, char** argv) {
   }
 
   feed_server::FeedServer server;
-  std::vector<feed_server::Game> ads = feed_server::sampleGames();
-  ads.push_back({4, "Rebuild City", "/thumbs/1.png", "https://games.example.org/store/apps/details?id=" + bundleId,
-                 bundleId, adsOff ? "false" : "true"});
-  server.setBody(feed_server::FeedServer::kAdSwitch, feed_server::makeFeed(4, ads));
+  server.setBody(feed_server::FeedServer::kAdSwitch, feed_server::makeAdSwitch(bundleId, !adsOff));
   server.setFault(*fault, path);
   server.setSlowMs(slowMs);
   if (!server.start("127.0.0.1", port)) {
