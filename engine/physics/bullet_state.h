@@ -129,6 +129,9 @@ inline Transform* transformOf(const ColliderState& s) { return &s.go->transform(
 
 inline btTransform poseOf(const Transform& t) { return toBt(t.position(), t.rotation()); }
 
+/// A layer's bit in Bullet's filter words; a layer out of range counts as the nearest one.
+inline std::uint32_t layerBit(int layer) { return 1u << std::clamp(layer, 0, PhysicsLayers::kCount - 1); }
+
 /// Bullet scales velocity by (1 - d)^dt each step; the game's drag scales it by
 /// 1 / (1 + drag * dt). Solves for d so both lose the same speed per fixed step.
 inline float bulletDamping(float drag, float dt) {
@@ -181,6 +184,11 @@ struct PhysicsSystem::Impl {
   void buildJoint(JointState& j);
   void buildCar(CarState& c);
   void updateFilter(btCollisionObject& obj, int layer);
+  /// Bullet's filter group and mask of an object on a layer.
+  int filterGroup(int layer) const { return static_cast<int>(physics_detail::layerBit(layer)); }
+  int filterMask(int layer) const {
+    return static_cast<int>(layers.collisionMask(std::clamp(layer, 0, PhysicsLayers::kCount - 1)).bits);
+  }
   void forgetPairs(ColliderState& s);
   void dropStandalone(ColliderState& s);
   ColliderState* colliderAt(const btCollisionObject* obj, int childIndex) const;

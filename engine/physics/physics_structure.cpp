@@ -265,9 +265,8 @@ void PhysicsSystem::Impl::buildShape(ColliderState& s) {
 void PhysicsSystem::Impl::updateFilter(btCollisionObject& obj, int layer) {
   btBroadphaseProxy* proxy = obj.getBroadphaseHandle();
   if (!proxy) return;
-  const int l = std::clamp(layer, 0, PhysicsLayers::kCount - 1);
-  proxy->m_collisionFilterGroup = static_cast<int>(1u << l);
-  proxy->m_collisionFilterMask = static_cast<int>(layers.collisionMask(l).bits);
+  proxy->m_collisionFilterGroup = filterGroup(layer);
+  proxy->m_collisionFilterMask = filterMask(layer);
   dynamics->getPairCache()->cleanProxyFromPairs(proxy, dispatcher.get());
 }
 
@@ -294,8 +293,7 @@ void PhysicsSystem::Impl::placeStandalone(ColliderState& s) {
   if (s.trigger || s.character || s.attached) o.forceActivationState(DISABLE_DEACTIVATION);
   else o.forceActivationState(ISLAND_SLEEPING);
   s.layer = s.collider->gameObject().layer();
-  const int l = std::clamp(s.layer, 0, PhysicsLayers::kCount - 1);
-  dynamics->addCollisionObject(&o, static_cast<int>(1u << l), static_cast<int>(layers.collisionMask(l).bits));
+  dynamics->addCollisionObject(&o, filterGroup(s.layer), filterMask(s.layer));
   s.version = transformOf(s)->changeCount();
 }
 
@@ -378,8 +376,8 @@ void PhysicsSystem::Impl::rebuildBody(BodyState& b) {
     }
     shape = b.compound.get();
   }
-  for (ColliderState* m : b.members) b.memberLayers |= 1u << std::clamp(m->collider->gameObject().layer(), 0, 31);
-  if (b.members.empty()) b.memberLayers = 1u << std::clamp(r.gameObject().layer(), 0, 31);
+  for (ColliderState* m : b.members) b.memberLayers |= layerBit(m->collider->gameObject().layer());
+  if (b.members.empty()) b.memberLayers = layerBit(r.gameObject().layer());
   rb.setCollisionShape(shape);
   if (!b.members.empty()) {
     rb.setFriction(b.members[0]->collider->friction_);
@@ -407,8 +405,7 @@ void PhysicsSystem::Impl::rebuildBody(BodyState& b) {
   rb.setInterpolationWorldTransform(bodyPose);
   b.version = r.transform().changeCount();
   b.layer = r.gameObject().layer();
-  const int l = std::clamp(b.layer, 0, 31);
-  dynamics->addRigidBody(&rb, static_cast<int>(1u << l), static_cast<int>(layers.collisionMask(l).bits));
+  dynamics->addRigidBody(&rb, filterGroup(b.layer), filterMask(b.layer));
   b.inWorld = true;
   b.shapeDirty = false;
   applyBodySettings(b);  // gravity is reset by addRigidBody
