@@ -40,10 +40,16 @@ void Rope::onDisable() {
   if (auto* p = world().get<PhysicsSystem>()) p->impl().removeRope(*this);
 }
 
-void Rope::layOut() {
-  // Straight down from the anchor at rest spacing.
+int Rope::splitRestLength() {
+  // Whole segments below, and what is left over at the anchor end.
   const int segments = std::max(1, static_cast<int>(std::ceil(restLength_ / segmentLength - 1.0e-4f)));
   firstSegment_ = restLength_ - static_cast<float>(segments - 1) * segmentLength;
+  return segments;
+}
+
+void Rope::layOut() {
+  // Straight down from the anchor at rest spacing.
+  const int segments = splitRestLength();
   positions_.assign(static_cast<std::size_t>(segments) + 1, anchorPosition());
   float y = 0.0f;
   for (int i = 1; i <= segments; ++i) {
@@ -90,8 +96,7 @@ void Rope::resize() {
     pos = path.back() - kUp * (a - arc.back());
     moved = path.back() - before.back();
   };
-  const int segments = std::max(1, static_cast<int>(std::ceil(restLength_ / segmentLength - 1.0e-4f)));
-  firstSegment_ = restLength_ - static_cast<float>(segments - 1) * segmentLength;
+  const int segments = splitRestLength();
   positions_.assign(static_cast<std::size_t>(segments) + 1, path[0]);
   previous_.assign(positions_.size(), path[0]);
   float r = 0.0f;

@@ -57,6 +57,8 @@ class Rope : public Behaviour {
   friend void registerPhysicsTypes(TypeRegistry&);
   friend struct PhysicsSystem::Impl;
   friend class PhysicsSystem;
+  /// The number of segments for the rest length; sets the anchor segment's length.
+  int splitRestLength();
   void layOut();
   void resize();
   void simulate(float dt, const Vec3& gravity);
