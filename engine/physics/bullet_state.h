@@ -129,6 +129,17 @@ inline Transform* transformOf(const ColliderState& s) { return &s.go->transform(
 
 inline btTransform poseOf(const Transform& t) { return toBt(t.position(), t.rotation()); }
 
+/// Whether a sweep or ray of an object on `layer` (itself `self`) stops at `other`: solid,
+/// another object, and the layer matrix lets the two layers meet.
+inline bool blocks(const btCollisionObject* self, const btCollisionObject* other, const PhysicsLayers& layers, int layer) {
+  if (other == self || !other->hasContactResponse()) return false;
+  const Owner* o = ownerOf(other);
+  if (!o) return true;
+  const int otherLayer = o->kind == Owner::Kind::Body ? static_cast<const BodyState*>(o)->layer
+                                                      : static_cast<const ColliderState*>(o)->layer;
+  return layers.collides(layer, otherLayer);
+}
+
 /// A layer's bit in Bullet's filter words; a layer out of range counts as the nearest one.
 inline std::uint32_t layerBit(int layer) { return 1u << std::clamp(layer, 0, PhysicsLayers::kCount - 1); }
 

@@ -23,13 +23,7 @@ struct WheelRayCallback final : btCollisionWorld::ClosestRayResultCallback {
   WheelRayCallback(const btVector3& from, const btVector3& to, const btCollisionObject* self, const PhysicsLayers& l, int layer)
       : ClosestRayResultCallback(from, to), chassis(self), layers(l), ownLayer(layer) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (obj == chassis || !obj->hasContactResponse()) return false;
-    const auto* o = static_cast<const Owner*>(obj->getUserPointer());
-    if (!o) return true;
-    const int other = o->kind == Owner::Kind::Body ? static_cast<const BodyState*>(o)->layer
-                                                   : static_cast<const ColliderState*>(o)->layer;
-    return layers.collides(ownLayer, other);
+    return blocks(chassis, static_cast<const btCollisionObject*>(proxy->m_clientObject), layers, ownLayer);
   }
   const btCollisionObject* chassis;
   const PhysicsLayers& layers;

@@ -20,17 +20,6 @@ namespace {
 
 constexpr int kMaxSlides = 4;
 
-/// Whether the controller bumps into this object: solid, another object, layers collide.
-bool blocks(const btCollisionObject* self, const btCollisionObject* other, const PhysicsLayers& layers, int layer) {
-  if (other == self || !other->hasContactResponse()) return false;
-  const auto* o = static_cast<const Owner*>(other->getUserPointer());
-  if (!o) return true;
-  int otherLayer = 0;
-  if (o->kind == Owner::Kind::Body) otherLayer = static_cast<const BodyState*>(o)->layer;
-  else otherLayer = static_cast<const ColliderState*>(o)->layer;
-  return layers.collides(layer, otherLayer);
-}
-
 struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
   SweepCallback(const btCollisionObject* s, const PhysicsLayers& l, int layer, const btVector3& dir)
       : ClosestConvexResultCallback(btVector3(0, 0, 0), btVector3(0, 0, 0)), self(s), layers(l), ownLayer(layer), motion(dir) {}
