@@ -248,7 +248,6 @@ struct PhysicsSystem::Impl {
   std::unordered_map<PairKey, PairInfo, physics_detail::PairKeyHash> pairs;
   std::vector<PairKey> emptied;  // pairs whose last manifold went this step
   std::vector<Event> events;
-  bool quietRemoval = false;     // Bullet objects are being removed: their pairs just vanish
 
   void manifoldStarted(const btPersistentManifold* m);
   void manifoldEnded(const btPersistentManifold* m);

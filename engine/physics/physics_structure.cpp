@@ -52,9 +52,7 @@ void PhysicsSystem::Impl::removeCollider(Collider& c) {
     s->member = nullptr;
   }
   if (s->object) {
-    quietRemoval = true;
     dynamics->removeCollisionObject(s->object.get());
-    quietRemoval = false;
     dropStandalone(*s);
   }
   const std::size_t i = s->index;

@@ -64,7 +64,6 @@ PhysicsSystem::Impl::Impl() {
 }
 
 PhysicsSystem::Impl::~Impl() {
-  quietRemoval = true;
   for (auto& c : cars) {
     if (c->vehicle) dynamics->removeVehicle(c->vehicle.get());
     if (c->car) c->car->state_.set(nullptr);
@@ -238,10 +237,6 @@ void PhysicsSystem::fixedStep(World& world, float dt) {
   m.writeBack();
   m.processContacts();
   m.dispatchEvents();
-}
-
-void PhysicsSystem::sceneUnloading(World&) {
-  // Objects leave through their components' onDisable; nothing is kept across scenes here.
 }
 
 PhysicsSystem& installPhysics(World& world) {

@@ -137,7 +137,6 @@ class PhysicsSystem final : public System {
   PhysicsStats stats() const;
 
   void fixedStep(World& world, float dt) override;
-  void sceneUnloading(World& world) override;
 
   struct Impl;
   Impl& impl() const { return *impl_; }
