@@ -7,6 +7,7 @@
 #include "engine/platform/settings.h"
 #include "engine/platform/url_opener.h"
 
+#include <charconv>
 #include <chrono>
 #include <ctime>
 
@@ -84,5 +85,11 @@ int currentYear() {
 }
 
 void setYearSourceForTests(std::function<int()> source) { yearSource() = std::move(source); }
+
+std::string shortestDecimal(double value) {
+  char buf[32] = {};
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  return ec == std::errc() ? std::string(buf, end) : std::string("0");
+}
 
 }  // namespace ads

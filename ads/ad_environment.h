@@ -38,5 +38,7 @@ bool openPage(engine::World& world, const std::string& url);
 int currentYear();
 /// Tests fix the year; an empty function goes back to the clock.
 void setYearSourceForTests(std::function<int()> source);
+/// A number the way the ad logs print it: shortest decimal form (1 is "1", 2.5 is "2.5").
+std::string shortestDecimal(double value);
 
 }  // namespace ads

@@ -5,17 +5,7 @@
 #include "ads/tellar_sdk.h"
 #include "engine/core/log.h"
 
-#include <charconv>
-
 namespace ads {
-
-namespace {
-std::string shortest(double value) {
-  char buf[32] = {};
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  return ec == std::errc() ? std::string(buf, end) : std::string("0");
-}
-}  // namespace
 
 AdMob::~AdMob() {
   // The rewarded-video object outlives us (the network keeps one per app): leave no handler
@@ -104,7 +94,7 @@ void AdMob::HandleRewardBasedVideoOpened() { engine::Log::info("HandleRewardBase
 void AdMob::HandleRewardBasedVideoStarted() { engine::Log::info("HandleRewardBasedVideoStarted event received"); }
 void AdMob::HandleRewardBasedVideoClosed() { engine::Log::info("HandleRewardBasedVideoClosed event received"); }
 void AdMob::HandleRewardBasedVideoRewarded(const clients::Reward& reward) {
-  engine::Log::info("HandleRewardBasedVideoRewarded event received for " + shortest(reward.amount) + " " + reward.type);
+  engine::Log::info("HandleRewardBasedVideoRewarded event received for " + shortestDecimal(reward.amount) + " " + reward.type);
   if (TellarSdk* sdk = TellarSdk::Instance(owner_->world())) sdk->GiveRewardToUser();
 }
 void AdMob::HandleRewardBasedVideoLeftApplication() {

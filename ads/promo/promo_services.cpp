@@ -1,12 +1,9 @@
 #include "ads/promo/promo_services.h"
 
-#include "engine/core/log.h"
+#include "ads/ad_environment.h"
 #include "engine/core/world.h"
 #include "engine/platform/app_services.h"
-#include "engine/platform/settings.h"
-#include "engine/platform/url_opener.h"
 
-#include <charconv>
 
 namespace ads {
 
@@ -23,17 +20,9 @@ RunningPlatform runningPlatform(engine::World& world) {
 
 std::string contentEndpoint(engine::World& world, ContentEndpoint which) {
   const char* key = which == ContentEndpoint::Feed ? "hosts.feed" : "hosts.ads_switch";
-  const engine::Settings* settings = world.get<engine::Settings>();
-  static const engine::Settings kDefaults;
-  std::string host = (settings ? *settings : kDefaults).getString(key);
+  std::string host = settingText(world, key, "");
   while (!host.empty() && host.back() == '/') host.pop_back();
   return host;
-}
-
-std::string shortestDecimal(double value) {
-  char buf[32] = {};
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 
 }  // namespace ads

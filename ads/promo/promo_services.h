@@ -29,7 +29,4 @@ inline const std::string& urlForPlatform(RunningPlatform p, const std::string& a
   return p == RunningPlatform::Android ? android : p == RunningPlatform::IOS ? ios : other;
 }
 
-/// A number the way the rotation logs print it: shortest decimal form (1 is "1").
-std::string shortestDecimal(double value);
-
 }  // namespace ads
