@@ -57,31 +57,12 @@ bool checkStructure(const pugi::xml_document& doc, std::string* whyNot) {
   }
   if (roots != 1) return fail(roots == 0 ? "no root element" : "more than one root element");
 
-  int depth = 1;
-  pugi::xml_node top = doc.first_child();
-  for (pugi::xml_node n = top; n;) {
-    if (n.type() == pugi::node_element) {
-      if (depth > FeedDocument::kMaxDepth) return fail("elements nested too deep");
-      if (hasDuplicateAttributes(n)) return fail("duplicate attribute");
-    }
-    // Walk every top-level node in turn, then the tree below each.
-    if (pugi::xml_node c = n.first_child()) {
-      n = c;
-      ++depth;
-      continue;
-    }
-    while (n) {
-      if (pugi::xml_node s = n.next_sibling()) {
-        n = s;
-        break;
-      }
-      n = n.parent();
-      --depth;
-      if (n == doc) {
-        n = {};
-        break;
-      }
-    }
+  // Every node below the document, top-level ones at depth 1.
+  int depth = 0;
+  for (pugi::xml_node n = nextInTree(doc, doc, depth); n; n = nextInTree(n, doc, depth)) {
+    if (n.type() != pugi::node_element) continue;
+    if (depth > FeedDocument::kMaxDepth) return fail("elements nested too deep");
+    if (hasDuplicateAttributes(n)) return fail("duplicate attribute");
   }
   return true;
 }

@@ -89,6 +89,16 @@ TEST(FeedReader, AcceptsNestingUpToTheBound) {
   EXPECT_EQ(doc->gameNodes()[0].childText("Link"), "x");
 }
 
+TEST(FeedReader, RefusesOneLevelBeyondTheBound) {
+  std::string text = "<games><game id=\"1\"><Link>";
+  for (int i = 3; i <= FeedDocument::kMaxDepth; ++i) text += "<a>";
+  for (int i = 3; i <= FeedDocument::kMaxDepth; ++i) text += "</a>";
+  text += "</Link></game></games>";
+  std::string why;
+  EXPECT_FALSE(FeedDocument::parse(text, &why));
+  EXPECT_EQ(why, "elements nested too deep");
+}
+
 TEST(ToInt16, ConvertsOnlyWholeSixteenBitNumbers) {
   struct Case {
     const char* text;
