@@ -115,6 +115,15 @@ std::optional<FeedDocument> FeedDocument::parse(std::string_view text, std::stri
   return out;
 }
 
+bool readGameCount(const std::vector<FeedNode>& countNodes, std::int32_t& count) {
+  for (const FeedNode& node : countNodes) {
+    const auto value = toInt16(node.attribute("id").value_or(""));
+    if (!value) return false;
+    count = *value;
+  }
+  return true;
+}
+
 std::optional<std::int16_t> toInt16(std::string_view text) {
   auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
   while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);

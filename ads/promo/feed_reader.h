@@ -58,6 +58,10 @@ class FeedDocument {
 /// else ("12abc", "", "1.0" and "40000" are refused).
 std::optional<std::int16_t> toInt16(std::string_view text);
 
+/// The game count of a document: the `id` of its `count` nodes, the last one winning. False at
+/// the first `id` that is not a 16-bit number (with `count` holding what was read before it).
+bool readGameCount(const std::vector<FeedNode>& countNodes, std::int32_t& count);
+
 /// Ordinal, case-sensitive substring test, as the readers use it for bundle identifiers.
 inline bool containsText(std::string_view haystack, std::string_view needle) {
   return haystack.find(needle) != std::string_view::npos;

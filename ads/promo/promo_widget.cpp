@@ -41,15 +41,9 @@ engine::Routine PromoWidget::fetchAndParse(bool* parsed) {
 }
 
 bool PromoWidget::ProcessGamesCount(const std::vector<FeedNode>& nodes) {
-  for (const FeedNode& node : nodes) {
-    const auto count = toInt16(node.attribute("id").value_or(""));
-    if (!count) {
-      engine::Log::info("promotion feed: count is not a number");
-      return false;
-    }
-    countAds = *count;
-  }
-  return true;
+  if (readGameCount(nodes, countAds)) return true;
+  engine::Log::info("promotion feed: count is not a number");
+  return false;
 }
 
 bool PromoWidget::ProcessGames(const std::vector<FeedNode>& nodes) {

@@ -62,15 +62,9 @@ engine::Routine TellarServerAds::fetchRoutine() {
 }
 
 bool TellarServerAds::ProcessGamesCount(const std::vector<FeedNode>& nodes) {
-  for (const FeedNode& node : nodes) {
-    const auto count = toInt16(node.attribute("id").value_or(""));
-    if (!count) {
-      engine::Log::info("ad switch document: count is not a number");
-      return false;
-    }
-    countAds = *count;
-  }
-  return true;
+  if (readGameCount(nodes, countAds)) return true;
+  engine::Log::info("ad switch document: count is not a number");
+  return false;
 }
 
 void TellarServerAds::ProcessGames(const std::vector<FeedNode>& nodes) {

@@ -99,6 +99,26 @@ TEST(FeedReader, RefusesOneLevelBeyondTheBound) {
   EXPECT_EQ(why, "elements nested too deep");
 }
 
+TEST(FeedReader, GameCountIsTheLastCountAndABadOneStopsTheReading) {
+  struct Case {
+    const char* counts;
+    bool ok;
+    std::int32_t count;  // starts at 3
+  } cases[] = {
+      {"", true, 3},
+      {R"(<count id="2"/><count id="5"/>)", true, 5},
+      {R"(<count id="2"/><count id="x"/><count id="7"/>)", false, 2},
+      {R"(<count/>)", false, 3},
+  };
+  for (const Case& c : cases) {
+    auto doc = FeedDocument::parse(std::string("<games>") + c.counts + "</games>");
+    ASSERT_TRUE(doc) << c.counts;
+    std::int32_t count = 3;
+    EXPECT_EQ(ads::readGameCount(doc->countNodes(), count), c.ok) << c.counts;
+    EXPECT_EQ(count, c.count) << c.counts;
+  }
+}
+
 TEST(ToInt16, ConvertsOnlyWholeSixteenBitNumbers) {
   struct Case {
     const char* text;
