@@ -1,7 +1,9 @@
 #include "ads/promo/promo_services.h"
 
 #include "ads/ad_environment.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/net/http_client.h"
 #include "engine/platform/app_services.h"
 
 
@@ -23,6 +25,20 @@ std::string contentEndpoint(engine::World& world, ContentEndpoint which) {
   std::string host = settingText(world, key, "");
   while (!host.empty() && host.back() == '/') host.pop_back();
   return host;
+}
+
+engine::Routine fetchFeedDocument(engine::World& world, std::string url, std::string fetchError, std::string unreadable,
+                                  std::optional<FeedDocument>* out) {
+  out->reset();
+  engine::FetchHandle fetch = engine::HttpClient::of(world).fetchText(url);
+  co_await engine::untilDone(fetch);
+  if (!fetch->succeeded()) {
+    engine::Log::info(fetchError + fetch->error());
+    co_return;
+  }
+  std::string whyNot;
+  *out = FeedDocument::parse(fetch->text(), &whyNot);
+  if (!*out) engine::Log::info(unreadable + ": " + whyNot);
 }
 
 }  // namespace ads

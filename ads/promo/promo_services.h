@@ -4,6 +4,10 @@
 // (ads/ad_environment.h). Read from the world's AppServices and Settings; a world without them
 // (a bare test world) gets the built-in defaults.
 
+#include "ads/promo/feed_reader.h"
+#include "engine/routines/routine.h"
+
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -28,5 +32,11 @@ inline const std::string& urlForPlatform(RunningPlatform p, const std::string& a
                                          const std::string& other) {
   return p == RunningPlatform::Android ? android : p == RunningPlatform::IOS ? ios : other;
 }
+
+/// Fetches and parses one of the maker's game-list documents; `*out` holds it when it arrived
+/// and parsed. A failed fetch logs `fetchError` followed by the error; a document that does not
+/// parse logs `unreadable`, ": " and the reason.
+engine::Routine fetchFeedDocument(engine::World& world, std::string url, std::string fetchError, std::string unreadable,
+                                  std::optional<FeedDocument>* out);
 
 }  // namespace ads

@@ -24,19 +24,9 @@ std::string PromoWidget::feedUrl() {
 
 engine::Routine PromoWidget::fetchAndParse(bool* parsed) {
   *parsed = false;
-  engine::FetchHandle fetch = engine::HttpClient::of(world()).fetchText(feedUrl());
-  co_await engine::untilDone(fetch);
-  if (!fetch->succeeded()) {
-    engine::Log::info(lines().fetchError + fetch->error());
-    co_return;
-  }
-  std::string whyNot;
-  const auto doc = FeedDocument::parse(fetch->text(), &whyNot);
-  if (!doc) {
-    engine::Log::info("promotion feed unreadable: " + whyNot);
-    co_return;
-  }
-  if (!ProcessGamesCount(doc->countNodes())) co_return;
+  std::optional<FeedDocument> doc;
+  co_await fetchFeedDocument(world(), feedUrl(), lines().fetchError, "promotion feed unreadable", &doc);
+  if (!doc || !ProcessGamesCount(doc->countNodes())) co_return;
   *parsed = ProcessGames(doc->gameNodes());
 }
 

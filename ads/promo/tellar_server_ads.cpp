@@ -6,7 +6,6 @@
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
-#include "engine/net/http_client.h"
 
 namespace ads {
 
@@ -45,19 +44,9 @@ engine::Routine TellarServerAds::fetchRoutine() {
   }
   const std::string url =
       urlForPlatform(runningPlatform(world()), crossPromoXMLUrlAndroid, crossPromoXMLUrlIOS, crossPromoXMLUrlWeb);
-  engine::FetchHandle fetch = engine::HttpClient::of(world()).fetchText(url);
-  co_await engine::untilDone(fetch);
-  if (!fetch->succeeded()) {
-    engine::Log::info("Dorvo icon ERROR: " + fetch->error());
-    co_return;
-  }
-  std::string whyNot;
-  const auto doc = FeedDocument::parse(fetch->text(), &whyNot);
-  if (!doc) {
-    engine::Log::info("ad switch document unreadable: " + whyNot);
-    co_return;
-  }
-  if (!ProcessGamesCount(doc->countNodes())) co_return;
+  std::optional<FeedDocument> doc;
+  co_await fetchFeedDocument(world(), url, "Dorvo icon ERROR: ", "ad switch document unreadable", &doc);
+  if (!doc || !ProcessGamesCount(doc->countNodes())) co_return;
   ProcessGames(doc->gameNodes());
 }
 
