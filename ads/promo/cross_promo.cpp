@@ -51,13 +51,10 @@ engine::Routine CrossPromo::feedRoutine() {
   if (parsed) network = true;
 }
 
-void CrossPromo::setThumb() { startRoutine(thumbRoutine()); }
-
-engine::Routine CrossPromo::thumbRoutine() {
-  engine::FetchHandle fetch = engine::HttpClient::of(world()).fetchImage(thumbURL);
-  www = fetch;
+// The picture is only fetched here; showDorvoAds looks at the fetch when the panel is asked for.
+void CrossPromo::setThumb() {
+  www = engine::HttpClient::of(world()).fetchImage(thumbURL);
   if (txtTitle) txtTitle->text = promoText;
-  co_await engine::untilDone(fetch);
 }
 
 void CrossPromo::showDorvoAds() {

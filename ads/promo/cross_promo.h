@@ -46,7 +46,6 @@ class CrossPromo : public PromoWidget {
 
  private:
   engine::Routine feedRoutine();
-  engine::Routine thumbRoutine();
   void raiseAboveOtherCanvases();
 
   engine::FetchHandle www;
