@@ -461,7 +461,8 @@ void PhysicsSystem::Impl::buildJoint(JointState& j) {
 }
 
 void PhysicsSystem::Impl::flush() {
-  if (!structureDirty) return;
+  // A changed layer matrix shows in its revision, so handing out the layers marks nothing.
+  if (!structureDirty && appliedLayers == layers.revision()) return;
   structureDirty = false;
   if (appliedLayers != layers.revision()) {
     appliedLayers = layers.revision();

@@ -187,10 +187,7 @@ void PhysicsSystem::Impl::writeBack() {
 PhysicsSystem::PhysicsSystem() : impl_(std::make_unique<Impl>()) {}
 PhysicsSystem::~PhysicsSystem() = default;
 
-PhysicsLayers& PhysicsSystem::layers() {
-  impl_->structureDirty = true;  // the matrix may change; flush re-applies it when it did
-  return impl_->layers;
-}
+PhysicsLayers& PhysicsSystem::layers() { return impl_->layers; }
 const PhysicsLayers& PhysicsSystem::layers() const { return impl_->layers; }
 
 Vec3 PhysicsSystem::gravity() const { return toVec(impl_->dynamics->getGravity()); }
