@@ -21,10 +21,24 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
 
+/// One mesh renderer as the passes draw it, placed in the world once per frame.
+struct DrawItem {
+  Mesh* mesh = nullptr;
+  Material* material = nullptr;
+  Mat4 model{1.0f};
+  Vec3 centre{0.0f};
+  float radius = 0.0f;
+  int layer = 0;
+  bool castShadows = true;
+  bool receiveShadows = true;
+  bool mirrored = false;  // negative scale on an odd number of axes turns the winding round
+  float sortKey = 0.0f;
+};
+
 /// What one frame draws, gathered in one walk over the active objects.
 struct SceneCollection {
   std::vector<Camera*> cameras;
-  std::vector<MeshRenderer*> renderers;
+  std::vector<DrawItem> items;  ///< enabled mesh renderers with a mesh to draw
   std::vector<ParticleEmitter*> emitters;
   Light* sun = nullptr;
   RenderEnvironment* environment = nullptr;
@@ -104,6 +118,9 @@ struct RenderSystem::Impl {
   void drawCamera(Camera& cam, const SceneCollection& s, const SceneUniforms& u);
   Mat4 drawShadowMap(const Camera& cam, const SceneCollection& s, const SceneUniforms& u);
   void drawParticles(const SceneCollection& s, const Mat4& viewProj, const Camera& cam, const SceneUniforms& u);
+  /// One instanced draw of `count` copies of the mesh whose matrices start at `first` in the
+  /// instance buffer; counted in the frame's stats.
+  void drawInstances(Mesh& mesh, std::size_t first, std::size_t count);
   void drawUi();
   void capture(Image& out) const;
 };

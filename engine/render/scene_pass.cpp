@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace engine {
 namespace {
@@ -38,25 +39,13 @@ struct Frustum {
   }
 };
 
-struct DrawItem {
-  Mesh* mesh = nullptr;
-  Material* material = nullptr;
-  Mat4 model{1.0f};
-  Vec3 centre{0.0f};
-  float radius = 0.0f;
-  bool castShadows = true;
-  bool receiveShadows = true;
-  bool mirrored = false;  // negative scale on an odd number of axes turns the winding round
-  float sortKey = 0.0f;
-};
-
 void setColor(GLint loc, const Color& c) { glUniform4f(loc, c.r, c.g, c.b, c.a); }
 void setVec3(GLint loc, const Vec3& v) { glUniform3f(loc, v.x, v.y, v.z); }
 Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
-void gatherItem(MeshRenderer& r, std::vector<DrawItem>& out) {
+std::optional<DrawItem> drawItemFor(const MeshRenderer& r) {
   Mesh* mesh = r.mesh.get();
-  if (!mesh || mesh->indices.empty()) return;
+  if (!mesh || mesh->indices.empty()) return std::nullopt;
   DrawItem d;
   d.mesh = mesh;
   d.material = r.material.get();
@@ -65,10 +54,11 @@ void gatherItem(MeshRenderer& r, std::vector<DrawItem>& out) {
   d.centre = Vec3(d.model * Vec4(b.center(), 1.0f));
   const float scale = std::max({glm::length(Vec3(d.model[0])), glm::length(Vec3(d.model[1])), glm::length(Vec3(d.model[2]))});
   d.radius = glm::length(b.size()) * 0.5f * scale;
+  d.layer = r.gameObject().layer();
   d.castShadows = r.castShadows;
   d.receiveShadows = r.receiveShadows;
   d.mirrored = glm::determinant(glm::mat3(d.model)) < 0.0f;
-  out.push_back(d);
+  return d;
 }
 
 }  // namespace
@@ -86,7 +76,8 @@ SceneCollection RenderSystem::Impl::collect(World& w) const {
       if (c->destroyRequested()) continue;
       Component* comp = c.get();
       if (auto* r = dynamic_cast<MeshRenderer*>(comp)) {
-        if (r->enabled()) s.renderers.push_back(r);
+        if (!r->enabled()) continue;
+        if (auto d = drawItemFor(*r)) s.items.push_back(*d);
       } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
         if (cam->enabled()) s.cameras.push_back(cam);
       } else if (auto* e = dynamic_cast<ParticleEmitter*>(comp)) {
@@ -147,15 +138,10 @@ Mat4 RenderSystem::Impl::drawShadowMap(const Camera& cam, const SceneCollection&
 
   const Frustum lightFrustum(lightViewProj);
   std::vector<DrawItem> casters;
-  std::vector<DrawItem> all;
-  for (MeshRenderer* r : s.renderers) {
-    if (!r->castShadows) continue;
-    all.clear();
-    gatherItem(*r, all);
-    for (DrawItem& d : all) {
-      if (d.material && d.material->blended()) continue;  // water and glass cast no shadow
-      if (lightFrustum.sphereVisible(d.centre, d.radius)) casters.push_back(d);
-    }
+  for (const DrawItem& d : s.items) {
+    if (!d.castShadows) continue;
+    if (d.material && d.material->blended()) continue;  // water and glass cast no shadow
+    if (lightFrustum.sphereVisible(d.centre, d.radius)) casters.push_back(d);
   }
   std::sort(casters.begin(), casters.end(), [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
   std::vector<float> matrices;
@@ -179,13 +165,7 @@ Mat4 RenderSystem::Impl::drawShadowMap(const Camera& cam, const SceneCollection&
   for (std::size_t i = 0; i < casters.size();) {
     std::size_t j = i + 1;
     while (options.batching && j < casters.size() && casters[j].mesh == casters[i].mesh) ++j;
-    if (gl::GpuMesh* g = gl::meshFor(*casters[i].mesh, token, instanceVbo)) {
-      glBindVertexArray(g->vao);
-      gl::bindInstanceMatrices(instanceVbo, i * sizeof(float) * 16);
-      glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
-      ++stats.drawCalls;
-      stats.triangles += static_cast<int>(j - i) * g->indexCount / 3;
-    }
+    drawInstances(*casters[i].mesh, i, j - i);
     i = j;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
@@ -237,17 +217,11 @@ void RenderSystem::Impl::drawCamera(Camera& cam, const SceneCollection& s, const
 
   // Gather what this camera sees.
   std::vector<DrawItem> items;
-  items.reserve(s.renderers.size());
-  std::vector<DrawItem> one;
-  for (MeshRenderer* r : s.renderers) {
-    if (!cam.cullingMask.contains(r->gameObject().layer())) continue;
-    one.clear();
-    gatherItem(*r, one);
-    for (DrawItem& d : one) {
-      if (!frustum.sphereVisible(d.centre, d.radius)) continue;
-      d.sortKey = glm::distance(d.centre, camPos);
-      items.push_back(d);
-    }
+  items.reserve(s.items.size());
+  for (const DrawItem& d : s.items) {
+    if (!cam.cullingMask.contains(d.layer) || !frustum.sphereVisible(d.centre, d.radius)) continue;
+    items.push_back(d);
+    items.back().sortKey = glm::distance(d.centre, camPos);
   }
   stats.renderers += static_cast<int>(items.size());
   auto isBlended = [](const DrawItem& d) { return d.material && d.material->blended(); };
@@ -328,13 +302,7 @@ void RenderSystem::Impl::drawCamera(Camera& cam, const SceneCollection& s, const
     }
     glUniform1i(lit.loc("uShadows"), shadowsOn && d.receiveShadows ? 1 : 0);
     glFrontFace(d.mirrored ? GL_CCW : GL_CW);
-    if (gl::GpuMesh* g = gl::meshFor(*d.mesh, token, instanceVbo)) {
-      glBindVertexArray(g->vao);
-      gl::bindInstanceMatrices(instanceVbo, i * sizeof(float) * 16);
-      glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
-      ++stats.drawCalls;
-      stats.triangles += static_cast<int>(j - i) * g->indexCount / 3;
-    }
+    drawInstances(*d.mesh, i, j - i);
     i = j;
   }
   glDepthMask(GL_TRUE);
@@ -344,6 +312,16 @@ void RenderSystem::Impl::drawCamera(Camera& cam, const SceneCollection& s, const
   glDepthMask(GL_TRUE);
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
+}
+
+void RenderSystem::Impl::drawInstances(Mesh& mesh, std::size_t first, std::size_t count) {
+  gl::GpuMesh* g = gl::meshFor(mesh, token, instanceVbo);
+  if (!g) return;
+  glBindVertexArray(g->vao);
+  gl::bindInstanceMatrices(instanceVbo, first * sizeof(float) * 16);
+  glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+  ++stats.drawCalls;
+  stats.triangles += static_cast<int>(count) * g->indexCount / 3;
 }
 
 void RenderSystem::Impl::drawParticles(const SceneCollection& s, const Mat4& viewProj, const Camera& cam,
