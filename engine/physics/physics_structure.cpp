@@ -265,7 +265,13 @@ void PhysicsSystem::Impl::updateFilter(btCollisionObject& obj, int layer) {
   if (!proxy) return;
   proxy->m_collisionFilterGroup = filterGroup(layer);
   proxy->m_collisionFilterMask = filterMask(layer);
-  dynamics->getPairCache()->cleanProxyFromPairs(proxy, dispatcher.get());
+  // Bullet filters pairs only when they are first found, and cleaning a proxy's pairs keeps the
+  // pairs themselves: a contact that was already there would go on. A fresh proxy has every
+  // pair looked at again under the new filter; pairs that still collide come back within the
+  // step, so their contacts neither exit nor enter again.
+  dynamics->refreshBroadphaseProxy(&obj);
+  // A body resting on something it no longer meets must not sleep on in mid-air.
+  if (auto* rb = btRigidBody::upcast(&obj)) rb->activate(true);
 }
 
 void PhysicsSystem::Impl::placeStandalone(ColliderState& s) {

@@ -113,6 +113,30 @@ TEST_F(Queries, TheLayerMatrixDecidesWhoCollides) {
   EXPECT_NEAR(ballB.transform().position().y, 0.25f, 0.05f);
 }
 
+TEST_F(Queries, AMatrixChangeWhileBodiesRestTakesEffectAtTheNextStep) {
+  GameObject& floor = box("Floor", {0, -0.5f, 0}, {4, 1, 4});
+  floor.setLayer(8);
+  GameObject& ball = sphere("Ball", {0, 1, 0}, 0.25f, Body::Dynamic);
+  ball.setLayer(9);
+  seconds(2.0);  // long enough to fall asleep
+  ASSERT_NEAR(ball.transform().position().y, 0.25f, 0.05f);
+  physics.layers().setCollides(8, 9, false);
+  seconds(1.0);
+  EXPECT_LT(ball.transform().position().y, -1.0f);  // fell through
+}
+
+TEST_F(Queries, ABodyMovedToALayerThatDoesNotMeetTheFloorFallsThrough) {
+  physics.layers().setCollides(8, 10, false);
+  GameObject& floor = box("Floor", {0, -0.5f, 0}, {4, 1, 4});
+  floor.setLayer(8);
+  GameObject& ball = sphere("Ball", {0, 1, 0}, 0.25f, Body::Dynamic);
+  seconds(2.0);  // long enough to fall asleep
+  ASSERT_NEAR(ball.transform().position().y, 0.25f, 0.05f);
+  ball.setLayer(10);
+  seconds(1.0);
+  EXPECT_LT(ball.transform().position().y, -1.0f);
+}
+
 TEST(PhysicsLayersTest, SettingsNameLayersAndSwitchPairsOffAllOrNothing) {
   struct Case {
     const char* names;

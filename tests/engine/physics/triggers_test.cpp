@@ -26,6 +26,23 @@ TEST_F(Triggers, EnterOncePerPairUntilTheySeparateAndBothSidesAreTold) {
   EXPECT_EQ(rec(zone).count("enter:Mover"), 2);  // a new overlap is a new enter
 }
 
+TEST_F(Triggers, ALayerChangeEndsOnlyTheOverlapsTheMatrixNowForbids) {
+  physics.layers().setCollides(9, 10, false);
+  GameObject& zone = box("Zone", {0, 0, 0}, {2, 2, 2}, Body::None, true);
+  zone.setLayer(9);
+  GameObject& mover = box("Mover", {0.5f, 0, 0}, {1, 1, 1}, Body::Kinematic);
+  step(3);
+  ASSERT_EQ(rec(zone).calls, (std::vector<std::string>{"enter:Mover"}));
+
+  mover.setLayer(8);  // still meets layer 9: the overlap goes on without a new enter
+  step(3);
+  EXPECT_EQ(rec(zone).calls, (std::vector<std::string>{"enter:Mover"}));
+
+  mover.setLayer(10);  // no longer meets layer 9: the overlap ends
+  step(3);
+  EXPECT_EQ(rec(zone).calls, (std::vector<std::string>{"enter:Mover", "exit:Mover"}));
+}
+
 TEST_F(Triggers, AFallingBodyPassesThroughATriggerAndHitsTheGround) {
   GameObject& g = ground(-3.0f);
   GameObject& zone = box("Zone", {0, 0, 0}, {3, 1, 3}, Body::None, true);
