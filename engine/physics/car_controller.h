@@ -49,8 +49,8 @@ class CarController : public Behaviour {
   /// The can-control switch: off ignores input and brakes.
   bool canControl = true;
 
-  /// What the car does this step, read from input in fixedUpdate (or set by code when the
-  /// axes are not wanted; input overrides it while canControl is on).
+  /// What the car does this step: the throttle and steering axes as fixedUpdate read them
+  /// (both zero while canControl is off).
   float throttle() const { return throttle_; }
   float steering() const { return steering_; }
   /// Forward speed in metres per second (negative when reversing).
