@@ -5,6 +5,7 @@
 #include "engine/core/type_registry.h"
 #include "game/flow/preferences.h"
 
+#include <cstdint>
 #include <string>
 
 namespace game {
@@ -17,18 +18,19 @@ void LevelManager::start() {
   } else {
     curLevel = prefs.Level();
   }
-  const std::size_t index = static_cast<std::size_t>(curLevel - 1);
-  // A stored level outside the scene's levels (a damaged or hand-edited store) must not read
-  // past the arrays: the step that needs the missing element is skipped and logged.
+  // A stored level outside the scene's levels (a damaged or hand-edited store, down to the
+  // lowest int) must not read past the arrays: the step that needs the missing element is
+  // skipped and logged. Level k is element k - 1; a level below 1 has none.
+  const std::size_t index = curLevel >= 1 ? static_cast<std::size_t>(curLevel) - 1 : SIZE_MAX;
   if (Player && respawnPlayer) {
-    if (curLevel >= 1 && index < playerSpawns.size() && playerSpawns[index]) {
+    if (index < playerSpawns.size() && playerSpawns[index]) {
       const engine::Transform& spawn = playerSpawns[index]->transform();
       Player->transform().setPositionAndRotation(spawn.position(), spawn.rotation());
     } else {
       engine::Log::error("no spawn point for level " + std::to_string(curLevel));
     }
   }
-  if (curLevel >= 1 && index < Levels.size() && Levels[index]) {
+  if (index < Levels.size() && Levels[index]) {
     Levels[index]->setActive(true);
   } else {
     engine::Log::error("no level root for level " + std::to_string(curLevel));

@@ -1,6 +1,8 @@
 // Level activation: the stored level's root, the spawn point, the test switch.
 #include "tests/game/flow/flow_fixture.h"
 
+#include <cstdint>
+
 namespace flow_test {
 namespace {
 
@@ -37,7 +39,7 @@ TEST_F(FlowTest, WithoutRespawnThePlayerStays) {
 }
 
 TEST_F(FlowTest, StoredLevelOutsideTheSceneIsLoggedNotFatal) {
-  for (int level : {0, 11, -3}) {
+  for (int level : {0, 11, -3, INT32_MIN}) {
     SCOPED_TRACE(level);
     testing_support::TestWorld tw;
     storeProgress(level, 10);
