@@ -22,8 +22,9 @@ void LevelSelection::start() {
   srcBtnClick->category = engine::AudioCategory::Ui;
   world().setTimeScale(1.0f);
   for (std::size_t i = 0; i < levels.size(); ++i) {
-    // Read afresh for every button, as the list always has.
-    const bool locked = static_cast<std::int64_t>(i) > Preferences::Instance().LevelUnlock() - 1;
+    // Read afresh for every button, as the list always has. Button i is level i + 1, locked
+    // above LevelUnlock; compared without arithmetic on the stored value, which may be any int.
+    const bool locked = static_cast<std::int64_t>(i) >= Preferences::Instance().LevelUnlock();
     showLock(i, locked);
   }
   if (ads::TellarSdk* sdk = ads::TellarSdk::Instance(world())) sdk->ShowSequence(0);

@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "game/flow/preferences.h"
 
+#include <cstdint>
 #include <string>
 
 namespace game {
@@ -21,7 +22,9 @@ void MainMenuUI::start() {
   engine::Audio::setPaused(false);
   world().setTimeScale(1.0f);
   Preferences& prefs = Preferences::Instance();
-  prefs.setRateUs(prefs.RateUs() + 1);
+  // The visit counter wraps around rather than overflow (a hand-edited store may hold the
+  // largest int).
+  prefs.setRateUs(static_cast<std::int32_t>(static_cast<std::uint32_t>(prefs.RateUs()) + 1u));
   engine::Log::info(std::to_string(prefs.RateUs()));
   if (prefs.RateUs() % 8 == 0) engine::Log::info("in rateus");
   if (ads::TellarSdk* sdk = ads::TellarSdk::Instance(world())) sdk->ShowBanner();

@@ -6,6 +6,8 @@
 #include "engine/ui/image.h"
 #include "tests/game/flow/menus_fixture.h"
 
+#include <cstdint>
+
 namespace menus_test {
 namespace {
 
@@ -46,7 +48,7 @@ TEST_F(LevelSelectionTest, LockedLevelsTakeNoPressesAndShowTheirLock) {
     int unlock;
     bool multipleLocks;
   };
-  for (const Case c : {Case{1, false}, Case{1, true}, Case{4, false}, Case{4, true}}) {
+  for (const Case c : {Case{1, false}, Case{1, true}, Case{4, false}, Case{4, true}, Case{INT32_MIN, false}}) {
     SCOPED_TRACE(testing::Message() << "LevelUnlock " << c.unlock << (c.multipleLocks ? ", own lock sprites" : ""));
     w.world.createScene("LevelSelection");
     stored("levelUnlock", c.unlock);

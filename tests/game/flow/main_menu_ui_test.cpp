@@ -4,6 +4,8 @@
 #include "engine/audio/audio_source.h"
 #include "tests/game/flow/menus_fixture.h"
 
+#include <cstdint>
+
 namespace menus_test {
 namespace {
 
@@ -37,6 +39,15 @@ TEST_F(MainMenuTest, EveryVisitCountsAndEachEighthSaysSo) {
     EXPECT_TRUE(w.log.contains(std::to_string(c.before + 1)));
     EXPECT_EQ(w.log.count("in rateus"), c.rateUsLine ? 1u : 0u);
   }
+}
+
+TEST_F(MainMenuTest, TheVisitCounterWrapsAtTheLargestNumber) {
+  stored("rateUs", INT32_MAX);
+  menu();
+  w.step();
+  EXPECT_EQ(store->getInt("rateUs", 0), INT32_MIN);
+  EXPECT_TRUE(w.log.contains(std::to_string(INT32_MIN)));
+  EXPECT_EQ(w.log.count("in rateus"), 1u);
 }
 
 TEST_F(MainMenuTest, AVisitCommitsTheConsentGivenAtTheGate) {
