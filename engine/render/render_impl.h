@@ -21,6 +21,10 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
 
+/// The surface's pixels as a straight-RGBA texture (any SDL pixel format); nullptr when SDL
+/// cannot convert it (logged). The surface stays the caller's.
+std::shared_ptr<Texture> textureFromSurface(SDL_Surface* surface, std::string name);
+
 /// One mesh renderer as the passes draw it, placed in the world once per frame.
 struct DrawItem {
   Mesh* mesh = nullptr;

@@ -1,11 +1,13 @@
 #include "engine/render/texture.h"
 
 #include "engine/core/log.h"
+#include "engine/render/render_impl.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 namespace engine {
@@ -58,6 +60,25 @@ std::string assetsDir() {
 #endif
 }
 
+std::shared_ptr<Texture> textureFromSurface(SDL_Surface* surface, std::string name) {
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R,G,B,A
+  if (!rgba) {
+    Log::error("texture \"" + name + "\": cannot convert to RGBA");
+    return nullptr;
+  }
+  const std::size_t row = static_cast<std::size_t>(rgba->w) * 4u;
+  std::vector<std::uint8_t> px(row * static_cast<std::size_t>(rgba->h));
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < rgba->h; ++y) {
+    std::memcpy(px.data() + static_cast<std::size_t>(y) * row,
+                static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch, row);
+  }
+  SDL_UnlockSurface(rgba);
+  auto t = Texture::fromRgba(rgba->w, rgba->h, std::move(px), std::move(name));
+  SDL_FreeSurface(rgba);
+  return t;
+}
+
 std::shared_ptr<Texture> decodePngTexture(const std::uint8_t* data, std::size_t size, std::string name) {
   if (!data || size == 0 || size > 0x7FFFFFFF) {
     Log::error("texture \"" + name + "\": no PNG data");
@@ -69,21 +90,8 @@ std::shared_ptr<Texture> decodePngTexture(const std::uint8_t* data, std::size_t 
     Log::error("texture \"" + name + "\": not a PNG (" + std::string(IMG_GetError()) + ")");
     return nullptr;
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R,G,B,A
+  auto t = textureFromSurface(loaded, std::move(name));
   SDL_FreeSurface(loaded);
-  if (!rgba) {
-    Log::error("texture \"" + name + "\": cannot convert to RGBA");
-    return nullptr;
-  }
-  std::vector<std::uint8_t> px(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h) * 4u);
-  SDL_LockSurface(rgba);
-  for (int y = 0; y < rgba->h; ++y) {
-    const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
-    std::copy(row, row + rgba->w * 4, px.begin() + static_cast<std::ptrdiff_t>(y) * rgba->w * 4);
-  }
-  SDL_UnlockSurface(rgba);
-  auto t = Texture::fromRgba(rgba->w, rgba->h, std::move(px), std::move(name));
-  SDL_FreeSurface(rgba);
   return t;
 }
 

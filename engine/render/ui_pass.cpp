@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace engine {
 namespace {
@@ -202,23 +201,12 @@ const TextCache::Entry* TextCache::get(const UiText& t, std::uint64_t frame) {
   SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), SDL_Color{255, 255, 255, 255},
                                                   static_cast<Uint32>(wrapWidth));
   if (!s) return nullptr;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(s);
-  if (!rgba) return nullptr;
-  std::vector<std::uint8_t> px(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h) * 4u);
-  SDL_LockSurface(rgba);
-  for (int y = 0; y < rgba->h; ++y) {
-    std::memcpy(px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba->w) * 4u,
-                static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch,
-                static_cast<std::size_t>(rgba->w) * 4u);
-  }
-  SDL_UnlockSurface(rgba);
   Entry e;
-  e.width = rgba->w;
-  e.height = rgba->h;
-  SDL_FreeSurface(rgba);
-  e.texture = Texture::fromRgba(e.width, e.height, std::move(px), "text");
+  e.texture = textureFromSurface(s, "text");
+  SDL_FreeSurface(s);
   if (!e.texture) return nullptr;
+  e.width = e.texture->width();
+  e.height = e.texture->height();
   e.texture->mipmaps = false;
   e.lastUsed = frame;
   return &entries_.emplace(std::move(key), std::move(e)).first->second;
