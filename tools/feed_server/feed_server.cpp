@@ -254,15 +254,7 @@ FeedServer::FeedServer() : impl_(std::make_unique<Impl>()) {
                                      return provider(offset, sink);
                                    });
         } else {
-          auto sent = std::make_shared<std::size_t>(0);
-          res.set_chunked_content_provider("application/octet-stream", [block, sent](std::size_t, httplib::DataSink& sink) {
-            if (*sent >= kHugeBytes) {
-              sink.done();
-              return true;
-            }
-            *sent += block->size();
-            return sink.write(block->data(), block->size());
-          });
+          res.set_chunked_content_provider("application/octet-stream", provider);
         }
         return;
       }
