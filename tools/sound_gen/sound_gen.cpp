@@ -96,9 +96,13 @@ bool write(const std::string& folder, const std::string& name, Buffer b, double 
     return false;
   }
   const sf_count_t wrote = sf_writef_short(f, pcm.data(), static_cast<sf_count_t>(pcm.size()));
-  sf_close(f);
+  const bool closed = sf_close(f) == 0;
+  if (wrote != static_cast<sf_count_t>(pcm.size()) || !closed) {
+    std::fprintf(stderr, "sound_gen: writing %s failed (disk full?)\n", path.c_str());
+    return false;
+  }
   std::printf("%s  %.2f s\n", path.c_str(), static_cast<double>(pcm.size()) / kRate);
-  return wrote == static_cast<sf_count_t>(pcm.size());
+  return true;
 }
 
 // A diesel idle: a 55 Hz firing tone with harmonics, pulsing at 25 Hz, over rumbling noise.
