@@ -1,9 +1,14 @@
 #include "engine/core/log.h"
 #include "engine/render/material.h"
+#include "engine/render/render_system.h"
 #include "engine/render/texture.h"
 #include "engine/render/ui_draw_list.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -65,6 +70,25 @@ TEST(Texture, DecodePngRejectsOtherData) {
   EXPECT_EQ(engine::decodePngTexture(notPng, sizeof(notPng), "x"), nullptr);
   EXPECT_EQ(engine::decodePngTexture(nullptr, 0, "x"), nullptr);
   EXPECT_EQ(engine::loadTextureAsset("textures/does_not_exist.png"), nullptr);
+}
+
+TEST(Texture, PngWrittenAndLoadedBackKeepsItsPixels) {
+  // Every pixel differs and one is clear: a swapped channel, a flipped row or a lost alpha shows.
+  engine::Image img;
+  img.width = 3;
+  img.height = 2;
+  for (int i = 0; i < img.width * img.height; ++i) {
+    img.rgba.insert(img.rgba.end(), {static_cast<std::uint8_t>(40 * i), static_cast<std::uint8_t>(255 - 30 * i),
+                                     static_cast<std::uint8_t>(7 * i), static_cast<std::uint8_t>(i == 4 ? 0 : 200)});
+  }
+  const auto path = std::filesystem::temp_directory_path() / ("rc_png_" + std::to_string(::getpid()) + ".png");
+  ASSERT_TRUE(engine::writePng(path.string(), img));
+  auto t = engine::loadTextureAsset(path.string());
+  std::filesystem::remove(path);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->width(), 3);
+  EXPECT_EQ(t->height(), 2);
+  EXPECT_EQ(t->pixels(), img.rgba);
 }
 
 TEST(Sprite, UvRectOfAPartOfATexture) {
