@@ -5,6 +5,7 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -224,7 +225,16 @@ bool Settings::loadFile(const std::filesystem::path& file, bool required, std::s
       }
       const std::string name = prefix + key.Scalar();
       if (value.IsMap()) {
-        if (!walk(value, name + ".")) return false;
+        // Only a map some declared key lies under is walked into, so the walk is no deeper than
+        // the longest key, even when an alias makes a map hold itself.
+        const std::string inner = name + ".";
+        const bool declared = std::any_of(kSettingKeys.begin(), kSettingKeys.end(),
+                                          [&](const SettingKey& k) { return k.name.starts_with(inner); });
+        if (!declared) {
+          error = "settings: " + at(key) + ": unknown key " + inQuotes(name);
+          return false;
+        }
+        if (!walk(value, inner)) return false;
         continue;
       }
       if (!find(name)) {

@@ -139,6 +139,8 @@ TEST_F(SettingsFiles, BrokenFilesNameFileAndLine) {
       {"window:\n  width: [1, 2]\n", "bad.yaml:2:10: window.width: expected a single value"},
       {"- a\n- b\n", "expected a map of keys"},
       {"audio:\n  master_volume: loud\n", "bad.yaml:2:18: audio.master_volume: expected a number"},
+      // A map that holds itself through an alias ends at the first name no setting starts with.
+      {"window: &w\n  inner: *w\n", "bad.yaml:2:3: unknown key \"window.inner\""},
   };
   for (const Case& c : cases) {
     Settings s;
