@@ -8,6 +8,23 @@
 
 namespace engine::ui {
 
+namespace {
+
+// The layout axis a slider direction runs along (0 = x, 1 = y), and whether its value grows
+// towards the low end of that axis.
+struct Run {
+  int axis;
+  bool reversed;
+};
+
+Run runOf(SliderDirection d) {
+  const bool horizontal = d == SliderDirection::LeftToRight || d == SliderDirection::RightToLeft;
+  const bool reversed = d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom;
+  return {horizontal ? 0 : 1, reversed};
+}
+
+}  // namespace
+
 Slider::Slider(const Slider& o)
     : UiControl(o),
       value(o.value),
@@ -52,9 +69,7 @@ void Slider::setValue(float v) {
 
 void Slider::updateVisuals() {
   const float n = normalizedValue();
-  const bool horizontal = direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;
-  const bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
-  const int axis = horizontal ? 0 : 1;
+  const auto [axis, reversed] = runOf(direction);
   if (RectTransform* fill = fillRect.get()) {
     Vec2 lo = fill->anchorMin, hi = fill->anchorMax;
     lo[axis] = reversed ? 1.0f - n : 0.0f;
@@ -79,9 +94,7 @@ void Slider::dragTo(const UiPointer& p) {
   }
   if (!area) area = p.ui->screenRect(gameObject());
   if (!area) return;
-  const bool horizontal = direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;
-  const bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
-  const int axis = horizontal ? 0 : 1;
+  const auto [axis, reversed] = runOf(direction);
   if (area->size[axis] <= 0.0f) return;
   float n = (p.position[axis] - area->min[axis]) / area->size[axis];
   if (reversed) n = 1.0f - n;
