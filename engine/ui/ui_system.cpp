@@ -260,7 +260,7 @@ bool UiSystem::pointerOnUi(std::int64_t pointerId) const {
 void UiSystem::cancel(std::int64_t id) {
   auto it = held_.find(id);
   if (it == held_.end()) return;
-  Ref<UiControl> control = it->second.control;
+  Ref<UiControl> control = it->second;
   held_.erase(it);
   if (control) control->pointerCancel(id);
   dirty_ = true;
@@ -282,7 +282,7 @@ void UiSystem::handlePointer(const PointerEvent& e) {
       if (node < 0) return;
       UiControl* c = controlOf(node);
       if (!c || !accepts(*c)) return;  // the graphic swallows the press
-      held_[e.pointerId] = Held{Ref<UiControl>(c)};
+      held_[e.pointerId] = Ref<UiControl>(c);
       c->pointerDown(p);
       dirty_ = true;
       return;
@@ -290,7 +290,7 @@ void UiSystem::handlePointer(const PointerEvent& e) {
     case PointerEvent::Phase::Move: {
       auto it = held_.find(e.pointerId);
       if (it == held_.end()) return;
-      if (UiControl* c = it->second.control.get()) {
+      if (UiControl* c = it->second.get()) {
         c->pointerDrag(p);
         dirty_ = true;
       }
@@ -300,7 +300,7 @@ void UiSystem::handlePointer(const PointerEvent& e) {
       onUi_.erase(e.pointerId);
       auto it = held_.find(e.pointerId);
       if (it == held_.end()) return;
-      Ref<UiControl> control = it->second.control;
+      Ref<UiControl> control = it->second;
       held_.erase(it);
       if (!control) return;
       const bool over = controlAt(e.position) == control.get();
@@ -315,8 +315,8 @@ void UiSystem::beginFrame(World& world) {
   dirty_ = true;
   // A control switched off since the last frame lets go of its pointers.
   std::vector<std::int64_t> lost;
-  for (const auto& [id, h] : held_) {
-    if (!h.control || !accepts(*h.control)) lost.push_back(id);
+  for (const auto& [id, control] : held_) {
+    if (!control || !accepts(*control)) lost.push_back(id);
   }
   for (std::int64_t id : lost) cancel(id);
 

@@ -100,10 +100,6 @@ class UiSystem : public System {
     int graphicsBegin = 0;
     int graphicsEnd = 0;
   };
-  struct Held {
-    Ref<UiControl> control;
-  };
-
   void layout();
   void ensureLayout() {
     if (dirty_) layout();
@@ -126,7 +122,7 @@ class UiSystem : public System {
   std::vector<Graphic*> graphics_;
   std::vector<Ref<Button>> shortcutButtons_;
   bool dirty_ = true;
-  std::map<std::int64_t, Held> held_;
+  std::map<std::int64_t, Ref<UiControl>> held_;  // the control each pointer that is down holds
   std::map<std::int64_t, bool> onUi_;
   std::map<std::int64_t, Vec2> downAt_;  // top-left pixels, for the GUI pass
   Gui gui_;
