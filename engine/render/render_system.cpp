@@ -53,26 +53,6 @@ bool writePng(const std::string& path, const Image& image) {
   return true;
 }
 
-bool readPng(const std::string& path, Image& out) {
-  png_image png;
-  std::memset(&png, 0, sizeof(png));
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) {
-    Log::error("png " + path + ": " + png.message);
-    return false;
-  }
-  png.format = PNG_FORMAT_RGBA;
-  out.width = static_cast<int>(png.width);
-  out.height = static_cast<int>(png.height);
-  out.rgba.assign(PNG_IMAGE_SIZE(png), 0);
-  if (!png_image_finish_read(&png, nullptr, out.rgba.data(), 0, nullptr)) {
-    Log::error("png " + path + ": " + png.message);
-    png_image_free(&png);
-    return false;
-  }
-  return true;
-}
-
 RenderSystem::RenderSystem(World& world, RenderOptions options) : impl_(std::make_unique<Impl>()) {
   impl_->world = &world;
   impl_->options = std::move(options);

@@ -61,8 +61,6 @@ struct FrameStats {
 
 /// Writes an RGBA8 image as PNG; false (after logging) when it cannot.
 bool writePng(const std::string& path, const Image& image);
-/// Reads a PNG file into RGBA8; false (after logging) when it cannot.
-bool readPng(const std::string& path, Image& out);
 
 class RenderSystem final : public System {
  public:

@@ -9,6 +9,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/render/render_system.h"
+#include "engine/render/texture.h"
 #include "tests/support/test_world.h"
 
 #include <gtest/gtest.h>
@@ -240,8 +241,9 @@ TEST_P(RenderImage, ScreenshotIsWrittenAtItsTime) {
   w.advance(0.5);
   EXPECT_TRUE(std::filesystem::exists(late));
   EXPECT_EQ(renderer->pendingScreenshots(), 0u);
-  engine::Image png;
-  ASSERT_TRUE(engine::readPng(late, png));
+  const auto written = engine::loadTextureAsset(late);
+  ASSERT_TRUE(written);
+  const engine::Image png{written->width(), written->height(), written->pixels()};
   EXPECT_EQ(png.width, 320);
   EXPECT_EQ(png.height, 180);
   EXPECT_GT(png.at(160, 2).b, png.at(160, 2).r);  // sky at the top, not upside down
