@@ -54,7 +54,7 @@ struct SceneUniforms {
   bool shadows = true;
   float shadowStrength = 0.75f;
   float shadowDistance = 80.0f;
-  RenderEnvironment env;  // values only
+  RenderEnvironment env;  ///< a detached copy of the scene's (or the defaults): values only
 };
 
 /// Caches rendered text lines as textures, keyed by everything that changes their pixels.

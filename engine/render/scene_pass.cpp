@@ -95,20 +95,7 @@ SceneCollection RenderSystem::Impl::collect(World& w) const {
 }
 
 SceneUniforms RenderSystem::Impl::sceneUniforms(const SceneCollection& s) const {
-  SceneUniforms u;
-  if (s.environment) {
-    const RenderEnvironment& e = *s.environment;
-    u.env.skyTop = e.skyTop;
-    u.env.skyHorizon = e.skyHorizon;
-    u.env.groundColor = e.groundColor;
-    u.env.ambientSky = e.ambientSky;
-    u.env.ambientGround = e.ambientGround;
-    u.env.ambientIntensity = e.ambientIntensity;
-    u.env.fog = e.fog;
-    u.env.fogColor = e.fogColor;
-    u.env.fogStart = e.fogStart;
-    u.env.fogEnd = e.fogEnd;
-  }
+  SceneUniforms u = s.environment ? SceneUniforms{.env = RenderEnvironment(*s.environment)} : SceneUniforms{};
   if (s.sun) {
     u.toSun = -glm::normalize(s.sun->transform().forward());
     u.sunColor = rgb(s.sun->color) * s.sun->intensity;
