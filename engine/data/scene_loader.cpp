@@ -60,13 +60,14 @@ std::shared_ptr<const ParsedFile> SceneFileLoader::parsed(const std::string& pat
   return doc;
 }
 
-std::optional<SceneError> SceneFileLoader::run(const std::string* text, const std::string& path, bool inert, bool prefab) {
+std::optional<SceneError> SceneFileLoader::run(const std::string* text, const std::string& path, bool inert, bool prefab,
+                                               const std::string& missing) {
   World::LifecycleBatch batch(*world_);
   const std::string display = text ? path : files_->displayName(path);
   try {
     std::shared_ptr<const ParsedFile> doc = text ? parseFile(*text, display) : parsed(path);
     if (!doc) {
-      lastError_ = SceneError{display, 0, 0, {}, {}, "cannot read the file"};
+      lastError_ = SceneError{display, 0, 0, {}, {}, missing};
       return lastError_;
     }
     data::buildFile(*this, doc, inert, prefab);
@@ -93,11 +94,7 @@ std::optional<SceneError> SceneFileLoader::loadSceneFile(const std::string& name
     lastError_ = SceneError{files_->displayName(path), 0, 0, {}, {}, "'" + name + "' is not a scene name"};
     return lastError_;
   }
-  if (!parsed_.count(path) && !files_->read(path)) {
-    lastError_ = SceneError{files_->displayName(path), 0, 0, {}, {}, "no scene named '" + name + "'"};
-    return lastError_;
-  }
-  return run(nullptr, path, false, false);
+  return run(nullptr, path, false, false, "no scene named '" + name + "'");
 }
 
 std::optional<SceneError> SceneFileLoader::loadSceneText(const std::string& text, const std::string& file) {

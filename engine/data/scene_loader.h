@@ -58,8 +58,10 @@ class SceneFileLoader {
  private:
   friend class SceneBuild;
   std::optional<SceneError> loadSceneFile(const std::string& name);
-  /// `text` given: that text, named `path` in messages; otherwise the file at `path`.
-  std::optional<SceneError> run(const std::string* text, const std::string& path, bool inert, bool prefab);
+  /// `text` given: that text, named `path` in messages; otherwise the file at `path`, and
+  /// `missing` is the message when there is no such file.
+  std::optional<SceneError> run(const std::string* text, const std::string& path, bool inert, bool prefab,
+                                const std::string& missing = "cannot read the file");
   /// The parsed file, read once per loader; nullptr if there is none. A syntax error throws.
   std::shared_ptr<const ParsedFile> parsed(const std::string& path);
 

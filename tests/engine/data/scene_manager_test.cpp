@@ -89,6 +89,40 @@ TEST_F(SceneManagerTest, SceneNamesNeverLeaveTheScenesFolder) {
   EXPECT_EQ(w.world.objectCount(), 0u);
 }
 
+TEST_F(SceneManagerTest, AMissingSceneIsNamedAndFailsTheLoad) {
+  auto* loader = w.world.get<engine::SceneFileLoader>();
+  ASSERT_NE(loader, nullptr);
+  const auto error = loader->loadScene("Nowhere");
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->text(), "Nowhere.yaml: no scene named 'Nowhere'");
+  EXPECT_EQ(loader->failedSceneLoads(), 1);
+}
+
+// Counts the reads of each file, to see a scene's text is read once however often it loads.
+class CountingFiles final : public engine::SceneFiles {
+ public:
+  explicit CountingFiles(std::shared_ptr<engine::SceneFiles> files) : files_(std::move(files)) {}
+  std::optional<std::string> read(const std::string& path) const override {
+    ++reads[path];
+    return files_->read(path);
+  }
+  std::vector<std::string> list() const override { return files_->list(); }
+  std::string displayName(const std::string& path) const override { return files_->displayName(path); }
+  mutable std::map<std::string, int> reads;
+
+ private:
+  std::shared_ptr<engine::SceneFiles> files_;
+};
+
+TEST(SceneFileReads, ASceneIsReadOnceForEveryLoadOfIt) {
+  data_test::registerProbeTypes();
+  TestWorld w;
+  auto files = std::make_shared<CountingFiles>(engine::memorySceneFiles({{"Sandbox.yaml", "objects: [{name: Crate}]\n"}}));
+  engine::SceneFileLoader loader(w.world, files);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(loader.loadScene("Sandbox"));
+  EXPECT_EQ(files->reads["Sandbox.yaml"], 1);
+}
+
 TEST(SceneBuildOrder, ProblemsOfTheBuildFileAreReported) {
   data_test::registerProbeTypes();
   struct Case {
