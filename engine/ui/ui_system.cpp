@@ -54,6 +54,9 @@ enum KindBits : unsigned {
   kIsCanvas = 1u << 3,
   kIsSlider = 1u << 4,
   kIsButton = 1u << 5,
+  kIsImage = 1u << 6,
+  kIsRawImage = 1u << 7,
+  kIsText = 1u << 8,
 };
 
 // What a component type is to the layout, worked out once per type: casts cost a string
@@ -71,6 +74,9 @@ unsigned kindOf(Component& c) {
   if (dynamic_cast<Canvas*>(&c)) kind |= kIsCanvas;
   if (dynamic_cast<Slider*>(&c)) kind |= kIsSlider;
   if (dynamic_cast<Button*>(&c)) kind |= kIsButton;
+  if (dynamic_cast<Image*>(&c)) kind |= kIsImage;
+  if (dynamic_cast<RawImage*>(&c)) kind |= kIsRawImage;
+  if (dynamic_cast<Text*>(&c)) kind |= kIsText;
   cache.emplace_back(type, kind);
   return kind;
 }
@@ -87,7 +93,7 @@ UiSystem::Parts UiSystem::scan(GameObject& go) {
     if (kind == 0) continue;
     if (kind & kIsGraphic) {
       auto* g = static_cast<Graphic*>(comp);
-      graphics_.push_back(g);
+      graphics_.push_back({g, kind});
       parts.hittable = parts.hittable || (g->raycastTarget && g->isActiveAndEnabled());
     }
     if ((kind & kIsRect) && !parts.rect) parts.rect = static_cast<RectTransform*>(comp);
@@ -377,12 +383,13 @@ void UiSystem::drawNode(const Node& n, UiDrawList& list) const {
   const float h = screenSize().y;
   const UiRect rect = toDrawRect(n.screen, h);
   for (int gi = n.graphicsBegin; gi < n.graphicsEnd; ++gi) {
-    Graphic* g = graphics_[static_cast<std::size_t>(gi)];
+    const auto [g, kind] = graphics_[static_cast<std::size_t>(gi)];
     if (!g->isActiveAndEnabled()) continue;
     Color color = g->color;
     color.a *= n.alpha;
     if (color.a <= 0.0f) continue;
-    if (auto* img = dynamic_cast<Image*>(g)) {
+    if (kind & kIsImage) {
+      const auto* img = static_cast<const Image*>(g);
       UiQuad q;
       q.rect = rect;
       q.color = color;
@@ -402,14 +409,16 @@ void UiSystem::drawNode(const Node& n, UiDrawList& list) const {
         if (q.fillAmount <= 0.0f) continue;
       }
       list.add(std::move(q));
-    } else if (auto* raw = dynamic_cast<RawImage*>(g)) {
+    } else if (kind & kIsRawImage) {
+      const auto* raw = static_cast<const RawImage*>(g);
       UiQuad q;
       q.rect = rect;
       q.color = color;
       q.texture = raw->texture.shared();
       q.uv = raw->uvRect;
       list.add(std::move(q));
-    } else if (auto* text = dynamic_cast<Text*>(g)) {
+    } else if (kind & kIsText) {
+      const auto* text = static_cast<const Text*>(g);
       if (text->text.empty()) continue;
       UiText t;
       t.text = text->text;

@@ -119,7 +119,11 @@ class UiSystem : public System {
   Vec2 screenSize_{1280.0f, 720.0f};
   std::vector<Ref<Canvas>> canvases_;
   std::vector<Node> nodes_;
-  std::vector<Graphic*> graphics_;
+  struct DrawnGraphic {
+    Graphic* graphic = nullptr;
+    unsigned kind = 0;  // what kind of graphic it is, as the layout worked it out
+  };
+  std::vector<DrawnGraphic> graphics_;
   std::vector<Ref<Button>> shortcutButtons_;
   bool dirty_ = true;
   std::map<std::int64_t, Ref<UiControl>> held_;  // the control each pointer that is down holds
