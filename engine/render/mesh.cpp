@@ -21,8 +21,11 @@ void Mesh::markChanged() {
 
 void Mesh::recalculateNormals() {
   normals.assign(positions.size(), Vec3(0.0f));
+  const std::size_t count = positions.size();
   for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
     const std::uint32_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
+    // A triangle naming a vertex that is not there is skipped, as the renderer skips it.
+    if (a >= count || b >= count || c >= count) continue;
     const Vec3 n = glm::cross(positions[b] - positions[a], positions[c] - positions[a]);
     normals[a] += n;
     normals[b] += n;

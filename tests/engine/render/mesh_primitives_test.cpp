@@ -128,4 +128,13 @@ TEST(Mesh, MarkChangedBumpsRevisionAndBounds) {
   EXPECT_NEAR(std::abs(m.normals[0].z), 1.0f, 1e-5f);
 }
 
+TEST(Mesh, NormalsSkipTrianglesWithIndicesPastTheVertices) {
+  Mesh m;
+  m.positions = {{0, 0, 0}, {2, 0, 0}, {0, 3, 0}};
+  m.indices = {0, 1, 2, 0, 1, 7};  // the second triangle names a vertex that does not exist
+  m.recalculateNormals();
+  ASSERT_EQ(m.normals.size(), 3u);
+  EXPECT_NEAR(std::abs(m.normals[0].z), 1.0f, 1e-5f);
+}
+
 }  // namespace
