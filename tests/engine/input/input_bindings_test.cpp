@@ -1,5 +1,9 @@
 #include "engine/input/devices/input_bindings.h"
 
+#include "engine/core/log.h"
+#include "engine/input/devices/input_settings.h"
+#include "engine/platform/settings.h"
+
 #include <gtest/gtest.h>
 
 namespace engine {
@@ -55,16 +59,6 @@ TEST(InputBindingsTest, ABadEntryIsNamedAndNothingIsApplied) {
     EXPECT_EQ(b.entries().size(), before) << entry;
   }
 }
-
-}  // namespace
-}  // namespace engine
-
-#include "engine/core/log.h"
-#include "engine/input/devices/input_settings.h"
-#include "engine/platform/settings.h"
-
-namespace engine {
-namespace {
 
 TEST(InputSettingsTest, TheSettingsChangeTheBuiltInControlsAndABrokenEntryFallsBack) {
   Settings s;
