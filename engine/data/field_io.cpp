@@ -1,5 +1,6 @@
 #include "engine/data/field_io.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -132,6 +133,12 @@ std::string formatNumber(double value) {
 }
 
 std::string expectedText(const FieldType& type) { return kindNoun(type.kind); }
+
+bool isOfType(const TypeInfo* have, const TypeInfo* want) {
+  if (!have) return false;
+  if (have == want) return true;
+  return std::any_of(have->bases.begin(), have->bases.end(), [&](std::type_index b) { return isOfType(registry().find(b), want); });
+}
 
 void readField(const FieldType& type, const YAML::Node& node, void* address, const std::string& field,
                FieldReadContext& ctx) {

@@ -49,16 +49,6 @@ struct Scope {
 
 using Entries = std::map<std::string, std::pair<YAML::Node, YAML::Node>>;
 
-/// Is the component of the type, or of a type registered as deriving from it?
-bool isOfType(const TypeInfo* have, const TypeInfo* want) {
-  if (!have) return false;
-  if (have == want) return true;
-  for (std::type_index b : have->bases) {
-    if (isOfType(registry().find(b), want)) return true;
-  }
-  return false;
-}
-
 /// The field by name and the registered type (the component's or a base) that owns it.
 std::pair<const TypeInfo*, const FieldInfo*> findField(const TypeInfo& type, const std::string& name) {
   if (const FieldInfo* f = type.findField(name)) return {&type, f};
@@ -482,7 +472,7 @@ class SceneBuild final : public data::FieldReadContext {
           Component* found = nullptr;
           bool typeSeen = false;
           for (const auto& c : target.components()) {
-            if (want && !isOfType(c->typeInfo(), want)) continue;
+            if (want && !data::isOfType(c->typeInfo(), want)) continue;
             typeSeen = true;
             if (p.type->accepts && p.type->accepts(c.get())) {
               found = c.get();

@@ -67,12 +67,6 @@ class AxisAction final : public ScriptAction {
   double hold_;
 };
 
-bool isOfType(const TypeInfo* have, const TypeInfo* want) {
-  if (!have) return false;
-  if (have == want) return true;
-  return std::any_of(have->bases.begin(), have->bases.end(), [&](std::type_index b) { return isOfType(registry().find(b), want); });
-}
-
 class CallAction final : public ScriptAction {
  public:
   CallAction(std::string path, const TypeInfo& type, const MethodInfo& method, MethodArg arg)
@@ -84,7 +78,7 @@ class CallAction final : public ScriptAction {
       return true;
     }
     for (const auto& c : go->components()) {
-      if (!c->destroyRequested() && isOfType(c->typeInfo(), type_)) {
+      if (!c->destroyRequested() && data::isOfType(c->typeInfo(), type_)) {
         method_->call(*c, arg_);
         return true;
       }
