@@ -253,7 +253,8 @@ void RenderSystem::Impl::drawCamera(Camera& cam, const SceneCollection& s, const
   glFrontFace(GL_CW);  // engine meshes wind outward in left-handed space; the view mirrors Z
   static const Material kDefault;
 
-  Material* bound = reinterpret_cast<Material*>(1);
+  bool anyBound = false;
+  const Material* bound = nullptr;
   for (std::size_t i = 0; i < items.size();) {
     const bool blendedRun = i >= blendStart;
     std::size_t j = i + 1;
@@ -265,7 +266,8 @@ void RenderSystem::Impl::drawCamera(Camera& cam, const SceneCollection& s, const
     }
     const DrawItem& d = items[i];
     const Material& mat = d.material ? *d.material : kDefault;
-    if (d.material != bound || blendedRun) {
+    if (!anyBound || d.material != bound || blendedRun) {
+      anyBound = true;
       bound = d.material;
       setColor(lit.loc("uColor"), mat.color);
       setVec3(lit.loc("uEmission"), rgb(mat.emission));
