@@ -284,8 +284,7 @@ std::optional<SceneError> ScriptRunner::parse(const std::string& text, const std
 
 ScriptRunner::ScriptRunner(std::vector<Step> steps, std::string file) : steps_(std::move(steps)), file_(std::move(file)) {}
 
-void ScriptRunner::report(World& world, const Step& step) {
-  (void)world;
+void ScriptRunner::report(const Step& step) {
   if (step.action->problem().empty()) return;
   failed_ = true;
   Log::error(file_ + ":" + std::to_string(step.line) + ": " + step.action->problem());
@@ -295,13 +294,13 @@ void ScriptRunner::pump(World& world) {
   const double now = world.time().unscaledTime;
   std::erase_if(running_, [&](const Running& r) {
     const bool done = r.step->action->tick(world, now - r.began);
-    if (done) report(world, *r.step);
+    if (done) report(*r.step);
     return done;
   });
   while (next_ < steps_.size() && steps_[next_].at <= now + kTimeSlack) {
     Step& step = steps_[next_++];
     if (step.action->begin(world)) {
-      report(world, step);
+      report(step);
     } else {
       running_.push_back(Running{&step, now});
     }

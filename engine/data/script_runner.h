@@ -97,7 +97,7 @@ class ScriptRunner final : public System {
     Step* step = nullptr;
     double began = 0.0;
   };
-  void report(World& world, const Step& step);
+  void report(const Step& step);
 
   std::vector<Step> steps_;
   std::string file_;
