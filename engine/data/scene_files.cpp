@@ -56,6 +56,10 @@ class FolderFiles final : public SceneFiles {
     text << in.rdbuf();
     return text.str();
   }
+  bool exists(const std::string& path) const override {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(std::filesystem::path(folder_) / path, ec);
+  }
   std::vector<std::string> list() const override {
     std::vector<std::string> out;
     std::error_code ec;
@@ -81,6 +85,7 @@ class MemoryFiles final : public SceneFiles {
     if (it == files_.end()) return std::nullopt;
     return it->second;
   }
+  bool exists(const std::string& path) const override { return files_.count(path) != 0; }
   std::vector<std::string> list() const override {
     std::vector<std::string> out;
     for (const auto& [path, text] : files_) out.push_back(path);

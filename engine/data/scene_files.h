@@ -16,6 +16,8 @@ class SceneFiles {
   virtual ~SceneFiles() = default;
   /// The text of a file, or nullopt if there is none.
   virtual std::optional<std::string> read(const std::string& path) const = 0;
+  /// Whether the file is there, without reading it.
+  virtual bool exists(const std::string& path) const { return read(path).has_value(); }
   /// Every file, sorted.
   virtual std::vector<std::string> list() const = 0;
   /// How a file is named in messages.

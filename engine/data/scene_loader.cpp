@@ -39,7 +39,7 @@ std::optional<SceneError> SceneFileLoader::readBuildOrder(std::vector<std::strin
     for (const auto& s : scenes) {
       if (!s.IsScalar() || !isSafeSceneName(s.Scalar())) return fail(s, "a scene name is letters, digits, '_', '-', '.' and '/'");
       if (std::find(out.begin(), out.end(), s.Scalar()) != out.end()) return fail(s, "scene '" + s.Scalar() + "' is listed twice");
-      if (!files_->read(s.Scalar() + ".yaml")) {
+      if (!files_->exists(s.Scalar() + ".yaml")) {
         return fail(s, "no scene file " + files_->displayName(s.Scalar() + ".yaml"));
       }
       out.push_back(s.Scalar());

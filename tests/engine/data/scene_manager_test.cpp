@@ -98,7 +98,8 @@ TEST_F(SceneManagerTest, AMissingSceneIsNamedAndFailsTheLoad) {
   EXPECT_EQ(loader->failedSceneLoads(), 1);
 }
 
-// Counts the reads of each file, to see a scene's text is read once however often it loads.
+// Counts the reads of each file, to see a scene's text is read once however often it loads
+// (and not at all when the build order only checks it is there).
 class CountingFiles final : public engine::SceneFiles {
  public:
   explicit CountingFiles(std::shared_ptr<engine::SceneFiles> files) : files_(std::move(files)) {}
@@ -106,6 +107,7 @@ class CountingFiles final : public engine::SceneFiles {
     ++reads[path];
     return files_->read(path);
   }
+  bool exists(const std::string& path) const override { return files_->exists(path); }
   std::vector<std::string> list() const override { return files_->list(); }
   std::string displayName(const std::string& path) const override { return files_->displayName(path); }
   mutable std::map<std::string, int> reads;
@@ -117,9 +119,14 @@ class CountingFiles final : public engine::SceneFiles {
 TEST(SceneFileReads, ASceneIsReadOnceForEveryLoadOfIt) {
   data_test::registerProbeTypes();
   TestWorld w;
-  auto files = std::make_shared<CountingFiles>(engine::memorySceneFiles({{"Sandbox.yaml", "objects: [{name: Crate}]\n"}}));
-  engine::SceneFileLoader loader(w.world, files);
-  for (int i = 0; i < 3; ++i) EXPECT_FALSE(loader.loadScene("Sandbox"));
+  auto files = std::make_shared<CountingFiles>(engine::memorySceneFiles(
+      {{"build.yaml", "scenes: [Sandbox]\n"}, {"Sandbox.yaml", "objects: [{name: Crate}]\n"}}));
+  const auto installed = engine::installSceneFiles(w.world, files);
+  ASSERT_FALSE(installed) << installed->text();
+  EXPECT_EQ(files->reads["Sandbox.yaml"], 0);
+  auto* loader = w.world.get<engine::SceneFileLoader>();
+  ASSERT_NE(loader, nullptr);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(loader->loadScene("Sandbox"));
   EXPECT_EQ(files->reads["Sandbox.yaml"], 1);
 }
 
