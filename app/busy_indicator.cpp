@@ -4,6 +4,7 @@
 #include "engine/render/ui_draw_list.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace app {
 
@@ -18,7 +19,7 @@ void BusyIndicatorSystem::afterGui(engine::World& world) {
   // Unscaled time: the ring keeps turning while the game is paused or loading.
   const int lead = static_cast<int>(std::floor(world.time().unscaledTime / (kTurnSeconds / kDots))) % kDots;
   for (int i = 0; i < kDots; ++i) {
-    const float angle = static_cast<float>(i) * 2.0f * 3.14159265f / static_cast<float>(kDots);
+    const float angle = static_cast<float>(i) * 2.0f * std::numbers::pi_v<float> / static_cast<float>(kDots);
     engine::UiQuad q;
     q.rect = {centre.x + radius * std::sin(angle) - dot * 0.5f, centre.y - radius * std::cos(angle) - dot * 0.5f, dot, dot};
     // The leading dot is brightest; the ones behind it fade out.
