@@ -61,9 +61,7 @@ struct SceneUniforms {
 class TextCache {
  public:
   struct Entry {
-    std::shared_ptr<Texture> texture;
-    int width = 0;
-    int height = 0;
+    std::shared_ptr<Texture> texture;  ///< its size is the text's size in pixels
     std::uint64_t lastUsed = 0;
   };
   ~TextCache();

@@ -67,7 +67,7 @@ RenderSystem::RenderSystem(World& world, RenderOptions options) : impl_(std::mak
     Impl* impl = impl_.get();
     impl_->uiList.measureText = [impl](const UiText& t) -> Vec2 {
       const TextCache::Entry* e = impl->text.get(t, impl->frameNumber);
-      return e ? Vec2(static_cast<float>(e->width), static_cast<float>(e->height)) : Vec2(0.0f);
+      return e ? Vec2(static_cast<float>(e->texture->width()), static_cast<float>(e->texture->height())) : Vec2(0.0f);
     };
   }
 }

@@ -205,8 +205,6 @@ const TextCache::Entry* TextCache::get(const UiText& t, std::uint64_t frame) {
   e.texture = textureFromSurface(s, "text");
   SDL_FreeSurface(s);
   if (!e.texture) return nullptr;
-  e.width = e.texture->width();
-  e.height = e.texture->height();
   e.texture->mipmaps = false;
   e.lastUsed = frame;
   return &entries_.emplace(std::move(key), std::move(e)).first->second;
@@ -237,11 +235,13 @@ void RenderSystem::Impl::drawUi() {
       if (!e) continue;
       const int column = static_cast<int>(t->align) % 3;
       const int row = static_cast<int>(t->align) / 3;
-      const float w = static_cast<float>(e->width), h = static_cast<float>(e->height) * t->lineSpacing;
+      const float w = static_cast<float>(e->texture->width());
+      const float textH = static_cast<float>(e->texture->height());
+      const float h = textH * t->lineSpacing;
       const float x = column == 0 ? t->rect.x : column == 1 ? t->rect.x + (t->rect.w - w) * 0.5f : t->rect.x + t->rect.w - w;
       const float y = row == 0 ? t->rect.y : row == 1 ? t->rect.y + (t->rect.h - h) * 0.5f : t->rect.y + t->rect.h - h;
       UiQuad q;
-      q.rect = {std::round(x), std::round(y), w, static_cast<float>(e->height)};
+      q.rect = {std::round(x), std::round(y), w, textH};
       q.color = t->color;
       q.texture = e->texture;
       q.rotation = t->rotation;
