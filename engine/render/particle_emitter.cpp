@@ -62,7 +62,7 @@ void ParticleEmitter::simulate(float dt) {
   if (!worldSpace) g = glm::inverse(transform().rotation()) * g;
   const float keep = glm::clamp(1.0f - damping * dt, 0.0f, 1.0f);
   const ParticlePhysics* physics = collisions ? world().get<ParticlePhysics>() : nullptr;
-  std::vector<GameObject*> hits;
+  std::vector<Ref<GameObject>> hits;  // held by Ref: a message handler may end an object that was hit
 
   std::size_t out = 0;
   for (std::size_t i = 0; i < particles_.size(); ++i) {
@@ -108,8 +108,7 @@ void ParticleEmitter::simulate(float dt) {
   // burst, or deactivate this object.
   if (sendCollisionMessages && !hits.empty()) {
     Ref<GameObject> self(&gameObject());
-    for (GameObject* other : hits) {
-      Ref<GameObject> otherRef(other);
+    for (const Ref<GameObject>& otherRef : hits) {
       std::vector<Ref<Component>> targets;
       for (const auto& c : gameObject().components()) targets.emplace_back(c.get());
       for (const Ref<Component>& c : targets) {
