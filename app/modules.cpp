@@ -30,6 +30,11 @@
 namespace app {
 namespace {
 
+/// The window size the settings ask for, in pixels.
+engine::Vec2 windowSize(const engine::Settings& s) {
+  return {static_cast<float>(s.getInt("window.width")), static_cast<float>(s.getInt("window.height"))};
+}
+
 bool installSceneData(engine::AppContext& context) {
   if (auto error = engine::installSceneFiles(context.world, (context.gameRoot / "scenes").string())) {
     engine::Log::error(error->text());
@@ -96,8 +101,7 @@ bool installUi(engine::AppContext& context) {
   auto& ui = context.world.addSystem<engine::ui::UiSystem>(context.world);
   context.world.provide(context.world.addSystem<UiPointers>(ui).ownership);
   // Without a renderer the layout uses the window size of the settings.
-  ui.setScreenSize({static_cast<float>(context.settings.getInt("window.width")),
-                    static_cast<float>(context.settings.getInt("window.height"))});
+  ui.setScreenSize(windowSize(context.settings));
   return true;
 }
 
@@ -111,10 +115,7 @@ bool installInputDevices(engine::AppContext& context) {
   engine::World& world = context.world;
   auto& pump = world.addSystem<engine::SdlInputPump>(world.input(), engine::bindingsFromSettings(context.settings, kDesktopControls));
   if (auto* renderer = world.get<engine::RenderSystem>()) pump.drawableSize = [renderer] { return renderer->drawableSize(); };
-  if (!context.settings.getBool("window.fullscreen")) {
-    pump.setWindowSize({static_cast<float>(context.settings.getInt("window.width")),
-                        static_cast<float>(context.settings.getInt("window.height"))});
-  }
+  if (!context.settings.getBool("window.fullscreen")) pump.setWindowSize(windowSize(context.settings));
   if (auto* ui = world.get<engine::ui::UiSystem>()) pump.pointerOnUi = [ui](std::int64_t id) { return ui->pointerOnUi(id); };
   pump.onFocusChanged = [](bool focused) { engine::Audio::onFocusChanged(focused); };
   engine::AppServices& services = context.services;
