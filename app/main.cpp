@@ -110,6 +110,6 @@ int main(int argc, char** argv) {
   }
 
   if (*prefsCommand) return app::runPrefs(app::storeFile(options), prefs);
-  if (*checkScenes) return app::runSceneCheck(options);
+  if (*checkScenes) return app::runSceneCheck();
   return app::runGame(options);
 }

@@ -10,7 +10,7 @@
 
 namespace app {
 
-int runSceneCheck(const RunOptions&) {
+int runSceneCheck() {
   registerAllTypes(engine::registry());
   // Clips named in scenes are looked up where the game plays them from, whatever the directory.
   engine::Audio::setSoundDirectory((engine::paths::gameRoot() / "assets" / "sounds").string());

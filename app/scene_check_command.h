@@ -1,11 +1,9 @@
 #pragma once
 // `rebuild-city check-scenes`: loads and checks every scene and prefab of the game.
 
-#include "app/game_app.h"
-
 namespace app {
 
 /// Prints each problem found; returns non-zero if there was any.
-int runSceneCheck(const RunOptions& options);
+int runSceneCheck();
 
 }  // namespace app
