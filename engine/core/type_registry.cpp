@@ -89,6 +89,15 @@ const MethodInfo* TypeRegistry::findMethod(const TypeInfo& type, std::string_vie
   return nullptr;
 }
 
+bool TypeRegistry::derivesFrom(const TypeInfo* type, const TypeInfo* base) const {
+  if (!type || !base) return false;
+  if (type == base) return true;
+  for (std::type_index b : type->bases) {
+    if (derivesFrom(find(b), base)) return true;
+  }
+  return false;
+}
+
 std::vector<const TypeInfo*> TypeRegistry::types() const {
   std::vector<const TypeInfo*> out;
   for (const auto& [name, info] : byName_) out.push_back(info.get());

@@ -254,6 +254,8 @@ class TypeRegistry {
   std::vector<const FieldInfo*> allFields(const TypeInfo& type) const;
   /// A method of the type or of one of its registered bases.
   const MethodInfo* findMethod(const TypeInfo& type, std::string_view name) const;
+  /// The type is `base` itself or has it among its registered bases (at any depth).
+  bool derivesFrom(const TypeInfo* type, const TypeInfo* base) const;
   std::vector<const TypeInfo*> types() const;
 
  private:

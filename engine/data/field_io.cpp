@@ -134,12 +134,6 @@ std::string formatNumber(double value) {
 
 std::string expectedText(const FieldType& type) { return kindNoun(type.kind); }
 
-bool isOfType(const TypeInfo* have, const TypeInfo* want) {
-  if (!have) return false;
-  if (have == want) return true;
-  return std::any_of(have->bases.begin(), have->bases.end(), [&](std::type_index b) { return isOfType(registry().find(b), want); });
-}
-
 void readField(const FieldType& type, const YAML::Node& node, void* address, const std::string& field,
                FieldReadContext& ctx) {
   switch (type.kind) {

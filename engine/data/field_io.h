@@ -43,8 +43,5 @@ bool parseDouble(const std::string& text, double& out);
 /// A short, stable text of a float for dumps ("0.5", "90", "-1.25").
 std::string formatNumber(double value);
 
-/// Is a component of type `have` one of type `want`: the type itself, or registered as
-/// deriving from it? False for a component of no registered type.
-bool isOfType(const TypeInfo* have, const TypeInfo* want);
 
 }  // namespace engine::data

@@ -472,7 +472,7 @@ class SceneBuild final : public data::FieldReadContext {
           Component* found = nullptr;
           bool typeSeen = false;
           for (const auto& c : target.components()) {
-            if (want && !data::isOfType(c->typeInfo(), want)) continue;
+            if (want && !registry().derivesFrom(c->typeInfo(), want)) continue;
             typeSeen = true;
             if (p.type->accepts && p.type->accepts(c.get())) {
               found = c.get();

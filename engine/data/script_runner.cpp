@@ -17,7 +17,7 @@ namespace {
 
 constexpr double kTimeSlack = 1e-6;  // frame times are summed in float steps
 
-std::optional<double> holdTime(const ScriptActionSpec& entry, std::string& error, bool required) {
+std::optional<double> holdTime(const ScriptActionEntry& entry, std::string& error, bool required) {
   if (!entry.has("for")) {
     if (required) error = "'for' gives how long to hold, in seconds";
     return required ? std::nullopt : std::optional<double>(0.0);
@@ -78,7 +78,7 @@ class CallAction final : public ScriptAction {
       return true;
     }
     for (const auto& c : go->components()) {
-      if (!c->destroyRequested() && data::isOfType(c->typeInfo(), type_)) {
+      if (!c->destroyRequested() && registry().derivesFrom(c->typeInfo(), type_)) {
         method_->call(*c, arg_);
         return true;
       }
@@ -102,7 +102,7 @@ class QuitAction final : public ScriptAction {
   }
 };
 
-std::unique_ptr<ScriptAction> makeKey(const ScriptActionSpec& entry, std::string& error) {
+std::unique_ptr<ScriptAction> makeKey(const ScriptActionEntry& entry, std::string& error) {
   const std::string name = *entry.text("key");
   const auto key = keyFromName(name);
   if (!key || *key == Key::None) {
@@ -114,7 +114,7 @@ std::unique_ptr<ScriptAction> makeKey(const ScriptActionSpec& entry, std::string
   return std::make_unique<KeyAction>(*key, *hold);
 }
 
-std::unique_ptr<ScriptAction> makeAxis(const ScriptActionSpec& entry, std::string& error) {
+std::unique_ptr<ScriptAction> makeAxis(const ScriptActionEntry& entry, std::string& error) {
   const std::string axis = *entry.text("axis");
   const auto value = entry.number("value");
   if (axis.empty()) {
@@ -130,7 +130,7 @@ std::unique_ptr<ScriptAction> makeAxis(const ScriptActionSpec& entry, std::strin
   return std::make_unique<AxisAction>(axis, static_cast<float>(*value), *hold);
 }
 
-std::unique_ptr<ScriptAction> makeCall(const ScriptActionSpec& entry, std::string& error) {
+std::unique_ptr<ScriptAction> makeCall(const ScriptActionEntry& entry, std::string& error) {
   const std::string method = *entry.text("call");
   const auto typeName = entry.text("type");
   const auto path = entry.text("object");
@@ -182,7 +182,7 @@ std::unique_ptr<ScriptAction> makeCall(const ScriptActionSpec& entry, std::strin
   return std::make_unique<CallAction>(*path, *type, *m, std::move(arg));
 }
 
-std::unique_ptr<ScriptAction> makeQuit(const ScriptActionSpec& entry, std::string& error) {
+std::unique_ptr<ScriptAction> makeQuit(const ScriptActionEntry& entry, std::string& error) {
   if (entry.text("quit") != "true") {
     error = "write 'quit: true'";
     return nullptr;
@@ -207,14 +207,14 @@ SceneError scriptError(const std::string& file, const YAML::Mark& mark, std::str
 
 }  // namespace
 
-std::optional<std::string> ScriptActionSpec::text(const std::string& key) const {
+std::optional<std::string> ScriptActionEntry::text(const std::string& key) const {
   auto it = values_.find(key);
   if (it == values_.end()) return std::nullopt;
   used_.insert(key);
   return it->second;
 }
 
-std::optional<double> ScriptActionSpec::number(const std::string& key) const {
+std::optional<double> ScriptActionEntry::number(const std::string& key) const {
   const auto t = text(key);
   double v = 0.0;
   if (!t || !data::parseDouble(*t, v) || !std::isfinite(v)) return std::nullopt;
@@ -246,7 +246,7 @@ std::optional<SceneError> ScriptRunner::parse(const std::string& text, const std
   for (const YAML::Node& node : root["actions"]) {
     const YAML::Mark mark = node.Mark();
     if (!node.IsMap()) return scriptError(file, mark, "an action is a map with 'at' and one action kind");
-    ScriptActionSpec entry;
+    ScriptActionEntry entry;
     entry.line_ = mark.line + 1;
     for (const auto& kv : node) {
       if (!kv.first.IsScalar() || !kv.second.IsScalar()) {

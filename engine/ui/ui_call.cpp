@@ -5,19 +5,6 @@
 
 namespace engine::ui {
 
-namespace {
-
-bool isOrDerives(const TypeRegistry& r, const TypeInfo& info, std::string_view name, int depth = 0) {
-  if (info.name == name) return true;
-  if (depth > 16) return false;
-  for (std::type_index b : info.bases) {
-    if (const TypeInfo* base = r.find(b); base && isOrDerives(r, *base, name, depth + 1)) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 bool UiCall::invoke(std::string_view owner, const float* dynamicFloat) const {
   if (empty()) return false;
   GameObject* go = target.get();
@@ -26,8 +13,9 @@ bool UiCall::invoke(std::string_view owner, const float* dynamicFloat) const {
     return false;
   }
   const TypeRegistry& r = registry();
+  const TypeInfo* wanted = r.find(type);
   for (const auto& c : go->components()) {
-    if (c->destroyRequested() || !c->typeInfo() || !isOrDerives(r, *c->typeInfo(), type)) continue;
+    if (c->destroyRequested() || !r.derivesFrom(c->typeInfo(), wanted)) continue;
     const MethodInfo* m = r.findMethod(*c->typeInfo(), method);
     if (!m) break;
     MethodArg arg;
