@@ -159,6 +159,11 @@ void World::disableBehaviour(Behaviour& b) {
 }
 
 void World::destroy(GameObject& object, double delay) {
+  // Templates live as long as the world: asset references to them do not keep them alive.
+  if (object.isTemplate_) {
+    Log::error("Destroy: " + object.name() + " is a template and stays");
+    return;
+  }
   if (delay > 0.0) {
     delayedDestroys_.push_back({Ref<GameObject>(object), time_.time + delay});
     return;

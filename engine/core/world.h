@@ -78,6 +78,7 @@ class World {
                           Transform* parent = nullptr);
   GameObject& instantiate(const GameObject& original, Transform* parent = nullptr);
   /// Marks for destruction at the end of this frame, or after delay seconds of game time.
+  /// Templates are never destroyed before the world (an error is logged).
   void destroy(GameObject& object, double delay = 0.0);
   void destroy(Component& component);
   /// Keeps a root object (and its children) across scene loads.

@@ -67,6 +67,12 @@ TEST(Objects, InstantiateCopiesTheTreeAndRemapsInnerReferences) {
   EXPECT_EQ(copied->parts[1].get(), &anchor);
   EXPECT_NEAR(copied->tip->transform().position().x, 5.0f, 1e-4f);
   EXPECT_NEAR(copied->tip->transform().position().y, 4.0f, 1e-4f);
+
+  // Templates outlive every copy: destroying one is refused, so copies made later still work.
+  w.world.destroy(tmpl);
+  w.step();
+  EXPECT_EQ(w.log.lines().back().level, engine::LogLevel::Error);
+  EXPECT_NE(w.world.instantiate(tmpl, {0, 0, 0}, engine::Quat(1, 0, 0, 0)).getComponent<Hook>(), nullptr);
 }
 
 TEST(Objects, ReferencesToDestroyedComponentsAndChildrenReadEmpty) {
