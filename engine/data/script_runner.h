@@ -31,7 +31,7 @@
 namespace engine {
 
 /// The keys and plain values of one action as written in the script.
-class ScriptActionSpec {
+class ScriptActionEntry {
  public:
   int line() const { return line_; }
   double at() const { return at_; }
@@ -65,7 +65,7 @@ class ScriptAction {
 };
 
 /// Makes an action from its script entry, or sets `error` (the runner adds file and line).
-using ScriptActionFactory = std::function<std::unique_ptr<ScriptAction>(const ScriptActionSpec&, std::string& error)>;
+using ScriptActionFactory = std::function<std::unique_ptr<ScriptAction>(const ScriptActionEntry&, std::string& error)>;
 
 /// Registers (or replaces) the action kind named by key `kind`.
 void registerScriptAction(const std::string& kind, ScriptActionFactory factory);

@@ -88,7 +88,7 @@ class PressAction final : public ScriptAction {
 }  // namespace
 
 void registerPressAction() {
-  registerScriptAction("press", [](const ScriptActionSpec& entry, std::string& error) -> std::unique_ptr<ScriptAction> {
+  registerScriptAction("press", [](const ScriptActionEntry& entry, std::string& error) -> std::unique_ptr<ScriptAction> {
     const std::string path = entry.text("press").value_or("");
     if (path.empty() || path.front() != '/') {
       error = "press takes an object path such as /Canvas/btnPlay";

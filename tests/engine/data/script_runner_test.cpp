@@ -141,7 +141,7 @@ TEST(ScriptRunner, ModulesAddActionKinds) {
       return true;
     }
   };
-  engine::registerScriptAction("shout", [](const engine::ScriptActionSpec& entry, std::string&) {
+  engine::registerScriptAction("shout", [](const engine::ScriptActionEntry& entry, std::string&) {
     auto a = std::make_unique<Shout>();
     a->text = *entry.text("shout");
     return a;
