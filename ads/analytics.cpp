@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/paths.h"
 #include "engine/platform/settings.h"
 
 #include <chrono>
@@ -52,18 +53,7 @@ Analytics::Analytics(const std::filesystem::path& file) : file_(file) {
   if (!out_) engine::Log::error("analytics: cannot write " + file.string());
 }
 
-std::filesystem::path Analytics::defaultFile() {
-  // XDG: a variable that is empty or not an absolute path is ignored.
-  std::filesystem::path base;
-  if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state && std::filesystem::path(state).is_absolute()) {
-    base = state;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    base = std::filesystem::path(home) / ".local" / "state";
-  } else {
-    base = std::filesystem::temp_directory_path();
-  }
-  return base / "rebuild-city" / "analytics.jsonl";
-}
+std::filesystem::path Analytics::defaultFile() { return engine::paths::stateDir() / "analytics.jsonl"; }
 
 Analytics& Analytics::of(engine::World& world) {
   if (Analytics* a = world.get<Analytics>()) return *a;

@@ -4,6 +4,7 @@
 //
 //   store          $XDG_DATA_HOME/rebuild-city/prefs.sqlite    (~/.local/share/... when unset)
 //   user settings  $XDG_CONFIG_HOME/rebuild-city/settings.yaml (~/.config/... when unset)
+//   analytics      $XDG_STATE_HOME/rebuild-city/analytics.jsonl (~/.local/state/... when unset)
 //   game root      $RC_GAME_ROOT, else the source folder the game was built from
 //
 // An XDG variable that is empty or not an absolute path is ignored, as the XDG rules say.
@@ -16,6 +17,8 @@ namespace engine::paths {
 std::filesystem::path dataDir();
 /// $XDG_CONFIG_HOME/rebuild-city, or ~/.config/rebuild-city.
 std::filesystem::path configDir();
+/// $XDG_STATE_HOME/rebuild-city, or ~/.local/state/rebuild-city (logs, analytics).
+std::filesystem::path stateDir();
 /// The player's key-value store when no --prefs FILE is given.
 std::filesystem::path defaultStoreFile();
 /// The player's settings file when no --settings FILE is given.
