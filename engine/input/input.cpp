@@ -1,8 +1,16 @@
 #include "engine/input/input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
+
+float shapeStickValue(float value, float deadZone, bool digital) {
+  const float dz = std::clamp(deadZone, 0.0f, 0.99f);
+  if (!(std::abs(value) >= dz)) return 0.0f;  // also NaN
+  if (digital) return value < 0.0f ? -1.0f : 1.0f;
+  return std::clamp(std::copysign((std::abs(value) - dz) / (1.0f - dz), value), -1.0f, 1.0f);
+}
 
 float Input::axis(std::string_view name) const {
   auto it = axes_.find(name);

@@ -32,6 +32,10 @@ struct ZoomEvent {
   float amount = 0.0f;
 };
 
+/// A stick value after its dead zone: 0 inside it, rescaled to [-1, 1] outside it, or exactly
+/// -1 / +1 when digital (what the joint machines need). Used by on-screen sticks and gamepads.
+float shapeStickValue(float value, float deadZone, bool digital);
+
 class Input {
  public:
   // Reading.

@@ -51,20 +51,7 @@ void Joystick::moveTo(const UiPointer& p) {
     if (Transform* parent = k->transform().parent()) unitPx = p.ui->pixelsPerUnit(parent->gameObject()).value_or(Vec2(1.0f));
     k->anchoredPosition = v * radiusPx / glm::max(glm::abs(unitPx), Vec2(1e-6f));
   }
-  Vec2 out = v;
-  for (int axis = 0; axis < 2; ++axis) {
-    float a = out[axis];
-    const float dz = std::clamp(deadZone, 0.0f, 0.99f);
-    if (std::abs(a) < dz) {
-      a = 0.0f;
-    } else if (digital) {
-      a = a < 0.0f ? -1.0f : 1.0f;
-    } else {
-      a = std::copysign((std::abs(a) - dz) / (1.0f - dz), a);
-    }
-    out[axis] = std::clamp(a, -1.0f, 1.0f);
-  }
-  feed(out);
+  feed({shapeStickValue(v.x, deadZone, digital), shapeStickValue(v.y, deadZone, digital)});
 }
 
 void Joystick::release() {

@@ -102,15 +102,7 @@ void SdlInputPump::padAxis(int axis, float value) {
   const float dz = std::clamp(bindings_.deadZone, 0.0f, 0.95f);
   for (const InputBinding& b : bindings_.entries()) {
     if (b.source != InputBinding::Source::PadAxis || static_cast<int>(b.padAxis) != axis || b.axis.empty()) continue;
-    float v = b.invert ? -value : value;
-    if (std::abs(v) < dz) {
-      v = 0.0f;
-    } else if (b.digital) {
-      v = v < 0.0f ? -1.0f : 1.0f;
-    } else {
-      v = std::copysign((std::abs(v) - dz) / (1.0f - dz), v);
-    }
-    input_.setAxis(b.axis, &b, std::clamp(v, -1.0f, 1.0f));
+    input_.setAxis(b.axis, &b, shapeStickValue(b.invert ? -value : value, dz, b.digital));
   }
 }
 

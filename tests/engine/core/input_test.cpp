@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 TEST(Input, AxesSumTheirSourcesAndReadZeroWhenUnfed) {
@@ -38,6 +40,23 @@ TEST(Input, KeysGoDownForOneFrame) {
   EXPECT_FALSE(in.key(engine::Key::Alpha0));
   EXPECT_EQ(engine::keyFromName("Alpha7"), engine::Key::Alpha7);
   EXPECT_EQ(engine::keyName(engine::Key::Escape), "Escape");
+}
+
+TEST(Input, StickValuesPassTheirDeadZone) {
+  struct Case {
+    float value, deadZone;
+    bool digital;
+    float expected;
+  };
+  const Case cases[] = {
+      {0.1f, 0.25f, false, 0.0f},  {0.25f, 0.25f, false, 0.0f}, {0.625f, 0.25f, false, 0.5f},
+      {-1.0f, 0.25f, false, -1.0f}, {1.5f, 0.25f, false, 1.0f},  {0.3f, 0.25f, true, 1.0f},
+      {-0.3f, 0.25f, true, -1.0f}, {0.2f, 0.25f, true, 0.0f},   {std::nanf(""), 0.25f, false, 0.0f},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FLOAT_EQ(engine::shapeStickValue(c.value, c.deadZone, c.digital), c.expected)
+        << c.value << " dz " << c.deadZone << (c.digital ? " digital" : "");
+  }
 }
 
 }  // namespace
