@@ -80,7 +80,7 @@ class PromoMenuScene : public ::testing::Test {
     settings.set("hosts.ads_switch", server.base(), "test", error);
     w.world.provide(settings);
     w.world.provide(app);
-    client = &w.world.addSystem<engine::HttpClient>(promo_testing::shortLimits());
+    client = &w.world.addSystem<engine::HttpClient>(promo_testing::shortFetchLimits());
     engine::registerUiTypes(engine::registry());
     ads::registerFeedTypes(engine::registry());
     auto files = engine::memorySceneFiles({{"build.yaml", "scenes:\n  - MainMenu\n  - LevelSelection\n"},

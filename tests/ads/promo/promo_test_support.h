@@ -6,6 +6,7 @@
 #include "engine/net/http_client.h"
 #include "engine/platform/app_services.h"
 #include "engine/platform/settings.h"
+#include "tests/support/fetch_limits.h"
 #include "tests/support/test_world.h"
 #include "tools/feed_server/feed_server.h"
 
@@ -17,15 +18,7 @@
 
 namespace promo_testing {
 
-inline engine::FetchLimits shortLimits() {
-  engine::FetchLimits l;
-  l.connectTimeoutMs = 2000;
-  l.totalTimeoutMs = 6000;
-  l.lowSpeedBytesPerSecond = 100;
-  l.lowSpeedSeconds = 1;
-  l.maxRedirects = 3;
-  return l;
-}
+using testing_support::shortFetchLimits;
 
 /// Records the pages the game asks the browser to open.
 class RecordingOpener final : public engine::UrlOpener {
@@ -69,7 +62,7 @@ class PromoWorld : public ::testing::Test {
     ASSERT_TRUE(server.start());
     platform = std::make_unique<Platform>(server, opened);
     platform->provideTo(w.world);
-    client = &w.world.addSystem<engine::HttpClient>(shortLimits());
+    client = &w.world.addSystem<engine::HttpClient>(shortFetchLimits());
   }
 
   /// Steps frames until no fetch is in flight for a few frames in a row (bounded in real time).

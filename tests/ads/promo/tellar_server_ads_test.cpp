@@ -48,7 +48,7 @@ TEST_F(TellarServerAdsTest, OnlyTheExactWordFalseSwitchesAdsOff) {
     TellarServerAds::pickGame = 0.0;
     testing_support::TestWorld fresh;
     platform->provideTo(fresh.world);
-    fresh.world.addSystem<engine::HttpClient>(promo_testing::shortLimits());
+    fresh.world.addSystem<engine::HttpClient>(promo_testing::shortFetchLimits());
     server.setBody(FeedServer::kAdSwitch, "<games><count id=\"1\"/>" + game(1, kApp, value) + "</games>");
     auto* ads = fresh.world.createObject("TellarServerAds").addComponent<TellarServerAds>();
     for (int i = 0; i < 2000 && !fresh.log.contains("Bundle Identifier matched"); ++i) {
@@ -126,7 +126,7 @@ TEST_F(TellarServerAdsTest, BrokenDocumentsLeaveAdsOn) {
     TellarServerAds::pickGame = 0.0;
     testing_support::TestWorld fresh;
     platform->provideTo(fresh.world);
-    auto& c2 = fresh.world.addSystem<engine::HttpClient>(promo_testing::shortLimits());
+    auto& c2 = fresh.world.addSystem<engine::HttpClient>(promo_testing::shortFetchLimits());
     server.setBody(FeedServer::kAdSwitch, c.text);
     const int before = server.hits(FeedServer::kAdSwitch);
     auto* ads = fresh.world.createObject("TellarServerAds").addComponent<TellarServerAds>();

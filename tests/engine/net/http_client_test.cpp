@@ -1,6 +1,7 @@
 // Fetches against a loopback feed server started by each test: the good answers, and a table of
 // hostile ones that must each end in an error text without a crash or a stalled frame.
 #include "engine/net/http_client.h"
+#include "tests/support/fetch_limits.h"
 #include "tests/support/test_world.h"
 #include "tools/feed_server/feed_server.h"
 
@@ -19,16 +20,6 @@ namespace {
 using feed_server::Fault;
 using feed_server::FeedServer;
 using Clock = std::chrono::steady_clock;
-
-engine::FetchLimits testLimits() {
-  engine::FetchLimits l;
-  l.connectTimeoutMs = 2000;
-  l.totalTimeoutMs = 6000;
-  l.lowSpeedBytesPerSecond = 100;
-  l.lowSpeedSeconds = 1;
-  l.maxRedirects = 3;
-  return l;
-}
 
 struct Waited {
   bool finished = false;
@@ -53,7 +44,7 @@ class HttpClientTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(server.start()); }
   FeedServer server;
-  engine::HttpClient client{testLimits()};
+  engine::HttpClient client{testing_support::shortFetchLimits()};
 };
 
 TEST_F(HttpClientTest, FetchesTextWithFullProgress) {
@@ -184,7 +175,7 @@ TEST(HttpClientSilentPeer, TimesOutWithoutStallingFrames) {
   ASSERT_EQ(::listen(fd, 4), 0);
   socklen_t len = sizeof addr;
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  engine::HttpClient client{testLimits()};
+  engine::HttpClient client{testing_support::shortFetchLimits()};
   auto f = client.fetchText("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/Ads_iOS.xml");
   const Waited w = pollUntilDone(client, f);
   ::close(fd);
