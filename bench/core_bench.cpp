@@ -20,13 +20,18 @@ struct Sleeper : engine::Behaviour {
 
 void makeWorld(engine::World& w) { w.createScene("Bench"); }
 
+/// Times whole frames of a world that is already filled (after one frame to start everything).
+void timeFrames(benchmark::State& state, engine::World& w, std::int64_t itemsPerFrame) {
+  w.frame(1.0 / 60.0);
+  for (auto _ : state) w.frame(1.0 / 60.0);
+  state.SetItemsProcessed(state.iterations() * itemsPerFrame);
+}
+
 void BM_FrameWith10kUpdates(benchmark::State& state) {
   engine::World w;
   makeWorld(w);
   for (int i = 0; i < kCount; ++i) w.createObject("s").addComponent<Spinner>();
-  w.frame(1.0 / 60.0);
-  for (auto _ : state) w.frame(1.0 / 60.0);
-  state.SetItemsProcessed(state.iterations() * kCount);
+  timeFrames(state, w, kCount);
 }
 BENCHMARK(BM_FrameWith10kUpdates)->Unit(benchmark::kMicrosecond);
 
@@ -34,8 +39,7 @@ void BM_FrameWith10kIdleComponents(benchmark::State& state) {
   engine::World w;
   makeWorld(w);
   for (int i = 0; i < kCount; ++i) w.createObject("i").addComponent<Idle>();
-  w.frame(1.0 / 60.0);
-  for (auto _ : state) w.frame(1.0 / 60.0);
+  timeFrames(state, w, kCount);
 }
 BENCHMARK(BM_FrameWith10kIdleComponents)->Unit(benchmark::kMicrosecond);
 
@@ -46,9 +50,7 @@ void BM_FrameWith10kWaitingRoutines(benchmark::State& state) {
     auto* s = w.createObject("r").addComponent<Sleeper>();
     s->startRoutine(s->sleep());
   }
-  w.frame(1.0 / 60.0);
-  for (auto _ : state) w.frame(1.0 / 60.0);
-  state.SetItemsProcessed(state.iterations() * kCount);
+  timeFrames(state, w, kCount);
 }
 BENCHMARK(BM_FrameWith10kWaitingRoutines)->Unit(benchmark::kMicrosecond);
 
@@ -58,9 +60,7 @@ void BM_FrameWith10kRunningTweens(benchmark::State& state) {
   std::vector<engine::GameObject*> objects;
   for (int i = 0; i < kCount; ++i) objects.push_back(&w.createObject("t"));
   for (auto* go : objects) engine::tweens::moveLocal(w, go->transform(), {1, 2, 3}, 1e9f);
-  w.frame(1.0 / 60.0);
-  for (auto _ : state) w.frame(1.0 / 60.0);
-  state.SetItemsProcessed(state.iterations() * kCount);
+  timeFrames(state, w, kCount);
 }
 BENCHMARK(BM_FrameWith10kRunningTweens)->Unit(benchmark::kMicrosecond);
 
