@@ -145,6 +145,7 @@ int runGame(const RunOptions& options) {
   {
     StopSignals signals;
     engine::World world;
+    world.random().reseed(options.seed);
     world.provide(settings);
     world.provide(services);
     world.addSystem<engine::AppServicesSystem>(services);

@@ -9,6 +9,10 @@
 #include "engine/render/render_types.h"
 #include "game/flow/flow_types.h"
 #include "game/flow/menu_types.h"
+#include "game/cameras/camera_types.h"
+#include "game/levels/level_types.h"
+#include "game/machines/machine_types.h"
+#include "game/tasks/task_types.h"
 #include "engine/ui/register_ui_types.h"
 
 // One include and one call per module that has component types.
@@ -28,6 +32,10 @@ void registerAllTypes(engine::TypeRegistry& registry) {
   ads::registerAdTypes(registry);
   game::registerFlowTypes(registry);
   game::registerMenuTypes(registry);
+  game::registerMachineTypes(registry);
+  game::registerCameraTypes(registry);
+  game::registerTaskTypes(registry);
+  game::registerLevelTypes(registry);
   (void)registry;
 }
 

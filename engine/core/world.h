@@ -24,6 +24,7 @@
 // and swept, so no list changes under a walk.
 
 #include "engine/core/game_object.h"
+#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/routines/invoker.h"
@@ -147,6 +148,8 @@ class World {
   float timeScale() const { return time_.timeScale; }
   void setTimeScale(float s) { time_.timeScale = s < 0.0f ? 0.0f : s; }
   Input& input() { return input_; }
+  /// The run's random source; the app seeds it from --seed before the first scene loads.
+  Random& random() { return random_; }
   RoutineScheduler& routines() { return routines_; }
   Invoker& invoker() { return invoker_; }
   TweenSystem& tweens() { return tweens_; }
@@ -240,6 +243,7 @@ class World {
   Time time_;
   double fixedAccumulator_ = 0.0;
   Input input_;
+  Random random_;
   RoutineScheduler routines_;
   Invoker invoker_;
   TweenSystem tweens_;

@@ -1,0 +1,12 @@
+#include "game/tasks/task_types.h"
+
+#include "engine/core/type_registry.h"
+
+namespace game {
+
+void registerTaskTypes(engine::TypeRegistry& registry) {
+  // One registerType line per component of this folder.
+  (void)registry;
+}
+
+}  // namespace game
