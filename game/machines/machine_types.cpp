@@ -5,12 +5,22 @@
 #include "game/machines/excavator_control.h"
 #include "game/machines/hook_detector.h"
 #include "game/machines/mobile_crane_controller.h"
+#include "game/machines/ponit.h"
 #include "game/machines/rope_controller.h"
+#include "game/machines/ship_bobble.h"
+#include "game/machines/ship_controller.h"
+#include "game/machines/ship_tilt.h"
+#include "game/machines/wheel_mover.h"
 
 namespace game {
 
 void registerMachineTypes(engine::TypeRegistry& registry) {
   // One registerType line per component of this folder.
+  ShipController::registerType(registry);
+  ShipBobble::registerType(registry);
+  ShipTilt::registerType(registry);
+  WheelMover::registerType(registry);
+  Ponit::registerType(registry);
   ExcavatorControl::registerType(registry);
   MobileCraneController::registerType(registry);
   CursorController::registerType(registry);
