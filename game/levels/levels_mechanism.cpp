@@ -9,7 +9,7 @@
 #include "game/cameras/lookat_targ.h"
 #include "game/flow/preferences.h"
 #include "game/levels/auto_type2.h"
-#include "game/levels/ship_input.h"
+#include "game/machines/ship_controller.h"
 
 #include <string>
 
@@ -221,7 +221,11 @@ void LevelsMechanism::giveShipControl() {
     missing("Ship");
     return;
   }
-  if (!setShipControlledByInput(*Ship, true)) missing("Ship", "has no ShipController");
+  if (auto* ship = Ship->getComponent<ShipController>()) {
+    ship->controlledByInput = true;
+  } else {
+    missing("Ship", "has no ShipController");
+  }
 }
 
 void LevelsMechanism::aimPointer(const engine::Ref<engine::GameObject>& object, const char* field) {

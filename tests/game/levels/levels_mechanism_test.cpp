@@ -6,7 +6,7 @@
 #include "engine/physics/car_controller.h"
 #include "engine/render/orbit_camera_rig.h"
 #include "game/cameras/lookat_targ.h"
-#include "game/levels/ship_input.h"
+#include "game/machines/ship_controller.h"
 
 #include <set>
 #include <vector>
@@ -14,22 +14,8 @@
 namespace levels_test {
 namespace {
 
-// Until the machines register the real ship, the fixture's ship is a stand-in with the one
-// field the level setup switches.
-struct StandInShip final : engine::Behaviour {
-  bool controlledByInput = false;
-};
-
 bool shipControlled(engine::GameObject& ship) {
-  const engine::TypeRegistry& types = engine::registry();
-  for (const auto& c : ship.components()) {
-    if (!c->typeInfo() || c->typeInfo()->name != "ShipController") continue;
-    for (const engine::FieldInfo* f : types.allFields(*c->typeInfo())) {
-      if (f->name == "controlledByInput") return *static_cast<bool*>(f->address(c->typeInfo()->self(c.get())));
-    }
-  }
-  ADD_FAILURE() << "the ship has no controlledByInput";
-  return false;
+  return ship.getComponent<game::ShipController>()->controlledByInput;
 }
 
 const char* const kImages[] = {"/Canvas/GasBtn",      "/Canvas/RevBtn",     "/Canvas/RightBtn",
@@ -40,12 +26,6 @@ const char* const kSliderParts[] = {"/Canvas/SliderBG/FillArea", "/Canvas/Slider
 
 class LevelsMechanismTest : public LevelsTest {
  protected:
-  LevelsMechanismTest() {
-    if (!engine::registry().find("ShipController")) {
-      engine::registry().add<StandInShip>("ShipController").field("controlledByInput", &StandInShip::controlledByInput);
-    }
-  }
-
   std::set<std::string> enabledImages(testing_support::TestWorld& tw) {
     std::set<std::string> on;
     for (const char* path : kImages) {
