@@ -4,7 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/routines/tween.h"
+#include "engine/core/tween.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
-#include "engine/routines/tween.h"
+#include "engine/core/tween.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
-#include "engine/routines/tween.h"
+#include "engine/core/tween.h"
 
 namespace game {
 
