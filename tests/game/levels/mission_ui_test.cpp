@@ -3,7 +3,7 @@
 #include "tests/game/levels/levels_fixture.h"
 
 #include "engine/core/world.h"
-#include "engine/routines/routine.h"
+#include "engine/core/routine.h"
 #include "engine/ui/text.h"
 #include "game/flow/count_down_timer.h"
 #include "game/flow/game_manager.h"
