@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
 namespace {
 
 TEST(CraneSandbox, TheHookHangsUnderTheBoomTip) {
@@ -17,9 +22,40 @@ TEST(CraneSandbox, TheHookHangsUnderTheBoomTip) {
   const engine::Vec3 hook = s.position("/Crane/Hook");
   EXPECT_NEAR(hook.x, tip.x, 0.05f);
   EXPECT_NEAR(hook.z, tip.z, 0.05f);
-  EXPECT_NEAR(tip.y - hook.y, 4.0f, 0.1f);
+  EXPECT_NEAR(tip.y - hook.y, 3.0f, 0.1f);  // the rope's length
   auto* guide = s.object("/Crane/Hook").getComponent<game::HookDropGuide>();
   EXPECT_NEAR(guide->dropDistance(), hook.y, 0.05f);
+}
+
+}  // namespace
+
+namespace {
+
+std::string scriptFile(const std::string& relative) {
+  const char* root = std::getenv("RC_SOURCE_DIR");
+  std::ifstream in(std::string(root ? root : ".") + "/" + relative);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(CraneSandbox, TheScriptedRunPicksLoadOneUpAndLiftsIt) {
+  // The same script the headless command line plays, at its default frame time.
+  testing_support::Sandbox s;
+  ASSERT_TRUE(s.load("sandbox/crane"));
+  const float restY = s.position("/Load1").y;
+  s.script(scriptFile("tests/e2e/crane/pick_up.yaml"));
+  s.advance(5.6);
+  engine::GameObject* load = s.world.find("/Crane/Hook/Load1");
+  ASSERT_NE(load, nullptr) << "Load1 hangs on the hook";
+  EXPECT_TRUE(load->getComponent<game::HookDetector>()->picked());
+  EXPECT_FALSE(s.object("/Crane/Hook/Load1/Marker").activeSelf());
+  EXPECT_TRUE(s.object("/Load2/Marker").activeSelf()) << "the other loads stay where they are";
+  const float caughtY = load->transform().position().y;
+  s.advance(2.5);
+  EXPECT_GT(load->transform().position().y, caughtY + 1.8f) << "lifted";
+  EXPECT_GT(load->transform().position().y, restY + 1.0f);
+  EXPECT_GT(s.log.count("Rope Up"), 100u);
 }
 
 }  // namespace
