@@ -1,7 +1,12 @@
 #include "game/machines/machine_types.h"
 
 #include "engine/core/type_registry.h"
+#include "game/machines/cursor_controller.h"
+#include "game/machines/excavator_control.h"
+#include "game/machines/hook_detector.h"
+#include "game/machines/mobile_crane_controller.h"
 #include "game/machines/ponit.h"
+#include "game/machines/rope_controller.h"
 #include "game/machines/ship_bobble.h"
 #include "game/machines/ship_controller.h"
 #include "game/machines/ship_tilt.h"
@@ -16,6 +21,11 @@ void registerMachineTypes(engine::TypeRegistry& registry) {
   ShipTilt::registerType(registry);
   WheelMover::registerType(registry);
   Ponit::registerType(registry);
+  ExcavatorControl::registerType(registry);
+  MobileCraneController::registerType(registry);
+  CursorController::registerType(registry);
+  RopeController::registerType(registry);
+  HookDetector::registerType(registry);
 }
 
 }  // namespace game

@@ -1,0 +1,72 @@
+#include "game/machines/excavator_control.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/type_registry.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "game/machines/joint_law.h"
+
+namespace game {
+
+bool ExcavatorControl::referencesSet() {
+  const std::string missing = missingReferences(
+      {{"body", bool(body)}, {"lBow", bool(lBow)}, {"arm", bool(arm)}, {"hand", bool(hand)}});
+  if (missing.empty()) return true;
+  if (!reported_) {
+    reported_ = true;
+    engine::Log::error("ExcavatorControl on " + gameObject().path() + ": " + missing + " not set; the excavator stays still");
+  }
+  return false;
+}
+
+void ExcavatorControl::fixedUpdate() {
+  engine::Input& input = world().input();
+  StateBody = jointCommand(input.axis("ExcvatorBody"));
+  StateLBow = jointCommand(input.axis("ExcvatorArm"));
+  StateArm = jointCommand(input.axis("ExcvatorForeArm"));
+  StateHand = jointCommand(input.axis("ExcvatorHand"));
+  if (!referencesSet()) return;
+  stepJoint(*body, JointAxis::Y, StateBody, minBody, maxBody, bodyvalue, angle);
+  stepJoint(*lBow, JointAxis::Z, StateLBow, minLBow, maxLBow, value, angle);
+  stepJoint(*arm, JointAxis::Z, StateArm, minArm, maxArm, value, angle);
+  stepJoint(*hand, JointAxis::Z, StateHand, minHand, maxHand, value, angle);
+}
+
+engine::Routine ExcavatorControl::EnableCollider() {
+  co_await engine::WaitSeconds{5.0};
+  engine::BoxCollider* box = hand ? hand->gameObject().getComponent<engine::BoxCollider>() : nullptr;
+  if (!box) {
+    engine::Log::error("ExcavatorControl on " + gameObject().path() + ": hand has no box collider to switch on");
+    co_return;
+  }
+  box->setEnabled(true);
+}
+
+void ExcavatorControl::registerType(engine::TypeRegistry& registry) {
+  registry.add<ExcavatorControl>("ExcavatorControl")
+      .field("body", &ExcavatorControl::body)
+      .field("lBow", &ExcavatorControl::lBow)
+      .field("arm", &ExcavatorControl::arm)
+      .field("hand", &ExcavatorControl::hand)
+      .field("minBody", &ExcavatorControl::minBody)
+      .field("maxBody", &ExcavatorControl::maxBody)
+      .field("minLBow", &ExcavatorControl::minLBow)
+      .field("maxLBow", &ExcavatorControl::maxLBow)
+      .field("minArm", &ExcavatorControl::minArm)
+      .field("maxArm", &ExcavatorControl::maxArm)
+      .field("minHand", &ExcavatorControl::minHand)
+      .field("maxHand", &ExcavatorControl::maxHand)
+      .field("StateBody", &ExcavatorControl::StateBody)
+      .field("StateLBow", &ExcavatorControl::StateLBow)
+      .field("StateArm", &ExcavatorControl::StateArm)
+      .field("StateHand", &ExcavatorControl::StateHand)
+      .field("bodyClip", &ExcavatorControl::bodyClip)
+      .field("audBody", &ExcavatorControl::audBody)
+      .field("value", &ExcavatorControl::value)
+      .field("bodyvalue", &ExcavatorControl::bodyvalue)
+      .method("EnableCollider", &ExcavatorControl::startEnableCollider);
+}
+
+}  // namespace game

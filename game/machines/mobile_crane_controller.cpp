@@ -1,0 +1,76 @@
+#include "game/machines/mobile_crane_controller.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
+#include "engine/core/world.h"
+#include "game/machines/joint_law.h"
+
+namespace game {
+
+bool MobileCraneController::referencesSet() {
+  const std::string missing = missingReferences({{"body", bool(body)},
+                                                 {"arm", bool(arm)},
+                                                 {"LengthArm", bool(LengthArm)},
+                                                 {"LengthForeArm", bool(LengthForeArm)}});
+  if (missing.empty()) return true;
+  if (!reported_) {
+    reported_ = true;
+    engine::Log::error("MobileCraneController on " + gameObject().path() + ": " + missing +
+                       " not set; the crane stays still");
+  }
+  return false;
+}
+
+void MobileCraneController::fixedUpdate() {
+  engine::Input& input = world().input();
+  StateBody = jointCommand(input.axis("ExcvatorBody"));
+  StateArm = jointCommand(input.axis("ExcvatorForeArm"));
+  StateLengthArm = jointCommand(input.axis("craneArm"));
+  if (!referencesSet()) return;
+  stepJoint(*body, JointAxis::Y, StateBody, minBody, maxBody, bodyvalue, angle);
+  stepJoint(*arm, JointAxis::X, StateArm, minArm, maxArm, value, angle);
+  telescope();
+}
+
+void MobileCraneController::telescope() {
+  // The move is along the section's own z in world units; the test reads its local z. Both
+  // agree because the sections are authored parallel to, and unscaled in, their parents.
+  const engine::Vec3 out(0.0f, 0.0f, -kTelescopeStep);
+  if (StateLengthArm == 1) {
+    if (LengthArm->localPosition().z > kTelescopeTravel) {
+      LengthArm->translate(out);
+    } else if (LengthForeArm->localPosition().z > kTelescopeTravel) {
+      LengthForeArm->translate(out);
+    }
+  } else if (StateLengthArm == -1) {
+    if (LengthForeArm->localPosition().z < 0.0f) {
+      LengthForeArm->translate(-out);
+    } else if (LengthArm->localPosition().z < 0.0f) {
+      LengthArm->translate(-out);
+    }
+  }
+}
+
+void MobileCraneController::registerType(engine::TypeRegistry& registry) {
+  registry.add<MobileCraneController>("MobileCraneController")
+      .field("body", &MobileCraneController::body)
+      .field("arm", &MobileCraneController::arm)
+      .field("LengthArm", &MobileCraneController::LengthArm)
+      .field("LengthForeArm", &MobileCraneController::LengthForeArm)
+      .field("minBody", &MobileCraneController::minBody)
+      .field("maxBody", &MobileCraneController::maxBody)
+      .field("minArm", &MobileCraneController::minArm)
+      .field("maxArm", &MobileCraneController::maxArm)
+      .field("StateBody", &MobileCraneController::StateBody)
+      .field("StateArm", &MobileCraneController::StateArm)
+      .field("StateLengthArm", &MobileCraneController::StateLengthArm)
+      .field("bodyClip", &MobileCraneController::bodyClip)
+      .field("audBody", &MobileCraneController::audBody)
+      .field("value", &MobileCraneController::value)
+      .field("bodyvalue", &MobileCraneController::bodyvalue);
+}
+
+}  // namespace game
