@@ -2,10 +2,12 @@
 
 #include "engine/core/type_registry.h"
 #include "game/machines/cursor_controller.h"
+#include "game/machines/engine_sound.h"
 #include "game/machines/excavator_control.h"
 #include "game/machines/hook_detector.h"
 #include "game/machines/mobile_crane_controller.h"
 #include "game/machines/ponit.h"
+#include "game/machines/rolling_drum.h"
 #include "game/machines/rope_controller.h"
 #include "game/machines/ship_bobble.h"
 #include "game/machines/ship_controller.h"
@@ -21,6 +23,8 @@ void registerMachineTypes(engine::TypeRegistry& registry) {
   ShipTilt::registerType(registry);
   WheelMover::registerType(registry);
   Ponit::registerType(registry);
+  EngineSound::registerType(registry);
+  RollingDrum::registerType(registry);
   ExcavatorControl::registerType(registry);
   MobileCraneController::registerType(registry);
   CursorController::registerType(registry);
