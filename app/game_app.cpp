@@ -2,6 +2,7 @@
 
 #include "app/modules.h"
 #include "app/register_types.h"
+#include "app/store_notice.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/type_registry.h"
@@ -12,6 +13,7 @@
 #include "engine/platform/paths.h"
 #include "engine/platform/settings.h"
 #include "engine/platform/url_opener.h"
+#include "engine/render/ui_draw_list.h"
 #include "engine/store/key_value_store.h"
 
 #include <atomic>
@@ -163,6 +165,8 @@ int runGame(const RunOptions& options) {
         break;
       }
     }
+    // Drawn over the UI, so added after every module.
+    if (world.get<engine::UiDrawList>()) world.addSystem<StoreNoticeSystem>(*store);
     if (exitCode == kExitOk) {
       // Without scenes in the build order the run plays an empty world.
       const bool haveScenes = !world.buildOrder().empty();
@@ -189,6 +193,7 @@ int runGame(const RunOptions& options) {
   }
 
   // The world is gone (its components may have written on their way out): keep what they wrote.
+  // Progress that could not be saved (a read-only store or folder) makes the run a failure.
   if (!store->commit()) exitCode = exitCode == kExitOk ? kExitFailure : exitCode;
   return exitCode;
 }

@@ -25,8 +25,9 @@ std::string shown(const engine::KeyValueStore::Value& value) {
 }  // namespace
 
 int runPrefs(const std::filesystem::path& file, const PrefsRequest& request) {
+  // A store that cannot be written is still read (list, get); a change to it fails at the
+  // commit, after the store's one line saying why.
   auto store = engine::KeyValueStore::open(file);
-  if (!store->persistent()) return kExitFailure;  // the store said why
 
   switch (request.action) {
     case PrefsAction::List:

@@ -21,6 +21,7 @@ namespace {
 
 constexpr std::int32_t kApplicationId = 0x52434B56;  // "RCKV"
 constexpr int kBusyTimeoutMs = 2000;
+constexpr const char* kReadOnlyFile = "the file is read-only";
 
 std::string errorText(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
@@ -38,7 +39,30 @@ struct Statement {
   Statement& operator=(const Statement&) = delete;
 };
 
-enum class OpenResult { Ok, BadFile, CannotOpen };
+enum class OpenResult { Ok, BadFile, ReadOnly, CannotOpen };
+
+/// The answer says the file, or the folder it lies in, cannot be written (as opposed to a
+/// busy or full disk, which a later commit may get past).
+bool isUnwritable(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM || primary == SQLITE_AUTH;
+}
+
+/// A path as the file part of an SQLite URI: '%', '?' and '#' escaped.
+std::string uriEscaped(const std::string& path) {
+  std::string out;
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += '%';
+      out += kHex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+      out += kHex[static_cast<unsigned char>(c) & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -48,6 +72,7 @@ struct KeyValueStore::Impl {
   std::map<std::string, Value, std::less<>> values;
   std::set<std::string, std::less<>> dirty;  // keys written or deleted since the last commit
   bool clearAll = false;                     // deleteAll since the last commit
+  std::string unwritable;                    // why nothing can be saved; empty while we can
 
   ~Impl() { sqlite3_close(db); }
 
@@ -56,43 +81,119 @@ struct KeyValueStore::Impl {
     return *rc == SQLITE_OK;
   }
 
-  /// Opens `path` (":memory:" for no file) and reads every value. On failure `why` says what.
-  OpenResult openFile(const std::string& path, std::string& why) {
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  /// Reads every value of the open database into `values`.
+  int readValues() {
+    int rc = SQLITE_OK;
+    Statement s(db, "SELECT key, value FROM kv", &rc);
     if (rc != SQLITE_OK) {
-      why = errorText(db);
-      sqlite3_close(db);
-      db = nullptr;
-      return OpenResult::CannotOpen;
+      // Our id but no table of ours: damaged beyond use.
+      return (rc & 0xff) == SQLITE_ERROR ? SQLITE_CORRUPT : rc;
     }
+    std::map<std::string, Value, std::less<>> read;
+    while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+      const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
+      const std::string key = k ? std::string(k, static_cast<std::size_t>(sqlite3_column_bytes(s.stmt, 0))) : "";
+      switch (sqlite3_column_type(s.stmt, 1)) {
+        case SQLITE_INTEGER: read[key] = static_cast<std::int64_t>(sqlite3_column_int64(s.stmt, 1)); break;
+        case SQLITE_TEXT: {
+          const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 1));
+          read[key] = std::string(t, static_cast<std::size_t>(sqlite3_column_bytes(s.stmt, 1)));
+          break;
+        }
+        default: break;  // other kinds are never written by us; leave them alone
+      }
+    }
+    if (rc != SQLITE_DONE) return rc;
+    values = std::move(read);
+    return SQLITE_OK;
+  }
+
+  void close() {
+    sqlite3_close(db);
+    db = nullptr;
+  }
+
+  /// Looks at an existing file without changing a byte of it: is it a store of ours, and
+  /// whole? Reads its values when it is. Another program's database is only ever read here.
+  OpenResult identify(const std::string& path, std::string& why) {
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK) rc = probe(why);
+    if ((rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_READONLY) {
+      // A WAL file in a folder we cannot write has no shared-memory file to read through;
+      // nothing can change it while we look, so read it as it lies.
+      close();
+      const std::string uri = "file:" + uriEscaped(path) + "?immutable=1";
+      rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+      if (rc == SQLITE_OK) rc = probe(why);
+    }
+    if (rc == SQLITE_OK) {
+      close();
+      return OpenResult::Ok;
+    }
+    if (why.empty()) why = errorText(db);
+    close();
+    return isBadFile(rc) ? OpenResult::BadFile : OpenResult::CannotOpen;
+  }
+
+  /// Checks the id, the integrity and the table of the open database and reads the values.
+  /// `why` is set for a foreign or damaged file.
+  int probe(std::string& why) {
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    auto fail = [&](int code) {
-      why = errorText(db);
-      const OpenResult r = isBadFile(code) ? OpenResult::BadFile : OpenResult::CannotOpen;
-      sqlite3_close(db);
-      db = nullptr;
-      return r;
-    };
-
-    if (!exec("PRAGMA journal_mode=WAL", &rc)) return fail(rc);
-    if (!exec("PRAGMA synchronous=FULL", &rc)) return fail(rc);
-
+    int rc = SQLITE_OK;
     std::int64_t appId = 0;
     std::int64_t objects = 0;
-    {
-      Statement s(db, "PRAGMA application_id", &rc);
-      if (rc != SQLITE_OK) return fail(rc);
-      rc = sqlite3_step(s.stmt);
-      if (rc != SQLITE_ROW) return fail(rc);
-      appId = sqlite3_column_int64(s.stmt, 0);
+    if (!queryInt("PRAGMA application_id", appId, rc)) return rc;
+    if (!queryInt("SELECT count(*) FROM sqlite_master", objects, rc)) return rc;
+    if (appId == 0 && objects == 0) return SQLITE_OK;  // an empty database: ours to take
+    if (appId != kApplicationId) {
+      why = "the file is not a store of this game";
+      return SQLITE_NOTADB;
     }
-    {
-      Statement s(db, "SELECT count(*) FROM sqlite_master", &rc);
-      if (rc != SQLITE_OK) return fail(rc);
-      rc = sqlite3_step(s.stmt);
-      if (rc != SQLITE_ROW) return fail(rc);
-      objects = sqlite3_column_int64(s.stmt, 0);
+    Statement s(db, "PRAGMA quick_check", &rc);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(s.stmt);
+    if (rc != SQLITE_ROW) return rc;
+    const auto* answer = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
+    if (!answer || std::string_view(answer) != "ok") {
+      why = answer ? answer : "integrity check failed";
+      return SQLITE_CORRUPT;
     }
+    return readValues();
+  }
+
+  bool queryInt(const char* sql, std::int64_t& out, int& rc) {
+    Statement s(db, sql, &rc);
+    if (rc != SQLITE_OK) return false;
+    rc = sqlite3_step(s.stmt);
+    if (rc != SQLITE_ROW) return false;
+    out = sqlite3_column_int64(s.stmt, 0);
+    rc = SQLITE_OK;
+    return true;
+  }
+
+  /// Opens `path` (":memory:" for no file) for writing, makes a new file ours and reads every
+  /// value. Only called on a file identify() accepted (or on none at all).
+  OpenResult openFile(const std::string& path, std::string& why) {
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    auto fail = [&](int code) {
+      why = errorText(db);
+      const OpenResult r = isBadFile(code) ? OpenResult::BadFile : isUnwritable(code) ? OpenResult::ReadOnly : OpenResult::CannotOpen;
+      close();
+      return r;
+    };
+    if (rc != SQLITE_OK) return fail(rc);
+    if (sqlite3_db_readonly(db, "main") == 1) {
+      why = kReadOnlyFile;
+      close();
+      return OpenResult::ReadOnly;
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (!exec("PRAGMA journal_mode=WAL", &rc)) return fail(rc);
+    if (!exec("PRAGMA synchronous=FULL", &rc)) return fail(rc);
+    std::int64_t appId = 0;
+    std::int64_t objects = 0;
+    if (!queryInt("PRAGMA application_id", appId, rc)) return fail(rc);
+    if (!queryInt("SELECT count(*) FROM sqlite_master", objects, rc)) return fail(rc);
     if (appId == 0 && objects == 0) {
       // A new (or empty) file: make it ours.
       const std::string init = "BEGIN IMMEDIATE;"
@@ -100,62 +201,38 @@ struct KeyValueStore::Impl {
                                "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
                                "COMMIT;";
       if (!exec(init.c_str(), &rc)) {
-        exec("ROLLBACK", &rc);
+        int ignored = SQLITE_OK;
+        exec("ROLLBACK", &ignored);
         return fail(rc);
       }
     } else if (appId != kApplicationId) {
+      // Changed under us since it was identified: still not ours to touch.
       why = "the file is not a store of this game";
-      sqlite3_close(db);
-      db = nullptr;
+      close();
       return OpenResult::BadFile;
-    } else {
-      Statement s(db, "PRAGMA quick_check", &rc);
-      if (rc != SQLITE_OK) return fail(rc);
-      rc = sqlite3_step(s.stmt);
-      if (rc != SQLITE_ROW) return fail(rc);
-      const auto* answer = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
-      if (!answer || std::string_view(answer) != "ok") {
-        why = answer ? answer : "integrity check failed";
-        sqlite3_close(db);
-        db = nullptr;
-        return OpenResult::BadFile;
-      }
     }
-
-    Statement s(db, "SELECT key, value FROM kv", &rc);
-    if (rc != SQLITE_OK) {
-      // Our id but no table of ours: damaged beyond use.
-      if ((rc & 0xff) == SQLITE_ERROR) rc = SQLITE_CORRUPT;
-      return fail(rc);
-    }
-    while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
-      const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
-      const std::string key = k ? std::string(k, static_cast<std::size_t>(sqlite3_column_bytes(s.stmt, 0))) : "";
-      switch (sqlite3_column_type(s.stmt, 1)) {
-        case SQLITE_INTEGER: values[key] = static_cast<std::int64_t>(sqlite3_column_int64(s.stmt, 1)); break;
-        case SQLITE_TEXT: {
-          const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 1));
-          values[key] = std::string(t, static_cast<std::size_t>(sqlite3_column_bytes(s.stmt, 1)));
-          break;
-        }
-        default: break;  // other kinds are never written by us; leave them alone
-      }
-    }
-    if (rc != SQLITE_DONE) {
-      values.clear();
-      return fail(rc);
-    }
+    rc = readValues();
+    if (rc != SQLITE_OK) return fail(rc);
     return OpenResult::Ok;
   }
 
-  bool writePending(std::string& why) {
+  /// Stops writing to the file for good: says why once, keeps every value and pending write.
+  void markUnwritable(std::string reason) {
+    unwritable = std::move(reason);
+    close();
+    Log::error("store: progress can't be saved: " + unwritable + "; the game goes on from what was stored and keeps new progress in memory only");
+  }
+
+  bool writePending(std::string& why, int& code) {
     int rc = SQLITE_OK;
     if (!exec("BEGIN IMMEDIATE", &rc)) {
       why = errorText(db);
+      code = rc;
       return false;
     }
     auto rollback = [&] {
       why = errorText(db);
+      code = sqlite3_extended_errcode(db);
       int ignored = SQLITE_OK;
       exec("ROLLBACK", &ignored);
       return false;
@@ -221,39 +298,56 @@ std::unique_ptr<KeyValueStore> KeyValueStore::inMemory() {
 
 std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::filesystem::path& file) {
   assert(!file.empty());
+  namespace fs = std::filesystem;
   std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
 
   auto impl = std::make_unique<Impl>();
   impl->file = file;
+  std::unique_ptr<KeyValueStore> store(new KeyValueStore(std::move(impl)));
+  Impl& in = *store->impl_;
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+
+  const fs::file_status status = fs::status(file, ec);
+  if (fs::exists(status) && !fs::is_regular_file(status)) {
+    in.markUnwritable(file.string() + (fs::is_directory(status) ? " is a folder" : " is not a regular file"));
+    return store;
+  }
+  const bool existed = fs::exists(status);
   std::string why;
-  OpenResult r = impl->openFile(file.string(), why);
+  // Look before touching: a file that is not ours is set aside exactly as it was.
+  OpenResult r = existed && fs::file_size(file, ec) > 0 ? in.identify(file.string(), why) : OpenResult::Ok;
+  if (r == OpenResult::CannotOpen) {
+    in.markUnwritable(file.string() + " cannot be read (" + why + ")");
+    return store;
+  }
   if (r == OpenResult::BadFile) {
-    const std::filesystem::path aside = asidePath(file);
-    std::filesystem::rename(file, aside, ec);
-    if (!ec) {
-      // The journal beside a bad file belongs to it; a fresh store must not replay it.
-      std::filesystem::path wal = file, walAside = aside, shm = file;
-      wal += "-wal";
-      walAside += "-wal";
-      shm += "-shm";
-      std::error_code ignored;
-      if (std::filesystem::exists(wal, ignored)) std::filesystem::rename(wal, walAside, ignored);
-      std::filesystem::remove(shm, ignored);
-      Log::error("store: " + file.string() + " is not a valid store (" + why + "); set aside as " +
-                 aside.string() + ", starting a fresh store");
-      r = impl->openFile(file.string(), why);
-    } else {
-      why += "; cannot set it aside: " + ec.message();
-      r = OpenResult::CannotOpen;
+    const fs::path aside = asidePath(file);
+    fs::rename(file, aside, ec);
+    if (ec) {
+      in.markUnwritable(file.string() + " is not a valid store (" + why + ") and cannot be set aside (" + ec.message() + ")");
+      return store;
     }
+    // The journal beside a bad file belongs to it; a fresh store must not replay it.
+    fs::path wal = file, walAside = aside, shm = file;
+    wal += "-wal";
+    walAside += "-wal";
+    shm += "-shm";
+    std::error_code ignored;
+    if (fs::exists(wal, ignored)) fs::rename(wal, walAside, ignored);
+    fs::remove(shm, ignored);
+    Log::error("store: " + file.string() + " is not a valid store (" + why + "); set aside as " + aside.string() +
+               ", starting a fresh store");
   }
-  if (r != OpenResult::Ok) {
-    Log::error("store: cannot open " + file.string() + " (" + why + "); progress is kept in memory only");
-    auto mem = inMemory();
-    return mem;
+  why.clear();
+  r = in.openFile(file.string(), why);
+  if (r == OpenResult::Ok) return store;
+  if (r == OpenResult::ReadOnly && existed && why == kReadOnlyFile) {
+    in.markUnwritable(file.string() + " is read-only");
+  } else {
+    in.markUnwritable("the folder " + folder.string() + " cannot be written (" + why + ")");
   }
-  return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
+  return store;
 }
 
 std::int32_t KeyValueStore::getInt(std::string_view key, std::int32_t defaultValue) const {
@@ -300,10 +394,18 @@ void KeyValueStore::deleteAll() {
 
 bool KeyValueStore::commit() {
   if (!hasPendingWrites()) return true;
-  if (!impl_->db) return true;  // memory only, nothing to write to
+  if (!impl_->unwritable.empty()) return false;  // said once, when it was found
+  if (!impl_->db) return true;                   // memory only, nothing to write to
   std::string why;
-  if (!impl_->writePending(why)) {
-    Log::error("store: commit failed: " + why);
+  int code = SQLITE_OK;
+  if (!impl_->writePending(why, code)) {
+    // A file or folder made read-only while the game runs is the same case as one found so
+    // at start: one line, and the progress stays in memory. Anything else may pass: retry.
+    if (isUnwritable(code)) {
+      impl_->markUnwritable(impl_->file.string() + " can no longer be written (" + why + ")");
+    } else {
+      Log::error("store: commit failed: " + why);
+    }
     return false;
   }
   impl_->dirty.clear();
@@ -322,7 +424,11 @@ std::vector<KeyValueStore::Entry> KeyValueStore::entries() const {
 
 const std::filesystem::path& KeyValueStore::file() const { return impl_->file; }
 
-bool KeyValueStore::persistent() const { return !impl_->file.empty(); }
+bool KeyValueStore::persistent() const { return !impl_->file.empty() && impl_->unwritable.empty(); }
+
+bool KeyValueStore::writable() const { return impl_->unwritable.empty(); }
+
+const std::string& KeyValueStore::unwritableReason() const { return impl_->unwritable; }
 
 KeyValueStore& KeyValueStore::current() {
   if (gCurrent) return *gCurrent;

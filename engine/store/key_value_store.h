@@ -40,9 +40,12 @@ class KeyValueStore {
   };
 
   /// Opens the store in this file, creating it and its folder when missing. A file that is not
-  /// a valid store is set aside as "<file>.bad" (or "<file>.bad.N") and a fresh one is started.
-  /// If no file can be opened there at all, logs an error and returns a store that keeps its
-  /// values in memory only (persistent() is false). Never returns null.
+  /// a valid store (another program's database included) is first looked at read-only, then
+  /// set aside unchanged as "<file>.bad" (or "<file>.bad.N"), and a fresh one is started.
+  /// A store that cannot be written (a read-only file or folder, a folder where the file
+  /// should be) is read as far as it can be and then kept in memory: reads see what it held,
+  /// writes stay in memory, commits return false, nothing on disk is changed, and one error
+  /// line says why (writable() is false). Never returns null.
   static std::unique_ptr<KeyValueStore> open(const std::filesystem::path& file);
   /// A store that lives in memory only (tests, tools).
   static std::unique_ptr<KeyValueStore> inMemory();
@@ -64,7 +67,8 @@ class KeyValueStore {
   void deleteAll();
 
   /// Writes the pending changes in one transaction. On failure logs one error line, keeps the
-  /// changes pending (a later commit retries them) and returns false.
+  /// changes pending (a later commit retries them) and returns false. A store that cannot be
+  /// written returns false while it has pending writes, without a further line.
   bool commit();
   bool hasPendingWrites() const;
 
@@ -72,7 +76,13 @@ class KeyValueStore {
   std::vector<Entry> entries() const;
   /// The file the store lives in; empty for an in-memory store.
   const std::filesystem::path& file() const;
+  /// True when commits reach the file.
   bool persistent() const;
+  /// False once the file or its folder turned out not to be writable; the store then plays on
+  /// from memory.
+  bool writable() const;
+  /// Why nothing can be saved ("/home/p/prefs.sqlite is read-only"); empty while writable.
+  const std::string& unwritableReason() const;
 
   /// The store the running game uses. If none was installed, a process-wide in-memory store
   /// is created on first use, so code that only reads and writes keys works in any test.

@@ -1,12 +1,22 @@
 #include "game/levels/level_types.h"
 
 #include "engine/core/type_registry.h"
+#include "game/levels/auto_type.h"
+#include "game/levels/auto_type2.h"
+#include "game/levels/levels_mechanism.h"
+#include "game/levels/mission_ui.h"
+#include "game/levels/starting_mechanism.h"
+#include "game/levels/ui_controller.h"
 
 namespace game {
 
 void registerLevelTypes(engine::TypeRegistry& registry) {
-  // One registerType line per component of this folder.
-  (void)registry;
+  LevelsMechanism::registerType(registry);
+  UIController::registerType(registry);
+  MissionUI::registerType(registry);
+  StartingMechanism::registerType(registry);
+  AutoType2::registerType(registry);
+  AutoType::registerType(registry);
 }
 
 }  // namespace game

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +36,73 @@ class Game : public ::testing::Test, protected rc_test::GameProcess {
 
   const fs::path dir_ = dir();
 };
+
+/// The game run as a player who owns the store's folder. Root writes any file whatever its
+/// mode, so then the game runs as the nobody account (setpriv, from util-linux).
+class PlayerGame : public ::testing::Test, protected rc_test::GameProcess {
+ protected:
+  static constexpr unsigned kNobody = 65534;
+  PlayerGame() : GameProcess("rc-player", rc_test::Streams::Separate, asRoot() ? "/usr/bin/setpriv" : RC_GAME_BINARY) {
+    fs::permissions(dir(), fs::perms::all);  // the game writes its log and XDG folders here
+  }
+  static bool asRoot() { return geteuid() == 0; }
+
+  Result play(std::vector<std::string> args) {
+    if (asRoot()) args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", RC_GAME_BINARY});
+    return run(std::move(args));
+  }
+  /// Gives the folder and what is in it to the player.
+  void handOver(const fs::path& folder) {
+    if (!asRoot()) return;
+    ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
+    for (const auto& e : fs::directory_iterator(folder)) ASSERT_EQ(chown(e.path().c_str(), kNobody, kNobody), 0);
+  }
+};
+
+// A store the player cannot write keeps their progress on screen; nothing on disk changes and
+// the run says, by its exit status, that this run's progress was not kept.
+TEST_F(PlayerGame, ReadOnlyStoreKeepsTheStoredProgress) {
+  const fs::path saves = dir() / "saves";
+  fs::create_directories(saves);
+  const std::string store = (saves / "prefs.sqlite").string();
+  handOver(saves);
+  for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{{"PolicyAgreed", "1"}, {"levelUnlock", "3"}, {"rateUs", "5"}}) {
+    ASSERT_EQ(play({"prefs", "set", key, value, "--prefs", store}).exitCode, 0);
+  }
+  struct Case {
+    const char* name;
+    fs::perms storeMode;
+    fs::perms folderMode;
+  };
+  const fs::perms r = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const fs::perms x = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  const std::vector<Case> cases = {
+      {"read-only file", r, r | x | fs::perms::owner_write},
+      {"read-only folder", r | fs::perms::owner_write, r | x},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    handOver(saves);
+    fs::permissions(store, c.storeMode);
+    fs::permissions(saves, c.folderMode);
+    const std::string before = readFile(store);
+    const fs::path log = dir() / "run.log";
+    fs::remove(log);
+    const Result res = play({"--headless", "--prefs", store, "--log", log.string(), "--script",
+                             (fs::path(RC_SOURCE_ROOT) / "tests/app/read_only_store.yaml").string()});
+    const std::vector<std::string> lines = rc_test::readLines(log);
+    EXPECT_EQ(res.exitCode, 1) << res.err;
+    // The stored consent skips the panel (the script's presses would fail otherwise), the
+    // visit counter goes on from 5, and the unlocked level 3 starts.
+    EXPECT_TRUE(rc_test::inOrder(lines, {"6", "level 3"})) << res.err;
+    const auto notices = std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("progress can't be saved") != std::string::npos; });
+    EXPECT_EQ(notices, 1) << res.err;
+    EXPECT_EQ(readFile(store), before);
+    fs::permissions(saves, fs::perms::owner_all);
+    fs::permissions(store, fs::perms::owner_read | fs::perms::owner_write);
+  }
+  EXPECT_EQ(play({"prefs", "get", "rateUs", "--prefs", store}).out, "5\n");
+}
 
 TEST_F(Game, HeadlessRunOfTwoSecondsExitsCleanly) {
   const Result r = run({"--headless", "--seconds", "2", "--prefs", prefs(), "--log", (dir_ / "run.log").string()});

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -85,9 +87,46 @@ class StoreFile : public ::testing::Test {
     EXPECT_TRUE(WIFSIGNALED(status));
   }
 
-  std::vector<fs::path> asideFiles() const {
+  /// Runs `body` as the player who owns the store's folder and file. Root writes any file
+  /// whatever its mode, so then the body runs in a child that has given up root.
+  void asPlayer(const fs::path& folder, const fs::path& file, const std::function<void()>& body) {
+    if (geteuid() != 0) {
+      body();
+      return;
+    }
+    std::error_code ec;
+    fs::permissions(dir_, fs::perms::all, ec);  // the player may enter it, the store's folder decides
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      // The nobody account; the store's own files go to it as a player's would be theirs.
+      bool ok = chown(folder.c_str(), 65534, 65534) == 0;
+      if (ok && fs::exists(file)) ok = chown(file.c_str(), 65534, 65534) == 0;
+      ok = ok && setgid(65534) == 0 && setuid(65534) == 0;
+      const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
+      const int before = result.total_part_count();
+      if (ok) body();
+      for (int i = before; i < result.total_part_count(); ++i) ok = ok && !result.GetTestPartResult(i).failed();
+      std::_Exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the player's run failed; see above";
+  }
+
+  static std::string readBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+
+  std::vector<fs::path> asideFiles() const { return asideFiles(dir_); }
+  static std::vector<fs::path> asideFiles(const fs::path& folder) {
     std::vector<fs::path> out;
-    for (const auto& e : fs::directory_iterator(dir_)) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return out;
+    for (const auto& e : fs::directory_iterator(folder)) {
       if (e.path().filename().string().find(".bad") != std::string::npos) out.push_back(e.path());
     }
     return out;
@@ -260,23 +299,26 @@ TEST_F(StoreFile, InvalidFilesAreSetAsideAndAFreshStoreStarts) {
   }
 }
 
-TEST_F(StoreFile, ForeignDatabaseIsSetAside) {
+TEST_F(StoreFile, ForeignDatabaseIsSetAsideByteForByte) {
   {
-    // A store file whose application id is changed is, to us, someone else's database.
-    auto store = KeyValueStore::open(file_);
-    store->setInt("x", 1);
+    // Another program's database, in the rollback journal mode SQLite starts with.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA application_id=7; CREATE TABLE notes (t TEXT); INSERT INTO notes VALUES ('mine');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
   }
-  std::fstream f(file_, std::ios::in | std::ios::out | std::ios::binary);
-  f.seekp(68);  // application id field of the database header
-  f.write("\0\0\0\1", 4);
-  f.close();
+  const std::string before = readBytes(file_);
 
   engine::LogCapture log;
   auto store = KeyValueStore::open(file_);
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_NE(log.lines()[0].text.find("not a store of this game"), std::string::npos) << log.lines()[0].text;
-  EXPECT_FALSE(store->has("x"));
-  EXPECT_EQ(asideFiles().size(), 1u);
+  EXPECT_TRUE(store->entries().empty());
+  ASSERT_EQ(asideFiles().size(), 1u);
+  EXPECT_EQ(readBytes(asideFiles()[0]), before) << "the other program's file was changed";
+  EXPECT_FALSE(fs::exists(fs::path(asideFiles()[0]) += "-wal"));
 }
 
 TEST_F(StoreFile, EarlierBadFilesAreNotOverwritten) {
@@ -313,18 +355,66 @@ TEST_F(StoreFile, MissingFoldersAreCreated) {
   EXPECT_EQ(KeyValueStore::open(nested)->getInt("level"), 5);
 }
 
-TEST_F(StoreFile, UnusablePlaceFallsBackToMemoryWithAnError) {
-  fs::create_directories(file_);  // a folder where the file should be
-  engine::LogCapture log;
-  auto store = KeyValueStore::open(file_);
-  EXPECT_FALSE(store->persistent());
-  ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Error);
-  EXPECT_NE(log.lines()[0].text.find("kept in memory only"), std::string::npos);
-  store->setInt("level", 3);
-  EXPECT_EQ(store->getInt("level"), 3);
-  EXPECT_TRUE(store->commit());
-  EXPECT_TRUE(fs::is_directory(file_));  // the folder was left alone
+// A store the player cannot write keeps what it holds on screen: reads see the stored values,
+// writes stay in memory, commits say false, one line says why, and nothing on disk changes.
+TEST_F(StoreFile, UnwritableStoresPlayOnFromWhatTheyHold) {
+  struct Case {
+    const char* name;
+    std::function<void()> lockUp;  // run as the owner of the files, after the store is written
+    const char* because;
+    bool keepsValues;
+  };
+  const fs::path folder = dir_ / "saves";
+  const fs::path file = folder / "prefs.sqlite";
+  const std::vector<Case> cases = {
+      {"read-only file", [&] { fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read); },
+       "is read-only", true},
+      {"read-only folder", [&] { fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec); },
+       "cannot be written", true},
+      {"folder in the file's place", [&] {
+         fs::remove_all(folder);
+         fs::create_directories(file);
+       },
+       "is a folder", false},
+      {"read-only folder, no file yet", [&] {
+         fs::remove(file);
+         fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
+       },
+       "cannot be written", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    {
+      auto store = KeyValueStore::open(file);
+      store->setInt("PolicyAgreed", 1);
+      store->setInt("levelUnlock", 4);
+    }
+    c.lockUp();
+    const std::string before = readBytes(file);
+    asPlayer(folder, file, [&] {
+      engine::LogCapture log;
+      auto store = KeyValueStore::open(file);
+      EXPECT_FALSE(store->writable());
+      EXPECT_FALSE(store->persistent());
+      EXPECT_NE(store->unwritableReason().find(c.because), std::string::npos) << store->unwritableReason();
+      EXPECT_EQ(store->getInt("levelUnlock", 1), c.keepsValues ? 4 : 1);
+      EXPECT_EQ(store->has("PolicyAgreed"), c.keepsValues);
+      store->setInt("levelUnlock", 5);
+      EXPECT_EQ(store->getInt("levelUnlock", 1), 5);
+      EXPECT_FALSE(store->commit());
+      EXPECT_FALSE(store->commit());
+      store.reset();
+      ASSERT_EQ(log.lines().size(), 1u) << "one line, not one per commit";
+      EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Error);
+      EXPECT_NE(log.lines()[0].text.find("progress can't be saved"), std::string::npos) << log.lines()[0].text;
+    });
+    EXPECT_EQ(readBytes(file), before);
+    EXPECT_TRUE(asideFiles(folder).empty());
+    fs::permissions(folder, fs::perms::owner_all);
+  }
 }
 
 TEST(StoreCurrent, FallsBackToMemoryAndFollowsTheInstalledStore) {

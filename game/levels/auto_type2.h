@@ -1,0 +1,57 @@
+#pragma once
+// The instruction line: types a message letter by letter (with a per-letter sound when one is
+// set), holds the finished line, then hides its panel, which is the text object's parent.
+// Every on-screen instruction of the game goes through PrintMessage: the level setup, the
+// level 1 cutscene and the mission checkpoints.
+//
+// A letter is one Unicode code point of the UTF-8 message, so an accented letter is never cut
+// in half. Each letter takes one frame plus `letterPause` seconds of game time, so typing and
+// holding stand still while the game is paused.
+//
+// A message started while an earlier one is still typing or holding does not stop it: the
+// earlier routine goes on appending its remaining letters to the same line and still hides the
+// panel when its own hold ends (hiding the panel also ends every routine still typing on it).
+// `letterPause` is scene data: pick it so that lines that follow each other are typed and held
+// before the next one starts.
+
+#include "engine/core/asset_ref.h"
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+
+#include <string>
+
+namespace engine {
+class AudioClip;
+class TypeRegistry;
+namespace ui {
+class Text;
+}
+}  // namespace engine
+
+namespace game {
+
+class AutoType2 final : public engine::Behaviour {
+ public:
+  /// Seconds between letters.
+  float letterPause = 0.2f;
+  /// Played once per letter when set.
+  engine::AssetRef<engine::AudioClip> sound;
+
+  /// Shows the panel, types Inst and hides the panel `delay` seconds after the last letter.
+  void PrintMessage(std::string Inst, float delay);
+
+  static void registerType(engine::TypeRegistry& registry);
+
+ private:
+  engine::Routine typeRoutine(std::string text, float delay);
+
+  std::string message;
+  engine::Ref<engine::ui::Text> txtStory;
+};
+
+/// The byte length of the UTF-8 sequence that starts at text[at] (1 for a stray byte), never
+/// past the end of the text.
+std::size_t utf8SequenceLength(const std::string& text, std::size_t at);
+
+}  // namespace game
