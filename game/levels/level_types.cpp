@@ -4,6 +4,7 @@
 #include "game/levels/auto_type.h"
 #include "game/levels/auto_type2.h"
 #include "game/levels/levels_mechanism.h"
+#include "game/levels/mission_guide.h"
 #include "game/levels/mission_ui.h"
 #include "game/levels/starting_mechanism.h"
 #include "game/levels/ui_controller.h"
@@ -17,6 +18,7 @@ void registerLevelTypes(engine::TypeRegistry& registry) {
   StartingMechanism::registerType(registry);
   AutoType2::registerType(registry);
   AutoType::registerType(registry);
+  MissionGuide::registerType(registry);
 }
 
 }  // namespace game
