@@ -3,6 +3,7 @@
 #include "engine/core/type_registry.h"
 #include "game/levels/auto_type.h"
 #include "game/levels/auto_type2.h"
+#include "game/levels/level1_cutscene.h"
 #include "game/levels/levels_mechanism.h"
 #include "game/levels/mission_ui.h"
 #include "game/levels/starting_mechanism.h"
@@ -17,6 +18,7 @@ void registerLevelTypes(engine::TypeRegistry& registry) {
   StartingMechanism::registerType(registry);
   AutoType2::registerType(registry);
   AutoType::registerType(registry);
+  Level1CutScene::registerType(registry);
 }
 
 }  // namespace game
