@@ -4,9 +4,12 @@
 #include "game/machines/cursor_controller.h"
 #include "game/machines/excavator_control.h"
 #include "game/machines/hook_detector.h"
+#include "game/machines/hook_drop_guide.h"
+#include "game/machines/hook_height_cue.h"
 #include "game/machines/mobile_crane_controller.h"
 #include "game/machines/ponit.h"
 #include "game/machines/rope_controller.h"
+#include "game/machines/rope_line.h"
 #include "game/machines/ship_bobble.h"
 #include "game/machines/ship_controller.h"
 #include "game/machines/ship_tilt.h"
@@ -26,6 +29,9 @@ void registerMachineTypes(engine::TypeRegistry& registry) {
   CursorController::registerType(registry);
   RopeController::registerType(registry);
   HookDetector::registerType(registry);
+  RopeLine::registerType(registry);
+  HookDropGuide::registerType(registry);
+  HookHeightCue::registerType(registry);
 }
 
 }  // namespace game
