@@ -1,119 +1,102 @@
-// The joint machines: what one physics step of our own code costs with an excavator and a crane
-// working at once (every joint axis held, so every joint moves and is limit-tested) and a load
-// hanging on the hook: the two laws, the winch, the rope's look, the drop guide's ray and the
-// height cue. Beside it, one whole frame of the same world (Bullet, the rope solver, the
-// rendering-free rest of the frame) for scale.
+// The driving machines per frame: the ship (three probe rays, bobbing, banking, wake and engine
+// pitch) and the four land machines (car input, engine notes, drums, the mixer's drum), all
+// moving on one yard. Two figures: a whole frame (our code plus Bullet's step), and our code
+// alone, calling each machine component's per-frame work as the frame does, without stepping
+// Bullet (the probe rays are ours to cast, so they count here).
+//
+//   build/<dir>/bench/machines_bench
 #include "app/register_types.h"
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/data/scene_loader.h"
-#include "engine/data/script_runner.h"
+#include "engine/physics/car_controller.h"
 #include "engine/physics/physics_system.h"
-#include "game/machines/cursor_controller.h"
-#include "game/machines/excavator_control.h"
-#include "game/machines/hook_drop_guide.h"
-#include "game/machines/hook_height_cue.h"
-#include "game/machines/mobile_crane_controller.h"
-#include "game/machines/rope_line.h"
+#include "game/machines/engine_sound.h"
+#include "game/machines/rolling_drum.h"
+#include "game/machines/ship_bobble.h"
+#include "game/machines/ship_controller.h"
+#include "game/machines/ship_tilt.h"
+#include "game/machines/wheel_mover.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
+#include <cstdio>
+#include <cstdlib>
+
 #include <string>
+#include <vector>
 
 namespace {
 
-constexpr double kStep = 0.02;
+const char* kYard = R"(
+objects:
+  - name: Ground
+    components:
+      - {type: BoxCollider, fields: {size: [400, 1, 400], center: [0, -0.5, 0]}}
+  - prefab: machines/mixer_truck
+    transform: {position: [-30, 0, 0]}
+  - prefab: machines/road_roller
+    transform: {position: [-10, 0, 0]}
+  - prefab: machines/paver
+    transform: {position: [10, 0, 0]}
+  - prefab: machines/crane_truck
+    transform: {position: [30, 0, 0]}
+  - prefab: machines/ship
+    transform: {position: [0, 0, -150]}
+    overrides:
+      - path: ""
+        components:
+          - {type: ShipController, fields: {controlledByInput: true}}
+)";
 
-struct WorkSite {
-  WorkSite() {
+struct MachineWorld {
+  MachineWorld() {
     app::registerAllTypes(engine::registry());
     engine::installPhysics(world);
     engine::installSceneFiles(world, std::string(RC_SOURCE_DIR) + "/scenes");
-    if (!world.loadSceneNow("sandbox/crane")) return;
-    engine::GameObject* excavatorTemplate = world.get<engine::SceneFileLoader>()->prefabTemplate("machines/excavator");
-    if (!excavatorTemplate) return;
-    engine::GameObject& excavator = world.instantiate(*excavatorTemplate);
-    excavator.transform().setPosition({14.0f, 0.0f, 0.0f});
-    // The crane picks Load1 up and lifts it, as the scripted run does.
-    std::ifstream in(std::string(RC_SOURCE_DIR) + "/tests/e2e/crane/pick_up.yaml");
-    std::stringstream script;
-    script << in.rdbuf();
-    engine::installScriptText(world, script.str(), "pick_up.yaml");
-    for (int i = 0; i < 420; ++i) world.frame(kStep);
-    hanging = world.find("/Crane/Hook/Load1") != nullptr;
-    excavatorControl = excavator.getComponent<game::ExcavatorControl>();
-    crane = world.findObjectOfType<game::MobileCraneController>();
-    winch = world.findObjectOfType<game::CursorController>();
-    ropeLine = world.findObjectOfType<game::RopeLine>();
-    guide = world.findObjectOfType<game::HookDropGuide>();
-    cue = world.findObjectOfType<game::HookHeightCue>();
-  }
-  bool ready() const { return hanging && excavatorControl && crane && winch && ropeLine && guide && cue; }
-  /// Every joint axis held one way, turning round now and then so the joints keep moving
-  /// instead of resting on a limit; the winch pays out and reels in by turns.
-  void holdAxes(int direction) {
-    for (const char* axis : {"ExcvatorBody", "ExcvatorArm", "ExcvatorForeArm", "ExcvatorHand", "craneArm"}) {
-      world.input().setAxis(axis, this, static_cast<float>(direction));
+    world.createScene("bench");
+    if (auto error = world.get<engine::SceneFileLoader>()->loadSceneText(kYard, "machines_bench.yaml")) {
+      std::fprintf(stderr, "%s\n", error->text().c_str());
+      std::abort();
     }
-    world.input().setAxis("ropeup", this, direction > 0 ? 1.0f : 0.0f);
-    world.input().setAxis("ropedown", this, direction > 0 ? 0.0f : 1.0f);
-    world.input().beginFrame();
+    // Every machine drives in circles at full throttle; the ship turns at half steering.
+    world.input().setAxis("Vertical", this, 1.0f);
+    world.input().setAxis("Horizontal", this, 0.5f);
+    for (int i = 0; i < 120; ++i) world.frame(1.0 / 60.0);
   }
-
+  template <class T>
+  void collect(std::vector<engine::Behaviour*>& out) {
+    for (T* c : world.findObjectsOfType<T>()) out.push_back(c);
+  }
   engine::LogCapture quiet;
   engine::World world;
-  bool hanging = false;
-  game::ExcavatorControl* excavatorControl = nullptr;
-  game::MobileCraneController* crane = nullptr;
-  game::CursorController* winch = nullptr;
-  game::RopeLine* ropeLine = nullptr;
-  game::HookDropGuide* guide = nullptr;
-  game::HookHeightCue* cue = nullptr;
 };
 
-void BM_JointMachinesOwnCodePerStep(benchmark::State& state) {
-  WorkSite site;
-  if (!site.ready()) {
-    state.SkipWithError("the work site did not come up (or the load is not on the hook)");
-    return;
-  }
-  int n = 0;
-  int direction = 1;
-  for (auto _ : state) {
-    if ((n++ & 31) == 0) {
-      direction = -direction;
-      site.holdAxes(direction);
-    }
-    site.excavatorControl->fixedUpdate();
-    site.crane->fixedUpdate();
-    site.winch->update();
-    site.ropeLine->lateUpdate();
-    site.guide->lateUpdate();
-    site.cue->lateUpdate();
-  }
+void BM_MachinesWholeFrame(benchmark::State& state) {
+  MachineWorld m;
+  for (auto _ : state) m.world.frame(1.0 / 60.0);
 }
-BENCHMARK(BM_JointMachinesOwnCodePerStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MachinesWholeFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_JointMachinesWholeFrame(benchmark::State& state) {
-  WorkSite site;
-  if (!site.ready()) {
-    state.SkipWithError("the work site did not come up (or the load is not on the hook)");
-    return;
-  }
-  int n = 0;
-  int direction = 1;
+void BM_MachinesOurCodePerFrame(benchmark::State& state) {
+  MachineWorld m;
+  std::vector<engine::Behaviour*> perFrame;
+  m.collect<game::ShipController>(perFrame);
+  m.collect<game::ShipBobble>(perFrame);
+  m.collect<game::ShipTilt>(perFrame);
+  m.collect<game::WheelMover>(perFrame);
+  m.collect<game::EngineSound>(perFrame);
+  m.collect<game::RollingDrum>(perFrame);
+  std::vector<engine::CarController*> cars = m.world.findObjectsOfType<engine::CarController>();
+  if (cars.size() != 4 || perFrame.size() != 10) state.SkipWithError("the machines did not load");
   for (auto _ : state) {
-    if ((n++ & 31) == 0) {
-      direction = -direction;
-      site.holdAxes(direction);
-    }
-    site.world.frame(kStep);
+    for (engine::CarController* car : cars) car->fixedUpdate();
+    for (engine::Behaviour* b : perFrame) b->update();
   }
+  state.counters["components"] = static_cast<double>(perFrame.size() + cars.size());
 }
-BENCHMARK(BM_JointMachinesWholeFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MachinesOurCodePerFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 BENCHMARK_MAIN();

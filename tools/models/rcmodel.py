@@ -117,9 +117,12 @@ _parts = []
 class Part:
     """A node of the model: a mesh (or nothing, for a pivot or an anchor) with its origin at `pivot`."""
 
-    def __init__(self, name, parent=None, pivot=(0.0, 0.0, 0.0), empty=False):
+    def __init__(self, name, parent=None, pivot=(0.0, 0.0, 0.0), empty=False, rot=(0.0, 0.0, 0.0)):
+        """`pivot` and `rot` (Euler degrees, the game's z-x-y order) place the node in the model;
+        geometry is always given in model coordinates."""
         self.name = name
         self.pivot = Vector(pivot)
+        self.rot = _euler(rot)
         self.parent = parent
         self.empty = empty
         self.bm = None if empty else bmesh.new()
@@ -136,7 +139,11 @@ class Part:
         return self.paints.index(name)
 
     def _local(self, p):
-        return to_blender(Vector(p) - self.pivot)
+        return to_blender(self.rot.transposed() @ (Vector(p) - self.pivot))
+
+    def world(self):
+        """The node's pose in the model, game coordinates, as a 4x4 matrix."""
+        return Matrix.Translation(self.pivot) @ self.rot.to_4x4()
 
     def _face(self, verts, paint, smooth=False):
         f = self.bm.faces.new(verts)
@@ -171,6 +178,10 @@ class Part:
         c = Vector(center)
         r2 = radius if radius2 is None else radius2
         a, u, v = _axes(axis)
+        if not isinstance(axis, str):
+            a = Vector(axis).normalized()
+            u = a.orthogonal().normalized()
+            v = a.cross(u)
         ring0, ring1 = [], []
         for i in range(segments):
             t = 2.0 * math.pi * i / segments
@@ -209,6 +220,69 @@ class Part:
             self._face([left[i], right[i], right[j], left[j]], paint)
         self._face(list(reversed(left)), paint)
         self._face(list(right), paint)
+
+    def at(self, p):
+        """A point given in the node's own frame, in model coordinates."""
+        return self.pivot + self.rot @ Vector(p)
+
+    def lathe(self, profile, paint, segments=20, origin=(0.0, 0.0, 0.0), axis=None, caps=True):
+        """A surface of revolution about the node's own z (or `axis`) through `origin` (node frame):
+        `profile` lists (z, radius) from one end to the other. `paint` is a name or a function
+        (ring, segment) -> name, for stripes that show a turning drum."""
+        o = Vector(origin)
+        rings = []
+        for z, r in profile:
+            ring = []
+            for i in range(segments):
+                t = 2.0 * math.pi * i / segments
+                ring.append(self.bm.verts.new(self._local(self.at(o + Vector((r * math.cos(t), r * math.sin(t), z))))))
+            rings.append(ring)
+        pick = paint if callable(paint) else (lambda ring, seg: paint)
+        for k in range(len(rings) - 1):
+            for i in range(segments):
+                j = (i + 1) % segments
+                self._face([rings[k][i], rings[k][j], rings[k + 1][j], rings[k + 1][i]], pick(k, i), True)
+        if caps:
+            self._face(list(rings[0]), pick(0, 0))
+            self._face(list(reversed(rings[-1])), pick(len(rings) - 2, 0))
+
+    def loft(self, sections, paint, close_ends=True, smooth=False):
+        """A skin through cross-sections: each is (z, [(x, y), ...]) with the same number of points,
+        listed round the outline. `paint` is a name or a function (section, edge) -> name."""
+        rings = [[self.bm.verts.new(self._local((x, y, z))) for x, y in pts] for z, pts in sections]
+        pick = paint if callable(paint) else (lambda k, i: paint)
+        n = len(rings[0])
+        for k in range(len(rings) - 1):
+            for i in range(n):
+                j = (i + 1) % n
+                a, b, c, d = rings[k][i], rings[k][j], rings[k + 1][j], rings[k + 1][i]
+                if len({a.co.to_tuple(5), b.co.to_tuple(5), c.co.to_tuple(5), d.co.to_tuple(5)}) < 3:
+                    continue
+                if c.co == d.co or a.co == b.co:
+                    tri = [a, b, c] if c.co == d.co else [a, c, d]
+                    self._face(tri, pick(k, i), smooth)
+                else:
+                    self._face([a, b, c, d], pick(k, i), smooth)
+        if close_ends:
+            for ring, rev, k in ((rings[0], True, 0), (rings[-1], False, len(rings) - 2)):
+                uniq = []
+                for v in ring:
+                    if not any((v.co - u.co).length < 1e-6 for u in uniq):
+                        uniq.append(v)
+                if len(uniq) >= 3:
+                    self._face(list(reversed(uniq)) if rev else uniq, pick(k, 0))
+
+    def wheel(self, center, radius, width, side, segments=18):
+        """A tyre with its rim and hub towards the outside (`side` -1 on the left, +1 on the right)."""
+        c = Vector(center)
+        self.cylinder(c, radius, width, "x", "tyre", segments=segments, bevel=radius * 0.1)
+        self.cylinder(c + Vector((side * (width * 0.5 + 0.004), 0, 0)), radius * 0.62, 0.02, "x", "rim", segments=segments)
+        self.cylinder(c + Vector((side * (width * 0.5 + 0.03), 0, 0)), radius * 0.22, 0.06, "x", "dark_steel", segments=8)
+        # Lugs on the tread, so a turning wheel reads as turning.
+        for i in range(8):
+            t = 2.0 * math.pi * i / 8
+            p = c + Vector((0, math.sin(t), math.cos(t))) * (radius * 0.99)
+            self.box(p, (width * 0.9, radius * 0.12, radius * 0.12), "black", rot=(90.0 - math.degrees(t), 0, 0))
 
     def sphere(self, center, radius, paint, segments=10, rings=6, scale=(1.0, 1.0, 1.0)):
         c = Vector(center)
@@ -250,13 +324,17 @@ class Part:
             mesh.auto_smooth_angle = math.radians(35.0)
             obj = bpy.data.objects.new(self.name, mesh)
         bpy.context.scene.collection.objects.link(obj)
+        local = self.world() if self.parent is None else self.parent.world().inverted() @ self.world()
         if self.parent is not None:
             obj.parent = self.parent.object
-            obj.location = to_blender(self.pivot - self.parent.pivot)
-        else:
-            obj.location = to_blender(self.pivot)
+            obj.matrix_parent_inverse = Matrix.Identity(4)
+        obj.matrix_basis = _C4 @ local @ _C4.inverted()
         self.object = obj
         return obj
+
+
+# Game coordinates to Blender's, as a matrix (a mirror: det -1, so it maps rotations to rotations).
+_C4 = Matrix(((-1, 0, 0, 0), (0, 0, -1, 0), (0, 1, 0, 0), (0, 0, 0, 1)))
 
 
 def _euler(rot):
