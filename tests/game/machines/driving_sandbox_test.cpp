@@ -57,7 +57,9 @@ TEST_P(DrivingSandbox, FullThrottleDrivesForwardUpright) {
   s.holdAxis("Vertical", 1.0f);
   s.advance(3.0);
   const float along = glm::dot(position() - start, ahead);
+  const float aside = glm::length(position() - start - ahead * along);
   EXPECT_GT(along, GetParam().minDistance);
+  EXPECT_LT(aside, 0.3f) << "with the throttle alone it keeps straight (the paver's levels give it no steering)";
   EXPECT_LT(along, GetParam().maxDistance);
   EXPECT_GT(uprightness(), 0.97f);
   s.advance(6.0);
