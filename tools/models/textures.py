@@ -126,7 +126,7 @@ def concrete(rng):
     base = 0.86 + 0.1 * fbm(rng, [60, 20, 5], [0.5, 0.3, 0.2])
     pores = speckles(rng, 500, 0.9)
     stains = noise(rng, 45)
-    return base - 0.18 * pores - 0.06 * np.clip(stains - 0.6, 0, 1) * 2.5
+    return base - 0.08 * pores - 0.05 * np.clip(stains - 0.6, 0, 1) * 2.5
 
 
 def dirt(rng):
