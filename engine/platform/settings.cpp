@@ -49,6 +49,7 @@ const std::vector<SettingKey> kSettingKeys = {
   {"ads.applovin.latency", SettingKind::Float,   "0.6",                                   "0..60",                  "simulated AppLovin: seconds a load takes"},
   {"ads.audience.fill_rate", SettingKind::Float, "0.6",                                   "0..1",                   "simulated Audience Network: share of loads that fill"},
   {"ads.audience.latency", SettingKind::Float,   "1.0",                                   "0..60",                  "simulated Audience Network: seconds a load takes"},
+  {"ads.min_interval_seconds", SettingKind::Float, "0",                                   "0..3600",                "a placement shows nothing this soon after the last ad a placement put up; 0 shows every one"},
   {"ads.headless_close",   SettingKind::Float,   "3.0",                                   "0..600",                 "seconds a full-screen ad stays up in a headless run"},
   {"ads.applovin_sdk_key", SettingKind::String,  "",                                      "",                       "AppLovin SDK key (kept out of scene files)"},
   {"analytics.file",       SettingKind::String,  "",                                      "",                       "analytics JSON lines file; empty: analytics.jsonl in the XDG state folder"},
