@@ -1,5 +1,6 @@
 #include "app/game_app.h"
 
+#include "app/desktop_controls.h"
 #include "app/modules.h"
 #include "app/register_types.h"
 #include "app/store_notice.h"
@@ -9,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/data/scene_loader.h"
 #include "engine/data/script_runner.h"
+#include "engine/input/devices/input_settings.h"
 #include "engine/platform/app_services.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/settings.h"
@@ -131,6 +133,10 @@ int runGame(const RunOptions& options) {
     engine::Log::error(error);
     return kExitUsage;
   }
+
+  // Windowed runs read the bindings when the input devices start; a headless run checks them
+  // here, so a bad entry says the same thing either way.
+  if (options.headless) (void)engine::bindingsFromSettings(settings, kDesktopControls);
 
   std::unique_ptr<engine::KeyValueStore> store = engine::KeyValueStore::open(storeFile(options));
   CurrentStore currentStore(*store);

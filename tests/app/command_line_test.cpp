@@ -158,6 +158,8 @@ TEST_F(Game, BadCommandLinesAndSettingsAreUsageErrors) {
       {{"--headless", "--screenshot", "soon:shot.png"}, "expected SECONDS:FILE.png"},
       {{"--headless", "--screenshot", "1:shot.jpg"}, "expected SECONDS:FILE.png"},
       {{"--headless", "--dt", "0"}, "--dt"},
+      {{"--headless", "--frames", "-30"}, "--frames"},
+      {{"--headless", "--seconds", "-1"}, "to 86400"},
       {{"--no-such-option"}, "no-such-option"},
   };
   for (const Case& c : cases) {
@@ -169,12 +171,22 @@ TEST_F(Game, BadCommandLinesAndSettingsAreUsageErrors) {
   }
 }
 
-TEST_F(Game, UserSettingsFileIsRead) {
+// A typo in the player's own settings file is logged with its place and skipped; the same file
+// named with --settings is a developer's request and stops the run.
+TEST_F(Game, TyposInThePlayersSettingsAreSkipped) {
   fs::create_directories(dir_ / "config" / "rebuild-city");
-  std::ofstream(dir_ / "config" / "rebuild-city" / "settings.yaml") << "app:\n  platform: phone\n";
-  const Result r = run({"--headless", "--frames", "1", "--prefs", prefs()});
+  const fs::path own = dir_ / "config" / "rebuild-city" / "settings.yaml";
+  std::ofstream(own) << "app:\n  platform: phone\nwindow:\n  widht: 800\n  height: 600\n"
+                        "input:\n  bindings: \"Q: ropeup +1; W: Vertical sideways\"\n";
+  Result r = run({"--headless", "--frames", "1", "--prefs", prefs()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  for (const std::string where : {"settings.yaml:2:13: app.platform: expected one of android|ios|other", "settings.yaml:4:3: unknown key \"window.widht\"",
+                                  "input binding \"W: Vertical sideways\""}) {
+    EXPECT_NE(r.err.find(where), std::string::npos) << where << "\n" << r.err;
+  }
+  r = run({"--headless", "--frames", "1", "--prefs", prefs(), "--settings", own.string()});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_NE(r.err.find("app.platform: expected one of android|ios|other"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("settings.yaml:2:13: app.platform: expected one of android|ios|other"), std::string::npos) << r.err;
   // --settings FILE is read instead of the player's own file.
   EXPECT_EQ(run({"--headless", "--frames", "1", "--prefs", prefs(), "--settings", "/dev/null"}).exitCode, 0);
 }
@@ -232,7 +244,8 @@ TEST_F(Game, VersionAndHelp) {
   EXPECT_EQ(r.out.rfind("rebuild-city ", 0), 0u) << r.out;
   r = run({"--help"});
   EXPECT_EQ(r.exitCode, 0);
-  for (const char* option : {"--headless", "--seconds", "--frames", "--prefs", "--set", "--script", "check-scenes", "prefs"}) {
+  for (const char* option : {"--headless", "--seconds", "--frames", "--prefs", "--set", "--script", "check-scenes", "prefs",
+                             "prefs.sqlite", "settings.yaml", "analytics.jsonl", "Exit codes: 0 done"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
 }
