@@ -5,7 +5,7 @@
 // (a bare test world) gets the built-in defaults.
 
 #include "ads/promo/feed_reader.h"
-#include "engine/routines/routine.h"
+#include "engine/core/routine.h"
 
 #include <optional>
 #include <string>

@@ -17,6 +17,7 @@ std::string Component::typeName() const {
 void Behaviour::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  if (owner_) owner_->world().structureChanged();
   if (!owner_ || !owner_->activeInHierarchy() || destroyRequested_) return;
   if (on) {
     world().activateComponent(*this);

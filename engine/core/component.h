@@ -6,7 +6,7 @@
 // component without an update() costs nothing per frame. See world.h for the frame order.
 
 #include "engine/core/object.h"
-#include "engine/routines/routine.h"
+#include "engine/core/routine.h"
 
 #include <cstdint>
 #include <string>

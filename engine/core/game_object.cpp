@@ -14,12 +14,14 @@ GameObject::~GameObject() = default;
 void GameObject::setActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  world_->structureChanged();
   if (heldBack_ || isTemplate_) return;  // activation happens when the lifecycle batch ends
   const Transform* p = transform_.parent();
   world_->refreshActive(*this, p ? p->gameObject().activeInHierarchy() : true);
 }
 
 void GameObject::parentChanged() {
+  world_->structureChanged();
   if (heldBack_ || isTemplate_) return;
   const Transform* p = transform_.parent();
   world_->refreshActive(*this, p ? p->gameObject().activeInHierarchy() : true);
@@ -40,6 +42,7 @@ Component* GameObject::attach(std::unique_ptr<Component> component, const Compon
   c->callbacks_ = traits.callbacks;
   c->typeInfo_ = registry().find(traits.type);
   components_.push_back(std::move(component));
+  world_->structureChanged();
   world_->componentAttached(*this, *c);
   return c;
 }

@@ -1,5 +1,7 @@
 #include "engine/core/transform.h"
 
+#include "engine/core/world.h"
+
 #include "engine/core/game_object.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -181,6 +183,7 @@ void Transform::setSiblingIndex(int index) {
   s.erase(std::find(s.begin(), s.end(), this));
   index = std::clamp(index, 0, static_cast<int>(s.size()));
   s.insert(s.begin() + index, this);
+  gameObject().world().structureChanged();
 }
 
 bool Transform::isChildOf(const Transform& ancestor) const {

@@ -14,7 +14,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
-#include "engine/input/key.h"
+#include "engine/core/key.h"
 
 #include <cstdint>
 #include <functional>

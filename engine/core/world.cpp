@@ -38,6 +38,7 @@ World::~World() {
 // --- objects ----------------------------------------------------------------------------
 
 void World::registerObject(GameObject& go) {
+  structureChanged();
   go.sequence_ = nextSequence_++;
   if (!freeSlots_.empty()) {
     go.slot_ = freeSlots_.back();
@@ -107,6 +108,7 @@ void World::componentAttached(GameObject& go, Component& c) {
 void World::refreshActive(GameObject& go, bool parentActive) {
   const bool active = go.activeSelf_ && parentActive && !go.isTemplate_;
   if (active != go.activeInHierarchy_) {
+    structureChanged();
     go.activeInHierarchy_ = active;
     for (std::size_t i = 0; i < go.components_.size(); ++i) {
       if (go.activeInHierarchy_ != active) break;  // a callback flipped it again
@@ -169,6 +171,7 @@ void World::destroy(GameObject& object, double delay) {
     return;
   }
   if (object.destroyRequested_) return;
+  structureChanged();
   object.destroyRequested_ = true;
   destroyQueue_.push_back(&object);
 }
@@ -176,6 +179,7 @@ void World::destroy(GameObject& object, double delay) {
 void World::destroy(Component& component) {
   if (&component == &component.owner_->transform_) return;  // a transform goes with its object
   if (component.destroyRequested_) return;
+  structureChanged();
   component.destroyRequested_ = true;
   componentDestroyQueue_.push_back(&component);
 }
@@ -239,6 +243,7 @@ void World::refreshActiveOff(GameObject& root) {
 
 void World::purge(const std::vector<GameObject*>& tree) {
   if (tree.empty()) return;
+  structureChanged();
   for (auto& list : ticks_) {
     list.dirty = true;
     mergeTicks(list);
@@ -281,6 +286,7 @@ void World::destroyMarked() {
         if (b->awoken_) b->onDestroy();
       }
       c->expire();
+      structureChanged();
       for (auto& list : ticks_) {
         list.dirty = true;
         mergeTicks(list);

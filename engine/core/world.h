@@ -26,10 +26,10 @@
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
-#include "engine/input/input.h"
-#include "engine/routines/invoker.h"
-#include "engine/routines/routine_scheduler.h"
-#include "engine/routines/tween.h"
+#include "engine/core/input.h"
+#include "engine/core/invoker.h"
+#include "engine/core/routine_scheduler.h"
+#include "engine/core/tween.h"
 
 #include <functional>
 #include <memory>
@@ -126,6 +126,11 @@ class World {
   /// Root objects of the loaded scenes, in creation order.
   std::vector<GameObject*> roots() const;
   std::size_t objectCount() const;
+  /// Changes whenever the object tree changes shape: an object made, parented, ordered among
+  /// its siblings, switched on or off, marked for destruction or gone, a component added,
+  /// enabled, disabled or marked. Systems that cache a walk of the tree compare it.
+  std::uint64_t structureVersion() const { return structureVersion_; }
+  void structureChanged() { ++structureVersion_; }
 
   // --- scenes ---------------------------------------------------------------------------
   void setSceneLoader(SceneLoader loader) { sceneLoader_ = std::move(loader); }
@@ -220,6 +225,7 @@ class World {
   std::vector<GameObject*> objects_;  // owning; nullptr where an object was destroyed
   std::vector<std::size_t> freeSlots_;
   std::uint64_t nextSequence_ = 1;
+  std::uint64_t structureVersion_ = 0;
   TickList ticks_[kTickKinds];
   std::vector<Behaviour*> startQueue_;
   std::vector<GameObject*> heldBack_;  // awaiting activation when the lifecycle batch ends

@@ -15,7 +15,7 @@
 #include "engine/core/world.h"
 #include "engine/core/image.h"
 #include "engine/net/png_decoder.h"
-#include "engine/routines/routine.h"
+#include "engine/core/routine.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // the button's centre would reach it: a button hidden under a panel or switched off is not
 // pressed by its key either.
 
-#include "engine/input/key.h"
+#include "engine/core/key.h"
 #include "engine/ui/control.h"
 #include "engine/ui/ui_call.h"
 

@@ -91,86 +91,94 @@ UiSystem::Parts UiSystem::scan(GameObject& go) {
     if (comp->destroyRequested()) continue;
     const unsigned kind = kindOf(*comp);
     if (kind == 0) continue;
-    if (kind & kIsGraphic) {
-      auto* g = static_cast<Graphic*>(comp);
-      graphics_.push_back({g, kind});
-      parts.hittable = parts.hittable || (g->raycastTarget && g->isActiveAndEnabled());
-    }
+    if (kind & kIsGraphic) graphics_.push_back({static_cast<Graphic*>(comp), kind});
     if ((kind & kIsRect) && !parts.rect) parts.rect = static_cast<RectTransform*>(comp);
     if ((kind & kIsGroup) && !parts.group) parts.group = static_cast<CanvasGroup*>(comp);
     if ((kind & kIsCanvas) && !parts.canvas) parts.canvas = static_cast<Canvas*>(comp);
     if ((kind & kIsSlider) && !parts.slider) parts.slider = static_cast<Slider*>(comp);
-    if (kind & kIsButton) {
-      auto* button = static_cast<Button*>(comp);
-      if (button->shortcut != Key::None) shortcutButtons_.emplace_back(*button);
-    }
+    if (kind & kIsButton) buttons_.push_back(static_cast<Button*>(comp));
   }
   parts.graphicsEnd = static_cast<int>(graphics_.size());
   return parts;
 }
 
-int UiSystem::addNode(GameObject& go, int parent, const Parts& parts, const Rect& parentRect, Vec2 parentScale,
-                      Vec2 parentOffset) {
+bool UiSystem::catchesPointers(const Parts& parts) const {
+  for (int gi = parts.graphicsBegin; gi < parts.graphicsEnd; ++gi) {
+    const Graphic* g = graphics_[static_cast<std::size_t>(gi)].graphic;
+    if (g->raycastTarget && g->isActiveAndEnabled()) return true;
+  }
+  return false;
+}
+
+int UiSystem::addNode(GameObject& go, int parent, const Parts& parts) {
   Node n;
   n.object = &go;
   n.parent = parent;
-  n.rect = parentRect;
-  n.scale = parentScale;
-  n.offset = parentOffset;
-  n.graphicsBegin = parts.graphicsBegin;
-  n.graphicsEnd = parts.graphicsEnd;
-  n.hittable = parts.hittable;
-  if (const RectTransform* rt = parts.rect; rt && parent >= 0) {
-    n.rect = rt->rectIn(parentRect);
-    // Local scale about the pivot: p' = pivot + (p - pivot) * s, then the parent's mapping.
-    const Vec3 s3 = go.transform().localScale();
-    const Vec2 s{s3.x, s3.y};
-    const Vec2 pivot = n.rect.min + n.rect.size * rt->pivot;
-    n.scale = parentScale * s;
-    n.offset = parentOffset + pivot * (Vec2(1.0f) - s) * parentScale;
+  n.parts = parts;
+  const int index = static_cast<int>(nodes_.size());
+  nodes_.push_back(n);
+  place(nodes_.back());
+  return index;
+}
+
+void UiSystem::place(Node& n) {
+  n.hittable = catchesPointers(n.parts);
+  if (n.parent < 0) {
+    // A root canvas fills the screen in its own units, whatever its RectTransform says.
+    const Vec2 screen = screenSize();
+    const float ppu = n.parts.canvas->pixelsPerUnit(screen);
+    n.rect = Rect{Vec2(0.0f), screen / ppu};
+    n.scale = Vec2(ppu);
+    n.offset = Vec2(0.0f);
+    n.alpha = 1.0f;
+    n.interactable = true;
+    n.blocksRaycasts = true;
+  } else {
+    const Node& p = nodes_[static_cast<std::size_t>(n.parent)];
+    n.rect = p.rect;
+    n.scale = p.scale;
+    n.offset = p.offset;
+    n.alpha = p.alpha;
+    n.interactable = p.interactable;
+    n.blocksRaycasts = p.blocksRaycasts;
+    if (const RectTransform* rt = n.parts.rect) {
+      n.rect = rt->rectIn(p.rect);
+      // Local scale about the pivot: p' = pivot + (p - pivot) * s, then the parent's mapping.
+      const Vec3 s3 = n.object->transform().localScale();
+      const Vec2 s{s3.x, s3.y};
+      const Vec2 pivot = n.rect.min + n.rect.size * rt->pivot;
+      n.scale = p.scale * s;
+      n.offset = p.offset + pivot * (Vec2(1.0f) - s) * p.scale;
+    }
   }
   const Vec2 a = n.rect.min * n.scale + n.offset;
   const Vec2 b = n.rect.max() * n.scale + n.offset;
   n.screen.min = glm::min(a, b);
   n.screen.size = glm::abs(b - a);
-  if (parent >= 0) {
-    const Node& p = nodes_[static_cast<std::size_t>(parent)];
-    n.alpha = p.alpha;
-    n.interactable = p.interactable;
-    n.blocksRaycasts = p.blocksRaycasts;
-  }
-  if (const CanvasGroup* g = parts.group; g && g->enabled()) {
+  if (const CanvasGroup* g = n.parts.group; g && g->enabled()) {
     n.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
     n.interactable = n.interactable && g->interactable;
     n.blocksRaycasts = n.blocksRaycasts && g->blocksRaycasts;
   }
-  const int index = static_cast<int>(nodes_.size());
-  nodes_.push_back(n);
-  return index;
 }
 
 void UiSystem::walk(GameObject& go, int parent) {
   if (!go.activeInHierarchy()) return;
   const std::size_t graphicsBefore = graphics_.size();
-  const std::size_t shortcutsBefore = shortcutButtons_.size();
+  const std::size_t buttonsBefore = buttons_.size();
   const Parts parts = scan(go);
   // A canvas inside a canvas is part of it, but switching it off still hides its subtree.
   if (parts.canvas && !parts.canvas->enabled()) {
     graphics_.resize(graphicsBefore);
-    shortcutButtons_.resize(shortcutsBefore);
+    buttons_.resize(buttonsBefore);
     return;
   }
   if (parts.slider) parts.slider->updateVisuals();
-  const Node& p = nodes_[static_cast<std::size_t>(parent)];
-  const int index = addNode(go, parent, parts, p.rect, p.scale, p.offset);
+  const int index = addNode(go, parent, parts);
   for (Transform* child : go.transform().children()) walk(child->gameObject(), index);
 }
 
-void UiSystem::layout() {
-  dirty_ = false;
-  nodes_.clear();
-  graphics_.clear();
-  shortcutButtons_.clear();
+std::vector<Canvas*> UiSystem::rootCanvases() {
   std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
   std::vector<Canvas*> roots;
   for (const auto& c : canvases_) {
@@ -180,15 +188,48 @@ void UiSystem::layout() {
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
     return a->order() < b->order();
   });
-  const Vec2 screen = screenSize();
+  return roots;
+}
+
+void UiSystem::rebuild(const std::vector<Canvas*>& roots) {
+  nodes_.clear();
+  graphics_.clear();
+  buttons_.clear();
   for (Canvas* canvas : roots) {
-    // The canvas fills the screen in its own units, whatever its RectTransform says.
-    const float ppu = canvas->pixelsPerUnit(screen);
     GameObject& go = canvas->gameObject();
-    const Parts parts = scan(go);
-    const int index = addNode(go, -1, parts, Rect{Vec2(0.0f), screen / ppu}, Vec2(ppu), Vec2(0.0f));
+    const int index = addNode(go, -1, scan(go));
     for (Transform* child : go.transform().children()) walk(child->gameObject(), index);
   }
+}
+
+void UiSystem::refresh() {
+  // Parents come before their children in the list, so one pass in order places everything.
+  for (Node& n : nodes_) {
+    if (n.parent >= 0 && n.parts.slider) n.parts.slider->updateVisuals();
+    place(n);
+  }
+}
+
+void UiSystem::collectShortcuts() {
+  shortcutButtons_.clear();
+  for (Button* b : buttons_) {
+    if (b->shortcut != Key::None) shortcutButtons_.emplace_back(*b);
+  }
+}
+
+void UiSystem::layout() {
+  dirty_ = false;
+  const std::vector<Canvas*> roots = rootCanvases();
+  const std::uint64_t version = world_.structureVersion();
+  if (version == builtVersion_ && roots == builtRoots_) {
+    refresh();
+  } else {
+    rebuild(roots);
+  }
+  if (world_.structureVersion() != version) rebuild(roots);  // a slider's visuals changed the tree
+  builtVersion_ = world_.structureVersion();
+  builtRoots_ = roots;
+  collectShortcuts();
 }
 
 const UiSystem::Node* UiSystem::nodeFor(const GameObject& object) const {
@@ -382,7 +423,7 @@ void UiSystem::drawNode(const Node& n, UiDrawList& list) const {
   if (n.alpha <= 0.0f || n.screen.size.x <= 0.0f || n.screen.size.y <= 0.0f) return;
   const float h = screenSize().y;
   const UiRect rect = toDrawRect(n.screen, h);
-  for (int gi = n.graphicsBegin; gi < n.graphicsEnd; ++gi) {
+  for (int gi = n.parts.graphicsBegin; gi < n.parts.graphicsEnd; ++gi) {
     const auto [g, kind] = graphics_[static_cast<std::size_t>(gi)];
     if (!g->isActiveAndEnabled()) continue;
     Color color = g->color;

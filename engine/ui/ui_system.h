@@ -76,9 +76,19 @@ class UiSystem : public System {
   void fill(UiDrawList& list);
 
  private:
+  /// What layout needs of an object's components.
+  struct Parts {
+    RectTransform* rect = nullptr;
+    Canvas* canvas = nullptr;
+    CanvasGroup* group = nullptr;
+    Slider* slider = nullptr;
+    int graphicsBegin = 0;  // its graphics in graphics_, in component order
+    int graphicsEnd = 0;
+  };
   struct Node {
     GameObject* object = nullptr;
     int parent = -1;
+    Parts parts;          // kept while the tree keeps its shape
     Rect rect;            // in the node's own frame (its parent's units)
     Vec2 scale{1.0f};     // node frame -> pixels: p * scale + offset
     Vec2 offset{0.0f};
@@ -87,27 +97,20 @@ class UiSystem : public System {
     bool interactable = true;
     bool blocksRaycasts = true;
     bool hittable = false;  // an enabled graphic on it catches pointers
-    int graphicsBegin = 0;  // its graphics in graphics_, in component order
-    int graphicsEnd = 0;
-  };
-  /// What layout needs of an object's components.
-  struct Parts {
-    RectTransform* rect = nullptr;
-    Canvas* canvas = nullptr;
-    CanvasGroup* group = nullptr;
-    Slider* slider = nullptr;
-    bool hittable = false;
-    int graphicsBegin = 0;
-    int graphicsEnd = 0;
   };
   void layout();
   void ensureLayout() {
-    if (dirty_) layout();
+    if (dirty_ || world_.structureVersion() != builtVersion_) layout();
   }
+  std::vector<Canvas*> rootCanvases();
+  void rebuild(const std::vector<Canvas*>& roots);
+  void refresh();
   void walk(GameObject& go, int parent);
   Parts scan(GameObject& go);
-  int addNode(GameObject& go, int parent, const Parts& parts, const Rect& parentRect, Vec2 parentScale,
-              Vec2 parentOffset);
+  bool catchesPointers(const Parts& parts) const;
+  int addNode(GameObject& go, int parent, const Parts& parts);
+  void place(Node& n);
+  void collectShortcuts();
   int hitNode(Vec2 pixel);
   const Node* nodeFor(const GameObject& object) const;
   UiControl* controlOf(int node);
@@ -124,8 +127,13 @@ class UiSystem : public System {
     unsigned kind = 0;  // what kind of graphic it is, as the layout worked it out
   };
   std::vector<DrawnGraphic> graphics_;
-  std::vector<Ref<Button>> shortcutButtons_;
+  std::vector<Button*> buttons_;             // every laid-out button, in walk order
+  std::vector<Ref<Button>> shortcutButtons_;  // those of them with a shortcut key
   bool dirty_ = true;
+  // The tree the node list was walked from: while neither changes, a layout only recomputes
+  // rectangles, alpha and hit flags from the fields of the components it found.
+  std::uint64_t builtVersion_ = ~std::uint64_t{0};
+  std::vector<Canvas*> builtRoots_;
   std::map<std::int64_t, Ref<UiControl>> held_;  // the control each pointer that is down holds
   std::map<std::int64_t, bool> onUi_;
   std::map<std::int64_t, Vec2> downAt_;  // top-left pixels, for the GUI pass

@@ -6,7 +6,7 @@
 //
 //   engine::tweens::fill(world, *Filler, 1.0f, 5.0f).onComplete([this] { world().loadScene("GamePlay"); });
 
-#include "engine/routines/tween.h"
+#include "engine/core/tween.h"
 
 namespace engine::ui {
 class Graphic;

@@ -3,7 +3,7 @@
 // keys set 0, 0.05, 0.3 and 1. When several go down in one frame the first in that order wins.
 
 #include "engine/core/component.h"
-#include "engine/input/key.h"
+#include "engine/core/key.h"
 
 namespace engine {
 class TypeRegistry;

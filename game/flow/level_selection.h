@@ -8,7 +8,7 @@
 #include "engine/core/asset_ref.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "engine/routines/routine.h"
+#include "engine/core/routine.h"
 
 #include <cstdint>
 #include <vector>

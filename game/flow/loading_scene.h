@@ -4,7 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "engine/routines/routine.h"
+#include "engine/core/routine.h"
 
 namespace engine {
 class TypeRegistry;

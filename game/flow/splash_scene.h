@@ -3,7 +3,7 @@
 // turns, and three seconds of game time later the main menu loads.
 
 #include "engine/core/component.h"
-#include "engine/routines/routine.h"
+#include "engine/core/routine.h"
 
 namespace engine {
 class TypeRegistry;

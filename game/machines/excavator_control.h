@@ -15,7 +15,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
-#include "engine/routines/routine.h"
+#include "engine/core/routine.h"
 
 #include <cstdint>
 

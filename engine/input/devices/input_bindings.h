@@ -10,7 +10,7 @@
 //
 // A later entry for the same source replaces the earlier one.
 
-#include "engine/input/key.h"
+#include "engine/core/key.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "engine/routines/routine_scheduler.h"
+#include "engine/core/routine_scheduler.h"
 
 #include "engine/core/component.h"
 

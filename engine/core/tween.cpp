@@ -1,4 +1,4 @@
-#include "engine/routines/tween.h"
+#include "engine/core/tween.h"
 
 #include "engine/core/transform.h"
 #include "engine/core/world.h"

@@ -1,4 +1,4 @@
-#include "engine/input/key.h"
+#include "engine/core/key.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 // component's object is destroyed or becomes inactive in the hierarchy (the world calls
 // stopOwnedBy then).
 
-#include "engine/routines/routine.h"
+#include "engine/core/routine.h"
 
 #include <cstdint>
 #include <memory>

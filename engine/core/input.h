@@ -7,7 +7,7 @@
 // reads 0.
 
 #include "engine/core/math.h"
-#include "engine/input/key.h"
+#include "engine/core/key.h"
 
 #include <bitset>
 #include <cstdint>

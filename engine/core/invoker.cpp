@@ -1,4 +1,4 @@
-#include "engine/routines/invoker.h"
+#include "engine/core/invoker.h"
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
