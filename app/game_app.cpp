@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include "app/desktop_controls.h"
+#include "app/fullscreen_key.h"
 #include "app/modules.h"
 #include "app/register_types.h"
 #include "app/store_notice.h"
@@ -15,6 +16,7 @@
 #include "engine/platform/paths.h"
 #include "engine/platform/settings.h"
 #include "engine/platform/url_opener.h"
+#include "engine/render/render_system.h"
 #include "engine/render/ui_draw_list.h"
 #include "engine/store/key_value_store.h"
 
@@ -173,6 +175,7 @@ int runGame(const RunOptions& options) {
     }
     // Drawn over the UI, so added after every module.
     if (world.get<engine::UiDrawList>()) world.addSystem<StoreNoticeSystem>(*store);
+    if (auto* renderer = world.get<engine::RenderSystem>(); renderer && !options.headless) world.addSystem<FullscreenKeySystem>(*renderer);
     if (exitCode == kExitOk) {
       // Without scenes in the build order the run plays an empty world.
       const bool haveScenes = !world.buildOrder().empty();

@@ -271,4 +271,5 @@ if __name__ == "__main__":
     bar("bar_frame.png", "#10182a", "#1e2a44", border="#e9eef5")
     bar("bar_fill.png", "#8be36a", "#2f9e3a")
     logo("logo.png")
+    logo("icon.png", size=256)  # the window's and the desktop entry's icon
     background("background.png")

@@ -3,6 +3,8 @@
 
 #include "engine/core/log.h"
 
+#include <SDL2/SDL_image.h>
+
 #include <png.h>
 
 #include <algorithm>
@@ -149,6 +151,14 @@ bool RenderSystem::Impl::init() {
     window = nullptr;
   }
   if (!context) return false;
+  if (!options.iconFile.empty()) {
+    if (SDL_Surface* icon = IMG_Load(options.iconFile.c_str())) {
+      SDL_SetWindowIcon(window, icon);
+      SDL_FreeSurface(icon);
+    } else {
+      Log::error("window icon " + options.iconFile + ": " + IMG_GetError());
+    }
+  }
   SDL_GL_MakeCurrent(window, context);
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
   token.id = gContextIds.fetch_add(1);
@@ -301,6 +311,10 @@ bool RenderSystem::readFrame(Image& out) const {
 
 void RenderSystem::setFullscreen(bool on) {
   if (impl_->window) SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool RenderSystem::fullscreen() const {
+  return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 void RenderSystem::setVsync(bool on) {

@@ -1,5 +1,7 @@
 #include "engine/render/texture.h"
 
+#include "engine/platform/paths.h"
+
 #include "engine/core/log.h"
 #include "engine/render/render_impl.h"
 
@@ -50,15 +52,7 @@ Vec4 Sprite::uvRect() const {
   return {rect.x / w, rect.y / h, (rect.x + rect.z) / w, (rect.y + rect.w) / h};
 }
 
-std::string assetsDir() {
-  if (const char* env = std::getenv("RC_ASSETS_DIR"); env && *env) return env;
-  if (const char* src = std::getenv("RC_SOURCE_DIR"); src && *src) return std::string(src) + "/assets";
-#ifdef RC_DEFAULT_ASSETS_DIR
-  return RC_DEFAULT_ASSETS_DIR;
-#else
-  return "assets";
-#endif
-}
+std::string assetsDir() { return (paths::gameRoot() / "assets").string(); }
 
 std::shared_ptr<Texture> textureFromSurface(SDL_Surface* surface, std::string name) {
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R,G,B,A

@@ -3,7 +3,7 @@
 #include "tests/ads/ads_fixture.h"
 
 #include "ads/ad_overlay.h"
-#include "engine/input/input.h"
+#include "engine/core/input.h"
 #include "engine/platform/settings.h"
 
 namespace ads_test {

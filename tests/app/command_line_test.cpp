@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -282,6 +283,30 @@ TEST_F(Game, PrefsCommandRoundTrip) {
   EXPECT_EQ(prefsRun({"list"}).out, "");
 
   EXPECT_EQ(prefsRun({}).exitCode, 2);  // a prefs action is required
+}
+
+// `cmake --install` into a prefix of its own: the installed program plays from its prefix's
+// data, found beside its own folder, with nothing of the build's environment around it.
+TEST(Install, TheInstalledGameRunsFromItsPrefix) {
+  rc_test::GameProcess scratch("rc-install");
+  const fs::path prefix = scratch.dir() / "prefix";
+  const std::string install = std::string(RC_CMAKE_COMMAND) + " --install " + RC_BUILD_DIR + " --prefix " + prefix.string() + " > " +
+                              (scratch.dir() / "install.log").string() + " 2>&1";
+  ASSERT_EQ(std::system(install.c_str()), 0) << readFile(scratch.dir() / "install.log");
+  for (const char* installed : {"bin/rebuild-city", "share/rebuild-city/scenes/build.yaml", "share/rebuild-city/assets/settings/defaults.yaml",
+                                "share/applications/rebuild-city.desktop", "share/icons/hicolor/256x256/apps/rebuild-city.png"}) {
+    EXPECT_TRUE(fs::exists(prefix / installed)) << installed;
+  }
+  rc_test::GameProcess game("rc-installed", rc_test::Streams::Separate, (prefix / "bin" / "rebuild-city").string());
+  game.keepOnlyEnv({"PATH", "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS"});
+  Result r = game.run({"--headless", "--seconds", "5", "--prefs", game.prefs()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(game.run({"check-scenes"}).exitCode, 0);
+  // It is the prefix's data that the program reads: without its build order it has no scenes.
+  fs::remove(prefix / "share/rebuild-city/scenes/build.yaml");
+  r = game.run({"check-scenes"});
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_NE((r.out + r.err).find(prefix.string()), std::string::npos) << r.out << r.err;
 }
 
 }  // namespace
