@@ -16,6 +16,7 @@ find_package(pugixml 1.13 REQUIRED CONFIG)
 find_package(SQLite3 REQUIRED)
 find_package(yaml-cpp REQUIRED)
 find_package(CLI11 REQUIRED CONFIG)
+find_package(TinyGLTF REQUIRED CONFIG)        # TinyGLTF::TinyGLTF: glTF model files
 
 if(RC_BUILD_TESTS)
   find_package(GTest REQUIRED CONFIG)

@@ -11,6 +11,7 @@ packages=(
   libbullet-dev
   libcurl4-openssl-dev libpugixml-dev libpng-dev zlib1g-dev
   libsqlite3-dev libyaml-cpp-dev libcli11-dev
+  libtinygltf-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth
 )

@@ -3,6 +3,7 @@ in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vLightPos;
+in vec4 vColor;
 
 uniform vec4 uColor;
 uniform vec3 uEmission;
@@ -53,7 +54,7 @@ vec3 skyColour(vec3 dir) {
 }
 
 void main() {
-  vec4 base = uColor;
+  vec4 base = uColor * vColor;
   if (uHasTex == 1) base *= texture(uTex, vUv);
   vec3 n = normalize(vNormal);
   if (uDoubleSided == 1 && !gl_FrontFacing) n = -n;

@@ -7,6 +7,7 @@ layout(location = 3) in vec4 aModel0;
 layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aColor;   // per-vertex paint of model parts; white elsewhere
 
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
@@ -18,6 +19,7 @@ out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vLightPos;
+out vec4 vColor;
 
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
@@ -29,6 +31,7 @@ void main() {
   vWorldPos = wp.xyz;
   vNormal = mat3(model) * aNormal;
   vUv = aUv * uTiling;
+  vColor = aColor;
   vLightPos = uLightViewProj * wp;
   gl_Position = uViewProj * wp;
 }

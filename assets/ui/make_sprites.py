@@ -261,6 +261,85 @@ def background(name, w=960, h=540):
     c.save(name)
 
 
+# --- driving controls -----------------------------------------------------------------------
+# Translucent pads with white pictograms: they read on a sunny screen over any scenery, and a
+# thumb on them hides no more of the road than it must.
+
+def polygon(points):
+    """A convex polygon (points counter-clockwise in image space, y down): max of edge distances."""
+    edges = []
+    n = len(points)
+    for i in range(n):
+        (x0, y0), (x1, y1) = points[i], points[(i + 1) % n]
+        ex, ey = x1 - x0, y1 - y0
+        length = math.hypot(ex, ey)
+        edges.append((x0, y0, ey / length, -ex / length))
+    return lambda x, y: max((x - x0) * nx + (y - y0) * ny for x0, y0, nx, ny in edges)
+
+
+def union(a, b):
+    return lambda x, y: min(a(x, y), b(x, y))
+
+
+def pad(name, w, h, radius):
+    c = Canvas(w, h)
+    c.shape(rrect(w / 2.0, h / 2.0, w / 2.0 - 3, h / 2.0 - 3, radius), (0.08, 0.11, 0.18), alpha=0.55)
+    c.shape(subtract(rrect(w / 2.0, h / 2.0, w / 2.0 - 3, h / 2.0 - 3, radius),
+                     rrect(w / 2.0, h / 2.0, w / 2.0 - 11, h / 2.0 - 11, radius - 8)), (1, 1, 1), alpha=0.9)
+    c.save(name)
+
+
+def arrow_icon(name, pointing_left, size=128):
+    c = Canvas(size, size)
+    s = size / 128.0
+    tip, back = (18 * s, 110 * s) if pointing_left else (110 * s, 18 * s)
+    head_back = 62 * s
+    head = polygon([(tip, 64 * s), (head_back, 20 * s), (head_back, 108 * s)]) if pointing_left else \
+        polygon([(tip, 64 * s), (head_back, 108 * s), (head_back, 20 * s)])
+    shaft = box(min(head_back, back), 48 * s, max(head_back, back), 80 * s)
+    c.shape(union(head, shaft), (1, 1, 1))
+    c.save(name)
+
+
+def gas_icon(name, w=128, h=160):
+    """An accelerator pedal with an up chevron above it."""
+    c = Canvas(w, h)
+    c.shape(rrect(w / 2.0, h * 0.66, w * 0.3, h * 0.26, 14), (1, 1, 1))
+    for i in range(3):
+        c.shape(box(w * 0.28, h * (0.50 + 0.11 * i), w * 0.72, h * (0.50 + 0.11 * i) + 6), (0.08, 0.11, 0.18), alpha=0.8)
+    c.shape(subtract(polygon([(w / 2.0, 4), (w * 0.88, h * 0.3), (w * 0.12, h * 0.3)]),
+                     polygon([(w / 2.0, 30), (w * 0.7, h * 0.3 + 2), (w * 0.3, h * 0.3 + 2)])), (1, 1, 1))
+    c.save(name)
+
+
+def reverse_icon(name, size=128):
+    """A bar with a chevron under it pointing back."""
+    c = Canvas(size, size)
+    c.shape(subtract(polygon([(size / 2.0, size - 10), (size * 0.12, size * 0.42), (size * 0.88, size * 0.42)]),
+                     polygon([(size / 2.0, size - 40), (size * 0.3, size * 0.42 - 2), (size * 0.7, size * 0.42 - 2)])),
+            (1, 1, 1))
+    c.shape(rrect(size / 2.0, size * 0.2, size * 0.3, 10, 8), (1, 1, 1))
+    c.save(name)
+
+
+def throttle_parts():
+    """The ship's throttle: a tall track, its fill and a grip handle."""
+    w, h = 96, 384
+    c = Canvas(w, h)
+    c.shape(rrect(w / 2.0, h / 2.0, w / 2.0 - 3, h / 2.0 - 3, 40), (0.08, 0.11, 0.18), alpha=0.55)
+    c.shape(subtract(rrect(w / 2.0, h / 2.0, w / 2.0 - 3, h / 2.0 - 3, 40),
+                     rrect(w / 2.0, h / 2.0, w / 2.0 - 10, h / 2.0 - 10, 33)), (1, 1, 1), alpha=0.9)
+    c.save("throttle_track.png")
+    c = Canvas(64, 64)
+    c.shape(rrect(32, 32, 29, 29, 22), vgrad(hex_rgb("#ffd45c"), hex_rgb("#f07a1a"), 0, 64))
+    c.save("throttle_fill.png")
+    c = Canvas(160, 96)
+    c.shape(rrect(80, 48, 76, 40, 26), vgrad(hex_rgb("#f4f6f9"), hex_rgb("#ccd3dc"), 8, 88))
+    for i in range(3):
+        c.shape(box(40, 34 + 12 * i, 120, 38 + 12 * i), (0.35, 0.4, 0.48))
+    c.save("throttle_handle.png")
+
+
 if __name__ == "__main__":
     button("button_orange.png", "#ffbe55", "#f07a1a", "#a94d0c")
     button("button_blue.png", "#66b6ff", "#2b6fdb", "#1b448c")
@@ -273,3 +352,10 @@ if __name__ == "__main__":
     logo("logo.png")
     logo("icon.png", size=256)  # the window's and the desktop entry's icon
     background("background.png")
+    pad("pad_round.png", 192, 192, 96)
+    pad("pad_tall.png", 200, 240, 48)
+    arrow_icon("icon_left.png", True)
+    arrow_icon("icon_right.png", False)
+    gas_icon("icon_gas.png")
+    reverse_icon("icon_reverse.png")
+    throttle_parts()

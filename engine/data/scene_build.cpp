@@ -4,6 +4,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/data/asset_loaders.h"
 #include "engine/data/field_io.h"
+#include "engine/data/model_instancer.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -233,19 +234,47 @@ class SceneBuild final : public data::FieldReadContext {
         node["name"].Scalar().find('/') == std::string::npos) {
       objectPath_ = parentPath + "/" + node["name"].Scalar();  // named in messages about its keys
     }
-    Entries e = entries(node, {"name", "tag", "layer", "active", "transform", "components", "children"}, "an object");
+    Entries e = entries(node, {"name", "tag", "layer", "active", "transform", "model", "components", "children"}, "an object");
     if (!e.count("name")) fail(node, {}, "an object needs a name");
     const std::string name = readName(e["name"].second);
     const std::string path = parentPath + "/" + name;
     objectPath_ = path;
-    if (scope_->paths.count(path)) fail(e["name"].second, {}, "duplicate path " + path + " (two objects of that name under one parent)");
-    GameObject& go = createObject(name, parent);
-    claimPath(path, go, e["name"].second);
+    // A child named as a node of its parent's model adds to that node instead of making a new object.
+    GameObject* modelNode = nullptr;
+    if (auto it = scope_->paths.find(path); it != scope_->paths.end()) {
+      if (parent && modelNodes_.erase(it->second) && it->second->transform().parent() == parent) {
+        modelNode = it->second;
+      } else {
+        fail(e["name"].second, {}, "duplicate path " + path + " (two objects of that name under one parent)");
+      }
+    }
+    GameObject& go = modelNode ? *modelNode : createObject(name, parent);
+    if (!modelNode) claimPath(path, go, e["name"].second);
+    if (e.count("model")) {
+      if (modelNode) fail(e["model"].first, "model", "a node of a model takes no model of its own");
+      buildModel(go, e["model"].second, path);
+    }
     applyObjectKeys(go, e);
     if (e.count("components")) addComponents(go, e["components"].second);
     if (e.count("children")) buildChildren(go, e["children"].second, path);
     objectPath_ = outerPath;
     return go;
+  }
+
+  /// `model: NAME`: each node of assets/models/NAME.glb becomes a child, addressable by path.
+  void buildModel(GameObject& go, const YAML::Node& nameNode, const std::string& path) {
+    if (!nameNode.IsScalar() || nameNode.Scalar().empty()) fail(nameNode, "model", "a model is named by its file below assets/models without '.glb'");
+    const ModelInstantiator& instantiate = modelInstantiator();
+    if (!instantiate) fail(nameNode, "model", "no model loader is installed");
+    std::vector<std::pair<std::string, GameObject*>> made;
+    std::string error;
+    if (!instantiate(go, nameNode.Scalar(), made, error)) fail(nameNode, "model", error);
+    objectCount_ += made.size();
+    if (objectCount_ > kMaxObjects) fail(nameNode, "model", "more than " + std::to_string(kMaxObjects) + " objects in one file");
+    for (const auto& [rel, node] : made) {
+      claimPath(path + "/" + rel, *node, nameNode);
+      modelNodes_.insert(node);
+    }
   }
 
   void buildChildren(GameObject& go, const YAML::Node& list, const std::string& path) {
@@ -506,6 +535,7 @@ class SceneBuild final : public data::FieldReadContext {
   std::vector<std::string> prefabStack_;
   std::vector<Ref<GameObject>> createdRoots_;
   std::vector<std::shared_ptr<const ParsedFile>> docs_;
+  std::set<const GameObject*> modelNodes_;  // nodes of models built here that no child has added to yet
 };
 
 namespace data {

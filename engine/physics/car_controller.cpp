@@ -126,10 +126,16 @@ void CarController::fixedUpdate() {
   for (const CarWheel& w : wheels) driven += w.drive ? 1 : 0;
   const float perWheel = driven > 0 ? maxEngineForce / static_cast<float>(driven) : 0.0f;
   const float steer = glm::radians(steering_ * maxSteerAngle);
+  // Past a speed limit the engine stops pushing that way; braking against the motion is free.
+  const float forward = speed();
+  float drive = throttle_;
+  if (throttle_ > 0.0f && maxSpeed > 0.0f) drive *= std::clamp(maxSpeed - forward, 0.0f, 1.0f);
+  if (throttle_ < 0.0f && maxReverseSpeed > 0.0f) drive *= std::clamp(maxReverseSpeed + forward, 0.0f, 1.0f);
+  const float brake = !canControl ? maxBrakeForce : (throttle_ == 0.0f ? idleBrakeForce : 0.0f);
   for (int i = 0; i < v.getNumWheels() && i < static_cast<int>(wheels.size()); ++i) {
     const CarWheel& w = wheels[static_cast<std::size_t>(i)];
-    v.applyEngineForce(canControl && w.drive ? throttle_ * perWheel : 0.0f, i);
-    v.setBrake(canControl ? 0.0f : maxBrakeForce, i);
+    v.applyEngineForce(canControl && w.drive ? drive * perWheel : 0.0f, i);
+    v.setBrake(brake, i);
     v.setSteeringValue(w.steer ? steer : 0.0f, i);
   }
 }

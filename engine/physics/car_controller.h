@@ -44,6 +44,13 @@ class CarController : public Behaviour {
   float maxEngineForce = 1500.0f;  ///< newtons, shared by the driven wheels
   float maxBrakeForce = 60.0f;
   float maxSteerAngle = 30.0f;     ///< degrees
+  /// Forward and reverse speed limits in metres per second (0: no limit); the engine's force
+  /// fades out over the last metre per second below a limit.
+  float maxSpeed = 0.0f;
+  float maxReverseSpeed = 0.0f;
+  /// Brake held while the throttle is released (engine braking), so a car stops within a few
+  /// metres instead of coasting; 0 lets it roll.
+  float idleBrakeForce = 0.0f;
   std::string throttleAxis = "Vertical";
   std::string steerAxis = "Horizontal";
   /// The can-control switch: off ignores input and brakes.

@@ -63,6 +63,20 @@ void PhysicsSystem::Impl::removeCollider(Collider& c) {
   structureDirty = true;
 }
 
+void PhysicsSystem::Impl::rebuildCollider(Collider& c) {
+  ColliderState* s = c.state_.get();
+  if (!s) return;
+  // Taking the old shape out of the world ends its contacts, and each pair it was in waits for
+  // the end of the next step (see contacts.cpp): the new shape re-establishes the pairs it still
+  // overlaps, without a second enter, and the others exit. Switched off and on instead, it would
+  // be a new collider and enter again without ever having exited.
+  detach(*s);
+  s->shape.reset();
+  s->trigger = c.isTrigger_ && !s->character;
+  s->pending = true;
+  structureDirty = true;
+}
+
 void PhysicsSystem::Impl::addBody(RigidBody& r) {
   auto s = std::make_unique<BodyState>();
   s->sys = this;

@@ -83,6 +83,9 @@ void registerPhysicsTypes(TypeRegistry& r) {
       .field("maxEngineForce", &CarController::maxEngineForce)
       .field("maxBrakeForce", &CarController::maxBrakeForce)
       .field("maxSteerAngle", &CarController::maxSteerAngle)
+      .field("maxSpeed", &CarController::maxSpeed)
+      .field("maxReverseSpeed", &CarController::maxReverseSpeed)
+      .field("idleBrakeForce", &CarController::idleBrakeForce)
       .field("throttleAxis", &CarController::throttleAxis)
       .field("steerAxis", &CarController::steerAxis)
       .field("canControl", &CarController::canControl);

@@ -24,6 +24,8 @@ class Mesh {
   std::vector<Vec3> positions;
   std::vector<Vec3> normals;             ///< one per position
   std::vector<Vec2> uvs;                 ///< one per position (may be empty: all zero)
+  std::vector<Color> colors;             ///< one per position, times the material's colour
+                                         ///< (may be empty: all white)
   std::vector<std::uint32_t> indices;    ///< triangles; outward faces wind so that
                                          ///< cross(b - a, c - a) points out of the surface
 

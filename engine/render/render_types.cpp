@@ -3,11 +3,13 @@
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
 #include "engine/data/asset_loaders.h"
+#include "engine/data/model_instancer.h"
 #include "engine/render/animation.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_primitives.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/model.h"
 #include "engine/render/orbit_camera_rig.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/render/texture.h"
@@ -20,6 +22,16 @@ void registerRenderAssetLoaders() {
   loaders.add<Material>(&loadMaterialAsset);
   loaders.add<Texture>(&loadTextureByName);
   loaders.add<Sprite>(&loadSpriteByName);
+  setModelInstantiator([](GameObject& parent, const std::string& name, std::vector<std::pair<std::string, GameObject*>>& made,
+                          std::string& error) {
+    auto model = modelAsset(name);
+    if (!model) {
+      error = "cannot load model '" + name + "' (assets/models/" + name + ".glb)";
+      return false;
+    }
+    made = instantiateModel(*model, parent);
+    return true;
+  });
 }
 
 void registerRenderTypes(TypeRegistry& r) {
@@ -149,12 +161,16 @@ void registerRenderTypes(TypeRegistry& r) {
 }
 
 std::shared_ptr<Mesh> loadMeshAsset(const std::string& name) {
+  if (name.find('/') != std::string::npos) return modelMesh(name);  // "mixer_truck/Drum"
   auto m = builtinMesh(name);
   if (!m) Log::error("unknown mesh \"" + name + "\"");
   return m;
 }
 
-std::shared_ptr<Material> loadMaterialAsset(const std::string& name) { return builtinMaterial(name); }
+std::shared_ptr<Material> loadMaterialAsset(const std::string& name) {
+  if (name.find('/') != std::string::npos) return modelMaterial(name);
+  return builtinMaterial(name);
+}
 
 std::shared_ptr<Texture> loadTextureByName(const std::string& name) {
   if (auto t = builtinTexture(name)) return t;

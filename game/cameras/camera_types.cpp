@@ -1,12 +1,16 @@
 #include "game/cameras/camera_types.h"
 
 #include "engine/core/type_registry.h"
+#include "game/cameras/follow_camera.h"
 #include "game/cameras/lookat_targ.h"
+#include "game/cameras/player_follower.h"
 
 namespace game {
 
 void registerCameraTypes(engine::TypeRegistry& registry) {
+  FollowCamera::registerType(registry);
   LookatTarg::registerType(registry);
+  PlayerFollower::registerType(registry);
 }
 
 }  // namespace game

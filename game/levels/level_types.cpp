@@ -3,8 +3,12 @@
 #include "engine/core/type_registry.h"
 #include "game/levels/auto_type.h"
 #include "game/levels/auto_type2.h"
+#include "game/levels/level1_cutscene.h"
+#include "game/levels/level_number_label.h"
 #include "game/levels/levels_mechanism.h"
+#include "game/levels/mission_guide.h"
 #include "game/levels/mission_ui.h"
+#include "game/levels/show_with_image.h"
 #include "game/levels/starting_mechanism.h"
 #include "game/levels/ui_controller.h"
 
@@ -17,6 +21,10 @@ void registerLevelTypes(engine::TypeRegistry& registry) {
   StartingMechanism::registerType(registry);
   AutoType2::registerType(registry);
   AutoType::registerType(registry);
+  Level1CutScene::registerType(registry);
+  ShowWithImage::registerType(registry);
+  LevelNumberLabel::registerType(registry);
+  MissionGuide::registerType(registry);
 }
 
 }  // namespace game

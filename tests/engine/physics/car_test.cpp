@@ -64,5 +64,36 @@ TEST_F(Cars, PositiveHorizontalSteersToTheRight) {
   EXPECT_GT(car->transform().position().x - start.x, 1.0f);
 }
 
+TEST_F(Cars, SpeedLimitsHoldForwardAndInReverse) {
+  controller().maxSpeed = 4.0f;
+  controller().maxReverseSpeed = 2.0f;
+  hold("Vertical", 1.0f);
+  seconds(6.0);
+  EXPECT_NEAR(controller().speed(), 4.0f, 0.3f);
+  hold("Vertical", -1.0f);
+  seconds(8.0);
+  EXPECT_NEAR(controller().speed(), -2.0f, 0.3f);
+}
+
+/// Metres the car rolls in 4 s after 3 s of full throttle are let go.
+float rollAfterRelease(Cars& t, float idleBrake) {
+  t.controller().idleBrakeForce = idleBrake;
+  t.hold("Vertical", 1.0f);
+  t.seconds(3.0);
+  EXPECT_GT(t.controller().speed(), 4.0f);
+  t.hold("Vertical", 0.0f);
+  const Vec3 released = t.car->transform().position();
+  t.seconds(4.0);
+  return glm::length(t.car->transform().position() - released);
+}
+
+TEST_F(Cars, ReleasedCarCoastsWithoutIdleBrake) { EXPECT_GT(rollAfterRelease(*this, 0.0f), 8.0f); }
+
+TEST_F(Cars, IdleBrakeStopsAReleasedCarWithinAFewMetres) {
+  const float rolled = rollAfterRelease(*this, 60.0f);
+  EXPECT_LT(rolled, 6.0f);
+  EXPECT_GT(rolled, 0.5f);
+}
+
 }  // namespace
 }  // namespace physics_test

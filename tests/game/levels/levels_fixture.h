@@ -57,8 +57,21 @@ inline const char* const kLevelsMechanismFields = R"(
           L10RoadCreator: /L10RoadCreator
 )";
 
+/// The level 1 script on the cutscene root.
+inline const char* const kCutsceneScript = R"(    components:
+      - type: Level1CutScene
+        fields:
+          Camera: /Cutscene/CutsceneCamera
+          Heli1Missile: /Cutscene/Heli1Missile
+          Heli2Missile: /Cutscene/Heli2Missile
+          AntiAircraftMissile: /Cutscene/AntiAircraftMissile
+          pos: [/Cutscene/Station0, /Cutscene/Station1, /Cutscene/Station2, /Cutscene/Station3]
+          VehicleCam: /VehicleCam
+          RuntimeInst: /Canvas/InstPanel/RuntimeInst)";
+
 /// The fixture scene; `fields` replaces the level setup's field block (to leave some empty).
-inline std::string levelScene(const std::string& fields = kLevelsMechanismFields) {
+/// Without the script the cutscene root is an empty object.
+inline std::string levelScene(const std::string& fields = kLevelsMechanismFields, bool cutsceneScript = true) {
   auto image = [](const char* name, const char* extra = "") {
     return std::string("      - name: ") + name + "\n        components:\n          - type: Image\n" +
            "            enabled: false\n" + extra;
@@ -83,7 +96,7 @@ inline std::string levelScene(const std::string& fields = kLevelsMechanismFields
                 "        children:\n          - name: CraneJoyFG\n            components:\n"
                 "              - type: Image\n                enabled: false\n") +
           image("ArmImg");
-  yaml += R"(      - name: InstPanel
+  yaml += std::string(R"(      - name: InstPanel
         active: false
         children:
           - name: RuntimeInst
@@ -108,7 +121,18 @@ inline std::string levelScene(const std::string& fields = kLevelsMechanismFields
       - type: ShipController
   - {name: BrokenBridge}
   - {name: BrokenRoundBridge, active: false}
-  - {name: Cutscene, active: false}
+  - name: Cutscene
+    active: false
+)" + std::string(cutsceneScript ? kCutsceneScript : "") + R"(
+    children:
+      - {name: CutsceneCamera, transform: {position: [0, 50, -50], rotation: [30, 0, 0]}}
+      - {name: Station0, transform: {position: [0, 20, -30], rotation: [10, 0, 0]}}
+      - {name: Station1, transform: {position: [40, 15, 0], rotation: [20, 350, 0]}}
+      - {name: Station2, transform: {position: [0, 10, 60], rotation: [15, 10, 0]}}
+      - {name: Station3, transform: {position: [-40, 12, 80], rotation: [25, 200, 0]}}
+      - {name: Heli1Missile, active: false}
+      - {name: Heli2Missile, active: false}
+      - {name: AntiAircraftMissile, active: false}
   - {name: Play}
   - {name: Mixture}
   - {name: Roler}
@@ -119,7 +143,7 @@ inline std::string levelScene(const std::string& fields = kLevelsMechanismFields
   - {name: L8Parking}
   - {name: L9Mixture}
   - {name: L10RoadCreator}
-)";
+)");
   return yaml;
 }
 
@@ -143,9 +167,10 @@ class LevelsTest : public ::testing::Test {
   }
 
   /// Loads the fixture at a stored level and runs its first frame (the Starts).
-  void startLevel(testing_support::TestWorld& tw, int level, const std::string& fields = kLevelsMechanismFields) {
+  void startLevel(testing_support::TestWorld& tw, int level, const std::string& fields = kLevelsMechanismFields,
+                  bool cutsceneScript = true) {
     storeLevel(level);
-    const auto error = testing_support::loadYaml(tw, levelScene(fields));
+    const auto error = testing_support::loadYaml(tw, levelScene(fields, cutsceneScript));
     ASSERT_FALSE(error) << error->text();
     tw.step();
   }

@@ -137,7 +137,7 @@ TEST_F(LevelsMechanismTest, EnabledControlIsDrawnAndTouchableAgain) {
 
 TEST_F(LevelsMechanismTest, AfterTheCutsceneLevelOneIsPlayedWithTheMixerTruck) {
   testing_support::TestWorld tw;
-  startLevel(tw, 1);
+  startLevel(tw, 1, kLevelsMechanismFields, /*cutsceneScript=*/false);
   tw.advance(5.0);
   EXPECT_TRUE(enabledImages(tw).empty()) << "nothing until the cutscene hands over";
   EXPECT_FALSE(object(tw, "/Canvas/InstPanel").activeSelf());

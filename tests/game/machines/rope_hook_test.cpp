@@ -2,11 +2,13 @@
 // (HookDetector), each on a small inline scene. One frame of 0.02 s is one physics step.
 #include "engine/core/type_registry.h"
 #include "engine/physics/ball_joint.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/rope.h"
 #include "game/machines/cursor_controller.h"
 #include "game/machines/hook_detector.h"
+#include "game/machines/hook_drop_guide.h"
 #include "game/machines/machine_types.h"
 #include "game/machines/rope_controller.h"
 #include "tests/support/yaml_world.h"
@@ -306,3 +308,26 @@ TEST_F(Hook, OtherTagsAreIgnored) {
 }
 
 }  // namespace
+
+// --- drop guide ----------------------------------------------------------------------------
+
+TEST_F(Hook, TheDropGuideLooksPastTheHookAndItsLoadToTheGround) {
+  GameObject& ground = w.world.createObject("Ground");
+  ground.transform().setPosition({0.0f, -0.5f, 0.0f});
+  ground.addComponent<engine::BoxCollider>()->setSize({50.0f, 1.0f, 50.0f});
+  GameObject& guideObject = w.world.createObject("Guide");
+  GameObject& markerObject = w.world.createObject("Marker", &guideObject.transform());
+  auto* guide = guideObject.addComponent<game::HookDropGuide>();
+  guide->hook = hook->transform();
+  guide->marker = markerObject.transform();
+  w.step();
+  EXPECT_NEAR(guide->dropDistance(), 3.5f, 1e-3f) << "onto the top of the load below";
+  moveTo(*hook, {0.0f, 1.6f, 0.0f});  // picks the load up
+  ASSERT_EQ(load->transform().parent(), &hook->transform());
+  moveTo(*hook, {3.0f, 4.0f, 0.0f});
+  EXPECT_NEAR(guide->dropDistance(), 4.0f, 1e-3f) << "through the hanging load to the ground";
+  EXPECT_NEAR(glm::length(w.world.find("/Guide/Marker")->transform().position() - Vec3(3.0f, 0.03f, 0.0f)), 0.0f, 1e-3f);
+  moveTo(*hook, {3.0f, 4.0f, 40.0f});  // beyond the ground's edge
+  EXPECT_LT(guide->dropDistance(), 0.0f);
+  EXPECT_FALSE(w.world.find("/Guide/Marker", true)->activeSelf());
+}

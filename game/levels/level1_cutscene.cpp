@@ -1,0 +1,99 @@
+#include "game/levels/level1_cutscene.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/core/tween.h"
+#include "engine/core/type_registry.h"
+#include "engine/core/world.h"
+#include "game/levels/auto_type2.h"
+#include "game/levels/levels_mechanism.h"
+
+namespace game {
+
+void Level1CutScene::start() {
+  moveCamera(0, false, [this] {
+    if (started_) return;
+    started_ = true;
+    startRoutine(script());
+  });
+}
+
+engine::Routine Level1CutScene::script() {
+  show(Heli1Missile, "Heli1Missile");
+  printInst("Enemies have attack on our city", 2);
+  co_await engine::WaitSeconds{2.0};
+
+  show(AntiAircraftMissile, "AntiAircraftMissile");
+  co_await engine::WaitSeconds{2.0};
+
+  printInst("Due to this there is a massive distruction held", 2);
+  moveCamera(1, true, [this] { show(Heli2Missile, "Heli2Missile"); });
+  co_await engine::WaitSeconds{5.0};
+
+  moveCamera(2, true);
+  printInst("This bridge is completely demolished", 2);
+  co_await engine::WaitSeconds{5.0};
+
+  moveCamera(3, true);
+  printInst("This bridge also affected in war", 2);
+  co_await engine::WaitSeconds{4.0};
+
+  printInst("It's time to reconstruct these bridges", 2);
+  co_await engine::WaitSeconds{2.0};
+
+  finished_ = true;
+  if (LevelsMechanism* setup = LevelsMechanism::Instance()) {
+    setup->AfterCutsceneLevel1();
+  } else {
+    engine::Log::error("Level1CutScene: no level setup to hand over to");
+  }
+}
+
+void Level1CutScene::moveCamera(std::size_t k, bool rotate, std::function<void()> onArrived) {
+  if (!Camera) {
+    engine::Log::error("Level1CutScene: Camera is not set");
+    if (onArrived) onArrived();  // the story goes on without the flight
+    return;
+  }
+  if (k >= pos.size() || !pos[k]) {
+    engine::Log::error("Level1CutScene: no camera station " + std::to_string(k));
+    if (onArrived) onArrived();
+    return;
+  }
+  engine::Transform& camera = Camera->transform();
+  const engine::Transform& station = *pos[k];
+  if (rotate) engine::tweens::rotateLocal(world(), camera, station.localEulerAngles(), kMoveSeconds);
+  engine::Tween move = engine::tweens::moveLocal(world(), camera, station.localPosition(), kMoveSeconds);
+  if (onArrived) move.onComplete(std::move(onArrived));
+}
+
+void Level1CutScene::printInst(std::string Inst, int Delay) {
+  AutoType2* typer = RuntimeInst ? RuntimeInst->getComponent<AutoType2>() : nullptr;
+  if (!typer) {
+    engine::Log::error("Level1CutScene: RuntimeInst has no AutoType2");
+    return;
+  }
+  typer->PrintMessage(std::move(Inst), static_cast<float>(Delay));
+}
+
+void Level1CutScene::show(const engine::Ref<engine::GameObject>& effect, const char* field) {
+  if (effect) {
+    effect->setActive(true);
+  } else {
+    engine::Log::error(std::string("Level1CutScene: ") + field + " is not set");
+  }
+}
+
+void Level1CutScene::registerType(engine::TypeRegistry& registry) {
+  registry.add<Level1CutScene>("Level1CutScene")
+      .field("Camera", &Level1CutScene::Camera)
+      .field("Heli1Missile", &Level1CutScene::Heli1Missile)
+      .field("Heli2Missile", &Level1CutScene::Heli2Missile)
+      .field("AntiAircraftMissile", &Level1CutScene::AntiAircraftMissile)
+      .field("pos", &Level1CutScene::pos)
+      .field("VehicleCam", &Level1CutScene::VehicleCam)
+      .field("RuntimeInst", &Level1CutScene::RuntimeInst);
+}
+
+}  // namespace game

@@ -1,0 +1,30 @@
+#pragma once
+// A crane aid on the HUD: a text that reads how high the hook hangs above what is below it
+// ("Hook 3.4 m"), from the drop guide. With no guide given it uses the first one in the scene;
+// with nothing below the hook it reads "Hook --".
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/ui/text.h"
+#include "game/machines/hook_drop_guide.h"
+
+#include <string>
+
+namespace engine {
+class TypeRegistry;
+}
+
+namespace game {
+
+class HookHeightCue final : public engine::Behaviour {
+ public:
+  engine::Ref<HookDropGuide> guide;
+  engine::Ref<engine::ui::Text> text;  ///< empty: the text on this object
+
+  void start() override;
+  void lateUpdate() override;
+
+  static void registerType(engine::TypeRegistry& registry);
+};
+
+}  // namespace game

@@ -1,0 +1,84 @@
+// Every committed model loads, carries the node names the machine prefabs and components rely on
+// (docs/content-layout.md, "Model nodes"), and keeps to the phone budget.
+#include "engine/core/log.h"
+#include "engine/render/model.h"
+#include "engine/render/texture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Expected {
+  std::vector<const char*> nodes;  ///< "Parent/Child": the node and the node it hangs under
+  std::size_t maxTriangles = 15000;
+};
+
+// The machine models and the parts the game moves; their parents are part of the contract.
+const std::map<std::string, Expected> kMachines = {
+    {"mixer_truck", {{"Chassis", "Chassis/Cab", "Chassis/Drum", "Chassis/Chute", "Chassis/Wheel_FL", "Chassis/Wheel_FR",
+                      "Chassis/Wheel_RL", "Chassis/Wheel_RR"}}},
+    {"road_roller", {{"Body", "Body/Cab", "Body/FrontDrum", "Body/RearDrum"}}},
+    {"paver", {{"Body", "Body/Cab", "Body/Hopper", "Body/Screed", "Body/Track_L", "Body/Track_R"}}},
+    {"hook", {{"Hook"}}},
+};
+
+std::vector<std::string> committedModels() {
+  std::vector<std::string> names;
+  const fs::path dir = fs::path(engine::assetsDir()) / "models";
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.path().extension() == ".glb") names.push_back(e.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(ModelAssets, EveryCommittedModelLoadsWithoutALogLine) {
+  const auto names = committedModels();
+  ASSERT_FALSE(names.empty());
+  for (const std::string& name : names) {
+    engine::LogCapture log;
+    auto model = engine::modelAsset(name);
+    ASSERT_NE(model, nullptr) << name;
+    EXPECT_TRUE(log.lines().empty()) << name << ": " << log.texts().front();
+    EXPECT_GT(model->triangleCount(), 0u) << name;
+    std::set<std::pair<int, std::string>> siblings;
+    for (const engine::ModelNode& n : model->nodes) {
+      EXPECT_TRUE(siblings.emplace(n.parent, n.name).second) << name << ": two nodes " << n.name << " under one parent";
+    }
+  }
+}
+
+TEST(ModelAssets, MachinesCarryTheirPartsAndKeepToThePhoneBudget) {
+  const auto names = committedModels();
+  for (const auto& [name, expected] : kMachines) {
+    if (std::find(names.begin(), names.end(), name) == names.end()) {
+      ADD_FAILURE() << "no model " << name << ".glb";
+      continue;
+    }
+    auto model = engine::modelAsset(name);
+    ASSERT_NE(model, nullptr) << name;
+    for (const std::string entry : expected.nodes) {
+      const auto slash = entry.find('/');
+      const std::string node = slash == std::string::npos ? entry : entry.substr(slash + 1);
+      const engine::ModelNode* n = model->find(node);
+      ASSERT_NE(n, nullptr) << name << " has no single node " << node;
+      if (slash == std::string::npos) {
+        EXPECT_EQ(n->parent, -1) << name << ": " << node << " is a root node";
+      } else {
+        ASSERT_GE(n->parent, 0) << name << ": " << entry;
+        EXPECT_EQ(model->nodes[static_cast<std::size_t>(n->parent)].name, entry.substr(0, slash)) << name << ": " << entry;
+      }
+    }
+    EXPECT_LT(model->triangleCount(), expected.maxTriangles) << name;
+  }
+}
+
+}  // namespace

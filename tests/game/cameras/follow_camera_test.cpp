@@ -1,0 +1,155 @@
+// The follow camera: distance and walls, the yaw spring through the 0/360 seam, the view
+// cycle and a paused game; the look-at arrow.
+#include "engine/core/gameplay_math.h"
+#include "engine/core/math.h"
+#include "game/cameras/follow_camera.h"
+#include "game/cameras/lookat_targ.h"
+#include "tests/support/sandbox.h"
+#include "tests/support/yaml_world.h"
+
+#include <glm/glm.hpp>
+
+namespace {
+
+constexpr const char* kScene = R"(objects:
+  - name: Target
+    transform: {position: [0, 0, 0], rotation: [0, 350, 0]}
+  - name: Camera
+    transform: {rotation: [20, 350, 0]}
+    components:
+      - type: FollowCamera
+        fields: {target: /Target, distance: 5, height: 1, Angle: 20, cameraSwitchView: [/View1, /View2, /View3]}
+  - name: View1
+    transform: {position: [10, 5, 0], rotation: [0, 90, 0]}
+  - name: View2
+    transform: {position: [0, 5, 10]}
+  - name: View3
+    transform: {position: [-10, 5, 0]}
+  - name: Wall
+    layer: 8
+    transform: {position: [0, 0, 0]}
+    components:
+      - type: BoxCollider
+        fields: {size: [20, 20, 0.2]}
+)";
+
+class FollowCameraTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto error = testing_support::loadYaml(s, kScene);
+    ASSERT_FALSE(error) << error->text();
+    camera = s.world.find("/Camera")->getComponent<game::FollowCamera>();
+    target = &s.world.find("/Target")->transform();
+  }
+  float cameraYaw() { return camera->transform().eulerAngles().y; }
+  float distanceToPivot() {
+    return glm::length(camera->transform().position() - (target->position() + engine::Vec3{0, 1, 0}));
+  }
+  /// Moves the wall to `behind` units behind the pivot along the camera's line.
+  void wallBehind(float behind) {
+    target->setEulerAngles({0, 0, 0});
+    camera->transform().setEulerAngles({20, 0, 0});
+    const engine::Vec3 direction = engine::quatFromEuler({20, 0, 0}) * engine::Vec3{0, 0, -1};
+    engine::Transform& wall = s.world.find("/Wall")->transform();
+    wall.setPosition(engine::Vec3{0, 1, 0} + direction * (behind + 0.1f));  // its near face at `behind`
+    wall.setRotation(engine::quatFromEuler({20, 0, 0}));
+  }
+
+  testing_support::Sandbox s;
+  game::FollowCamera* camera = nullptr;
+  engine::Transform* target = nullptr;
+};
+
+TEST_F(FollowCameraTest, LineOfSight) {
+  struct Case {
+    const char* name;
+    std::vector<int> mask;
+    float expected;
+  };
+  for (const Case& c : {Case{"empty mask: the wall is ignored", {}, 5.0f}, Case{"wall on a masked layer", {8}, 2.0f},
+                        Case{"mask without the wall's layer", {3}, 5.0f}}) {
+    SCOPED_TRACE(c.name);
+    camera->lineOfSightMask.bits = 0;
+    for (int layer : c.mask) camera->lineOfSightMask.bits |= 1u << layer;
+    wallBehind(2.0f);
+    s.step(2);
+    EXPECT_NEAR(distanceToPivot(), c.expected, 0.02f);
+    const engine::Vec3 toPivot = glm::normalize(target->position() + engine::Vec3{0, 1, 0} - camera->transform().position());
+    EXPECT_NEAR(glm::dot(toPivot, camera->transform().forward()), 1.0f, 1e-4f) << "looks straight at the pivot";
+  }
+}
+
+TEST_F(FollowCameraTest, YawEasesTheShortWayThroughTheSeamWithPitchFixed) {
+  // Target at 350, turning to 10: the camera must pass 0, never go down through 180.
+  target->setEulerAngles({15, 10, 30});  // the target's pitch and roll are ignored
+  float previous = engine::wrapAngle180(cameraYaw());
+  for (int frame = 0; frame < 120; ++frame) {
+    s.step();
+    const float yaw = engine::wrapAngle180(cameraYaw());
+    EXPECT_GE(yaw, previous - 1e-3f) << "frame " << frame;
+    EXPECT_LE(yaw, 10.0f + 1e-3f);
+    previous = yaw;
+  }
+  EXPECT_NEAR(previous, 10.0f, 0.05f);
+  EXPECT_NEAR(camera->transform().eulerAngles().x, 20.0f, 1e-3f);
+  EXPECT_NEAR(engine::wrapAngle180(camera->transform().eulerAngles().z), 0.0f, 1e-3f);
+}
+
+TEST_F(FollowCameraTest, ThreeViewsFourPressesBackToFollow) {
+  std::vector<int> modes;
+  for (int press = 0; press < 4; ++press) {
+    camera->CameraSwitch();
+    modes.push_back(camera->mode());
+  }
+  EXPECT_EQ(modes, (std::vector<int>{1, 2, 3, 0}));
+
+  camera->CameraSwitch();  // view 1: the position jumps, the rotation converges
+  s.step();
+  EXPECT_NEAR(glm::length(camera->transform().position() - engine::Vec3{10, 5, 0}), 0.0f, 1e-4f);
+  const engine::Quat viewRotation = engine::quatFromEuler({0, 90, 0});
+  const float firstGap = 1.0f - std::abs(glm::dot(camera->transform().rotation(), viewRotation));
+  EXPECT_GT(firstGap, 1e-4f);
+  s.advance(2.0);
+  EXPECT_LT(1.0f - std::abs(glm::dot(camera->transform().rotation(), viewRotation)), 1e-5f);
+
+  camera->cameraSwitchView.clear();
+  camera->CameraSwitch();
+  EXPECT_EQ(camera->mode(), 0) << "with no views the button stays in follow mode";
+}
+
+TEST_F(FollowCameraTest, APausedGameFreezesYawAndViewRotation) {
+  target->setEulerAngles({0, 90, 0});
+  s.step(3);
+  const float yaw = cameraYaw();
+  s.world.setTimeScale(0.0f);
+  s.step(30);
+  EXPECT_FLOAT_EQ(cameraYaw(), yaw);
+
+  s.world.setTimeScale(1.0f);
+  camera->CameraSwitch();
+  s.step();
+  const engine::Quat r = camera->transform().rotation();
+  s.world.setTimeScale(0.0f);
+  s.step(30);
+  EXPECT_FLOAT_EQ(std::abs(glm::dot(camera->transform().rotation(), r)), 1.0f);
+}
+
+TEST(LookatTargTest, FacesItsTargetOnceOneIsSet) {
+  testing_support::Sandbox s;
+  ASSERT_FALSE(testing_support::loadYaml(s, R"(objects:
+  - name: Arrow
+    transform: {position: [0, 3, 0], rotation: [0, 45, 0]}
+    components: [{type: LookatTarg}]
+  - name: Bay
+    transform: {position: [10, 3, 0]}
+)"));
+  auto* arrow = s.world.find("/Arrow")->getComponent<game::LookatTarg>();
+  s.step(2);
+  EXPECT_NEAR(arrow->transform().eulerAngles().y, 45.0f, 1e-3f) << "no target: unchanged";
+  arrow->Target = &s.world.find("/Bay")->transform();
+  s.step();
+  EXPECT_NEAR(arrow->transform().eulerAngles().y, 90.0f, 1e-3f);
+  EXPECT_NEAR(arrow->transform().up().y, 1.0f, 1e-4f) << "world up stays up";
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// Each land machine in its sandbox scene, driven as a player drives it (held axes): full throttle
+// moves it forward a plausible distance and it stays upright, a full-lock turn at top speed does
+// not tip it, letting go stops it within a few metres, its engine note rises with speed, and with
+// the can-control switch off it does not move.
+#include "engine/audio/audio_source.h"
+#include "engine/core/transform.h"
+#include "engine/physics/car_controller.h"
+#include "tests/support/sandbox.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::Vec3;
+
+struct Machine {
+  const char* scene;
+  const char* root;
+  float minDistance;  // metres in 3 s of full throttle from rest
+  float maxDistance;
+  float topSpeed;     // metres per second, what it should reach and not pass
+};
+
+const Machine kMachines[] = {
+    {"sandbox/mixer_truck", "/Mixture", 12.0f, 30.0f, 10.0f},
+    {"sandbox/road_roller", "/Roler", 6.0f, 15.0f, 5.0f},
+    {"sandbox/paver", "/RoadCreator", 5.0f, 12.0f, 4.0f},
+    {"sandbox/crane_truck", "/MobileCrane", 10.0f, 27.0f, 9.0f},
+};
+
+class DrivingSandbox : public ::testing::TestWithParam<Machine> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(s.load(GetParam().scene));
+    s.advance(1.0);  // settles on its springs
+    root = &s.object(GetParam().root);
+    car = root->getComponent<engine::CarController>();
+    ASSERT_NE(car, nullptr);
+  }
+  Vec3 position() const { return root->transform().position(); }
+  Vec3 forward() const { return root->transform().forward(); }
+  float uprightness() const { return root->transform().up().y; }
+
+  testing_support::Sandbox s;
+  engine::GameObject* root = nullptr;
+  engine::CarController* car = nullptr;
+};
+
+TEST_P(DrivingSandbox, FullThrottleDrivesForwardUpright) {
+  const Vec3 start = position();
+  const Vec3 ahead = forward();
+  auto* engineSound = root->getComponent<engine::AudioSource>();
+  ASSERT_NE(engineSound, nullptr);
+  const float idlePitch = engineSound->pitch;
+  s.holdAxis("Vertical", 1.0f);
+  s.advance(3.0);
+  const float along = glm::dot(position() - start, ahead);
+  EXPECT_GT(along, GetParam().minDistance);
+  EXPECT_LT(along, GetParam().maxDistance);
+  EXPECT_GT(uprightness(), 0.97f);
+  s.advance(6.0);
+  EXPECT_NEAR(car->speed(), GetParam().topSpeed, 0.6f);
+  EXPECT_GT(engineSound->pitch, idlePitch + 0.4f) << "the engine note rises with speed";
+}
+
+TEST_P(DrivingSandbox, FullLockAtTopSpeedStaysUprightAndLettingGoStopsIt) {
+  s.holdAxis("Vertical", 1.0f);
+  s.advance(8.0);
+  s.holdAxis("Horizontal", 1.0f);
+  float leastUpright = 1.0f;
+  for (int i = 0; i < 240; ++i) {
+    s.step();
+    leastUpright = std::min(leastUpright, uprightness());
+  }
+  EXPECT_GT(leastUpright, 0.9f);
+  s.holdAxis("Horizontal", 0.0f);
+  s.advance(2.0);
+  s.holdAxis("Vertical", 0.0f);
+  const Vec3 released = position();
+  s.advance(4.0);
+  EXPECT_LT(glm::length(position() - released), 8.0f);
+  EXPECT_LT(std::fabs(car->speed()), 0.2f);
+}
+
+TEST_P(DrivingSandbox, CanControlOffHoldsItStill) {
+  car->canControl = false;
+  const Vec3 start = position();
+  s.holdAxis("Vertical", 1.0f);
+  s.holdAxis("Horizontal", 1.0f);
+  s.advance(3.0);
+  EXPECT_LT(glm::length(position() - start), 0.2f);
+}
+
+INSTANTIATE_TEST_SUITE_P(LandMachines, DrivingSandbox, ::testing::ValuesIn(kMachines),
+                         [](const auto& info) {
+                           std::string name = std::string(info.param.root).substr(1);
+                           return name;
+                         });
+
+}  // namespace

@@ -1,0 +1,82 @@
+#!/usr/bin/python3
+"""Draws a model in the game's own renderer from four sides (front-left, front-right, back,
+top) into one picture, headless:
+
+    tools/models/preview.py mixer_truck /tmp/mixer.png [--size 10] [--game build/dev/app/rebuild-city]
+
+It writes a throw-away game root in a temporary folder (the real assets, a preview scene) so
+nothing in the tree changes.
+"""
+import argparse
+import math
+import os
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+
+VIEWS = [  # yaw, pitch, viewport x, y
+    (-140.0, 18.0, 0.0, 0.5),
+    (140.0, 18.0, 0.5, 0.5),
+    (-35.0, 22.0, 0.0, 0.0),
+    (-90.0, 60.0, 0.5, 0.0),
+]
+
+
+def scene(model, size, height):
+    lines = [
+        "objects:",
+        "- name: Sun",
+        "  transform: {rotation: [48, 150, 0]}",
+        "  components: [{type: Light, fields: {intensity: 1.05, shadowDistance: %g}}]" % (size * 4),
+        "- name: Environment",
+        "  components: [{type: RenderEnvironment, fields: {fog: false}}]",
+        "- name: Ground",
+        "  transform: {scale: [400, 1, 400]}",
+        "  components: [{type: MeshRenderer, fields: {mesh: plane, material: concrete}}]",
+        "- name: Model",
+        "  model: %s" % model,
+    ]
+    target = (0.0, height, 0.0)
+    for i, (yaw, pitch, vx, vy) in enumerate(VIEWS):
+        dist = size * 1.5
+        y, p = math.radians(yaw), math.radians(pitch)
+        fwd = (math.sin(y) * math.cos(p), -math.sin(p), math.cos(y) * math.cos(p))
+        pos = [target[k] - fwd[k] * dist for k in range(3)]
+        lines += [
+            "- name: Cam%d" % i,
+            "  transform: {position: [%.3f, %.3f, %.3f], rotation: [%.2f, %.2f, 0]}" % (pos[0], pos[1], pos[2], pitch, yaw),
+            "  components: [{type: Camera, fields: {fieldOfView: 40, viewport: [%g, %g, 0.5, 0.5], clearFlags: %s}}]"
+            % (vx, vy, "Sky" if i == 0 else "Sky"),
+        ]
+    return "\n".join(lines) + "\n"
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("model")
+    ap.add_argument("out")
+    ap.add_argument("--size", type=float, default=10.0, help="about the model's length in metres")
+    ap.add_argument("--height", type=float, default=None, help="height the cameras look at")
+    ap.add_argument("--game", default=os.path.join(ROOT, "build", "dev", "app", "rebuild-city"))
+    a = ap.parse_args()
+    with tempfile.TemporaryDirectory() as game_root:
+        os.symlink(os.path.join(ROOT, "assets"), os.path.join(game_root, "assets"))
+        os.makedirs(os.path.join(game_root, "scenes"))
+        with open(os.path.join(game_root, "scenes", "build.yaml"), "w") as f:
+            f.write("scenes: [preview]\n")
+        with open(os.path.join(game_root, "scenes", "preview.yaml"), "w") as f:
+            f.write(scene(a.model, a.size, a.height if a.height is not None else a.size * 0.15))
+        env = dict(os.environ, RC_GAME_ROOT=game_root, RC_ASSETS_DIR=os.path.join(ROOT, "assets"))
+        r = subprocess.run([a.game, "--headless", "--scene", "preview", "--screenshot", "0.3:" + os.path.abspath(a.out),
+                            "--seconds", "0.4"], env=env, capture_output=True, text=True, timeout=120)
+        if r.returncode != 0:
+            sys.stderr.write(r.stderr)
+            return r.returncode
+    print(a.out)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
