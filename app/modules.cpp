@@ -76,6 +76,7 @@ bool installRenderer(engine::AppContext& context) {
   options.height = static_cast<int>(s.getInt("window.height"));
   options.fullscreen = s.getBool("window.fullscreen") && !context.headless;
   options.hidden = context.headless;
+  options.preferOffscreen = context.headless;  // a headless run probes no display (and hears nothing from one)
   options.iconFile = (context.gameRoot / "assets" / "ui" / "icon.png").string();
   auto& renderer = context.world.addSystem<engine::RenderSystem>(context.world, options);
   if (!renderer.ok()) {

@@ -1,6 +1,7 @@
 #include "engine/platform/settings.h"
 
 #include "engine/core/log.h"
+#include "engine/core/regular_file.h"
 #include "engine/platform/url_opener.h"
 
 #include <yaml-cpp/yaml.h>
@@ -194,6 +195,12 @@ bool Settings::loadFile(const std::filesystem::path& file, bool required, std::s
   if (!std::filesystem::exists(file, ec)) {
     if (!required) return true;
     error = "settings: " + file.string() + ": no such file";
+    return false;
+  }
+  // A settings file is a few lines; a folder or a device is refused before it is read.
+  constexpr std::uintmax_t kMaxSettingsFileBytes = 1u << 20;
+  if (std::string why = regularFileProblem(file, kMaxSettingsFileBytes); !why.empty() && file != "/dev/null") {
+    error = "settings: " + file.string() + " " + why;
     return false;
   }
   // A file that cannot be read as a whole fails, or with `skipped` is noted and passed over.

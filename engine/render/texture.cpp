@@ -1,5 +1,6 @@
 #include "engine/render/texture.h"
 
+#include "engine/core/regular_file.h"
 #include "engine/platform/paths.h"
 
 #include "engine/core/log.h"
@@ -52,6 +53,9 @@ Vec4 Sprite::uvRect() const {
   return {rect.x / w, rect.y / h, (rect.x + rect.z) / w, (rect.y + rect.w) / h};
 }
 
+// A texture of the game is a PNG of a few hundred kilobytes; 2048 x 2048 uncompressed is 16 MiB.
+constexpr std::uintmax_t kMaxTextureFileBytes = 32u << 20;
+
 std::string assetsDir() { return (paths::gameRoot() / "assets").string(); }
 
 std::shared_ptr<Texture> textureFromSurface(SDL_Surface* surface, std::string name) {
@@ -93,6 +97,10 @@ std::shared_ptr<Texture> loadTextureAsset(const std::string& path) {
   static std::map<std::string, std::shared_ptr<Texture>> cache;
   if (auto it = cache.find(path); it != cache.end()) return it->second;
   const std::string full = (!path.empty() && path[0] == '/') ? path : assetsDir() + "/" + path;
+  if (const std::string why = regularFileProblem(full, kMaxTextureFileBytes); !why.empty()) {
+    Log::error("texture \"" + path + "\": " + full + " " + why);
+    return nullptr;
+  }
   SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb");
   if (!rw) {
     Log::error("texture \"" + path + "\": cannot open " + full);

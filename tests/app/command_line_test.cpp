@@ -1,7 +1,9 @@
 #include "tests/support/game_process.h"
+#include "tools/feed_server/feed_server.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -144,6 +146,50 @@ TEST_F(Game, StopSignalEndsARunInOrder) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
+// A headless run in lockstep against a server that never answers waits for it, but a quit
+// still ends it at once and in order.
+TEST_F(Game, StopSignalEndsALockstepWaitOnASilentServer) {
+  feed_server::FeedServer server;
+  ASSERT_TRUE(server.start());
+  server.setFault(feed_server::Fault::NeverAnswers, "");
+  ASSERT_EQ(run({"prefs", "set", "PolicyAgreed", "1", "--prefs", prefs()}).exitCode, 0);  // straight on to the ad layer
+  const pid_t pid = start({"--headless", "--prefs", prefs(), "--set", "hosts.ads_switch=" + server.base(), "--set",
+                           "hosts.feed=" + server.base()});
+  // The ad switch and the feeds are asked for at launch; once the server has a request, the
+  // run is waiting for it.
+  auto asked = [&] {
+    return server.hits(feed_server::FeedServer::kAdSwitch) + server.hits(feed_server::FeedServer::kFeedGoogle) +
+           server.hits(feed_server::FeedServer::kFeedApple);
+  };
+  for (int i = 0; i < 1000 && asked() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (asked() == 0) {
+    kill(pid, SIGKILL);
+    finish(pid);
+    FAIL() << "the run never asked the server";
+  }
+  kill(pid, SIGTERM);
+  // Well short of the fetch's own 10 s low-speed limit, which is what it waited for before.
+  bool ended = false;
+  for (int i = 0; i < 300 && !ended; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    siginfo_t info{};
+    ended = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+  }
+  if (!ended) kill(pid, SIGKILL);
+  const Result r = finish(pid);
+  EXPECT_TRUE(ended) << "SIGTERM did not end the lockstep wait";
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST_F(Game, AKeyboardAloneGetsFromLaunchIntoALevel) {
+  const fs::path log = dir_ / "run.log";
+  const Result r = run({"--headless", "--prefs", prefs(), "--log", log.string(), "--script",
+                        (fs::path(RC_SOURCE_ROOT) / "tests/app/keyboard_only.yaml").string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(rc_test::inOrder(rc_test::readLines(log), {"2", "level 1"})) << r.err;
+  EXPECT_EQ(prefsGet("PolicyAgreed"), "1");
+}
+
 TEST_F(Game, BadCommandLinesAndSettingsAreUsageErrors) {
   std::ofstream(dir_ / "user.yaml") << "window:\n  depth: 3\n";
   struct Case {
@@ -204,10 +250,17 @@ TEST_F(Game, ScriptedQuitEndsTheRun) {
   Result r = run({"--headless", "--script", (dir_ / "quit.yaml").string(), "--prefs", prefs()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
 
-  std::ofstream(dir_ / "bad.yaml") << "actions:\n  - {at: 0.5, quit: true}\n  - {at: 1, jump: high}\n";
-  r = run({"--headless", "--script", (dir_ / "bad.yaml").string(), "--prefs", prefs()});
-  EXPECT_EQ(r.exitCode, 2);
-  EXPECT_NE(r.err.find("bad.yaml:3:"), std::string::npos) << r.err;
+  struct Case {
+    const char* action;
+    const char* says;
+  };
+  for (const Case& c : {Case{"{at: 1, jump: high}", "no kind"}, Case{"{at: 1, axis: craneArn, value: 1}", "'craneArn' is not an axis"}}) {
+    std::ofstream(dir_ / "bad.yaml") << "actions:\n  - {at: 0.5, quit: true}\n  - " << c.action << "\n";
+    r = run({"--headless", "--script", (dir_ / "bad.yaml").string(), "--prefs", prefs()});
+    EXPECT_EQ(r.exitCode, 2) << c.action;
+    EXPECT_NE(r.err.find("bad.yaml:3:"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
 }
 
 TEST_F(Game, CheckScenesPassesOnTheGameAndNamesTheBrokenLine) {
@@ -225,6 +278,28 @@ TEST_F(Game, CheckScenesPassesOnTheGameAndNamesTheBrokenLine) {
   r = run({"--headless", "--seconds", "1", "--scene", "Broken", "--prefs", prefs()});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("Broken.yaml:4:"), std::string::npos) << r.err;
+}
+
+// A field that names a folder (a typo such as `sprite: ui`) or a device is refused with one line
+// naming the scene file, its line and the field; check-scenes says so and exits 1.
+TEST_F(Game, AnAssetFieldNamingAFolderIsOneSceneError) {
+  const fs::path scenes = copyOfScenes();
+  fs::create_directory_symlink(fs::path(RC_SOURCE_ROOT) / "assets", scenes.parent_path() / "assets");
+  struct Case {
+    const char* value;
+    const char* why;
+  };
+  for (const Case& c : {Case{"ui", "is a folder"}, Case{"/dev/zero", "is not a regular file"}}) {
+    SCOPED_TRACE(c.value);
+    std::ofstream(scenes / "Broken.yaml") << "objects:\n  - name: Canvas\n    components:\n      - type: Canvas\n    children:\n"
+                                             "      - name: Picture\n        components:\n          - type: RectTransform\n"
+                                             "          - type: Image\n            fields: {sprite: " << c.value << "}\n";
+    const Result r = run({"check-scenes"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.out.find("Broken.yaml:10:"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("sprite"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.why), std::string::npos) << r.out;
+  }
 }
 
 TEST_F(Game, ScreenshotsOfAHeadlessRunAreWritten) {
