@@ -98,6 +98,11 @@ struct RenderSystem::Impl {
   std::size_t particleQuadCapacity = 0;
   GLuint uiVao = 0, uiVbo = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
+  // The 3D pass's own target when it is drawn smaller than the window (render scale below 1):
+  // multisampled colour and depth, resolved into a plain image that is stretched to the window.
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0, resolveFbo = 0, resolveColor = 0;
+  int sceneW = 0;
+  int sceneH = 0;
   std::shared_ptr<Texture> white;
   std::shared_ptr<Texture> particleDefault;
 
@@ -113,8 +118,24 @@ struct RenderSystem::Impl {
 
   bool init();
   void shutdown();
+  /// Builds what the first frame needs (the UI's program); the scene's programs wait for the
+  /// first frame with a camera, so a start into a menu compiles one program, not five.
   bool buildPrograms();
+  /// Builds the scene's programs once; false (logged once) when they cannot be built.
+  bool ensureScenePrograms();
+  bool sceneProgramsTried = false;
+  bool sceneProgramsOk = false;
   void updateDrawableSize();
+  bool scaledScene() const { return options.renderScale < 1.0f; }
+  /// The framebuffer the 3D pass draws into and its size.
+  GLuint sceneTarget() const { return scaledScene() ? sceneFbo : 0; }
+  int targetW() const { return scaledScene() ? sceneW : drawW; }
+  int targetH() const { return scaledScene() ? sceneH : drawH; }
+  /// (Re)makes the scaled scene target for the current drawable size.
+  void ensureSceneTarget();
+  void releaseSceneTarget();
+  /// Stretches the scaled scene onto the window.
+  void presentSceneTarget();
   SceneCollection collect(World& w) const;
   SceneUniforms sceneUniforms(const SceneCollection& s) const;
   void drawCamera(Camera& cam, const SceneCollection& s, const SceneUniforms& u);

@@ -156,15 +156,17 @@ Mat4 RenderSystem::Impl::drawShadowMap(const Camera& cam, const SceneCollection&
     i = j;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget());
   return lightViewProj;
 }
 
 void RenderSystem::Impl::drawCamera(Camera& cam, const SceneCollection& s, const SceneUniforms& u) {
-  const int vx = static_cast<int>(std::floor(cam.viewport.x * static_cast<float>(drawW)));
-  const int vy = static_cast<int>(std::floor(cam.viewport.y * static_cast<float>(drawH)));
-  const int vw = std::max(1, static_cast<int>(std::round(cam.viewport.z * static_cast<float>(drawW))));
-  const int vh = std::max(1, static_cast<int>(std::round(cam.viewport.w * static_cast<float>(drawH))));
+  const float targetWidth = static_cast<float>(targetW());
+  const float targetHeight = static_cast<float>(targetH());
+  const int vx = static_cast<int>(std::floor(cam.viewport.x * targetWidth));
+  const int vy = static_cast<int>(std::floor(cam.viewport.y * targetHeight));
+  const int vw = std::max(1, static_cast<int>(std::round(cam.viewport.z * targetWidth)));
+  const int vh = std::max(1, static_cast<int>(std::round(cam.viewport.w * targetHeight)));
   const Mat4 view = cam.viewMatrix();
   const Mat4 proj = cam.projectionMatrix(static_cast<float>(vw) / static_cast<float>(vh));
   const Mat4 viewProj = proj * view;

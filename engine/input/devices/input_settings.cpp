@@ -8,11 +8,11 @@ namespace engine {
 InputBindings bindingsFromSettings(const Settings& settings, std::string_view builtIn) {
   InputBindings bindings;
   std::string error;
-  if (!bindings.apply(builtIn, error)) Log::error("built-in controls: " + error);
+  if (!bindings.apply(builtIn, error)) Log::error("built-in controls: {}", error);
   bindings.deadZone = static_cast<float>(settings.getFloat("input.gamepad_dead_zone"));
   // A bad entry drops only itself: the player's other changes still hold.
   for (const std::string& dropped : bindings.applyEach(settings.getString("input.bindings"))) {
-    Log::error("settings: input.bindings: " + dropped + "; entry skipped");
+    Log::error("settings: input.bindings: {}; entry skipped", dropped);
   }
   return bindings;
 }
