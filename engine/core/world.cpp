@@ -4,6 +4,7 @@
 #include "engine/core/type_registry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 namespace engine {
@@ -18,6 +19,11 @@ bool runsBefore(const Behaviour& a, const Behaviour& b) {
 }
 
 }  // namespace
+
+std::size_t World::nextServiceSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next.fetch_add(1);
+}
 
 World::World() {
   active_ = SceneInfo{nextSceneId_++, "Untitled", -1};

@@ -117,14 +117,18 @@ struct RenderSystem::Impl {
   double time = 0.0;
 
   bool init();
+  bool startVideo();       ///< SDL video, offscreen when there is no display
+  bool createContext();    ///< window and GL 3.3 core or ES 3.0 context, multisampled if asked
+  void createBuffers();    ///< the shared vertex buffers and arrays of the passes
+  void createShadowMap();  ///< the sun's depth texture and its framebuffer (none if refused)
   void shutdown();
-  /// Builds what the first frame needs (the UI's program); the scene's programs wait for the
-  /// first frame with a camera, so a start into a menu compiles one program, not five.
+  /// Builds the UI's program; the scene's programs wait for the first frame that draws with
+  /// them (see ready()), so a menu start compiles only what its first frame shows.
   bool buildPrograms();
-  /// Builds the scene's programs once; false (logged once) when they cannot be built.
-  bool ensureScenePrograms();
-  bool sceneProgramsTried = false;
-  bool sceneProgramsOk = false;
+  /// Builds one of the scene's programs the first time a frame needs it; false (logged once)
+  /// when it cannot be built, and what it draws is left out.
+  bool ready(gl::Program& program, const char* name);
+  std::map<const gl::Program*, bool> programsBuilt;  // tried so far: whether it built
   void updateDrawableSize();
   bool scaledScene() const { return options.renderScale < 1.0f; }
   /// The framebuffer the 3D pass draws into and its size.
@@ -139,6 +143,10 @@ struct RenderSystem::Impl {
   SceneCollection collect(World& w) const;
   SceneUniforms sceneUniforms(const SceneCollection& s) const;
   void drawCamera(Camera& cam, const SceneCollection& s, const SceneUniforms& u);
+  void drawSky(const SceneUniforms& u, const Mat4& viewProj, const Vec3& camPos);
+  /// Opaque surfaces batched, then see-through ones (from blendStart) back to front.
+  void drawSurfaces(const std::vector<DrawItem>& items, std::size_t blendStart, const SceneUniforms& u,
+                    const Mat4& viewProj, const Mat4& lightViewProj, const Vec3& camPos, bool shadowsOn);
   Mat4 drawShadowMap(const Camera& cam, const SceneCollection& s, const SceneUniforms& u);
   void drawParticles(const SceneCollection& s, const Mat4& viewProj, const Camera& cam, const SceneUniforms& u);
   /// One instanced draw of `count` copies of the mesh whose matrices start at `first` in the

@@ -83,6 +83,21 @@ RenderSystem::~RenderSystem() {
 }
 
 bool RenderSystem::Impl::init() {
+  if (!startVideo() || !createContext()) return false;
+  if (!buildPrograms()) {
+    error = "shaders did not build";
+    return false;
+  }
+  createBuffers();
+  createShadowMap();
+  white = Texture::solid({1.0f, 1.0f, 1.0f, 1.0f});
+  particleDefault = builtinTexture("particle");
+  updateDrawableSize();
+  Log::info("renderer: {}", apiText);
+  return true;
+}
+
+bool RenderSystem::Impl::startVideo() {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) {
     const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
     bool up = false;
@@ -102,6 +117,10 @@ bool RenderSystem::Impl::init() {
       return false;
     }
   }
+  return true;
+}
+
+bool RenderSystem::Impl::createContext() {
   // Load the GL driver once per process and keep it: closing a window would otherwise unload it
   // and every new window (a test, a display change) would load and set up Mesa again.
   static const bool driverLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
@@ -168,11 +187,10 @@ bool RenderSystem::Impl::init() {
   token.alive = std::make_shared<bool>(true);
   apiText = std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))) + " on " +
             reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  if (!buildPrograms()) {
-    error = "shaders did not build";
-    return false;
-  }
+  return true;
+}
 
+void RenderSystem::Impl::createBuffers() {
   glGenBuffers(1, &instanceVbo);
   glGenVertexArrays(1, &emptyVao);
   glGenVertexArrays(1, &particleVao);
@@ -198,7 +216,9 @@ bool RenderSystem::Impl::init() {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(float) * 8, reinterpret_cast<const void*>(sizeof(float) * 4));
   glBindVertexArray(0);
+}
 
+void RenderSystem::Impl::createShadowMap() {
   const int size = std::clamp(options.shadowMapSize, 256, 8192);
   glGenTextures(1, &shadowTex);
   glBindTexture(GL_TEXTURE_2D, shadowTex);
@@ -223,12 +243,6 @@ bool RenderSystem::Impl::init() {
     shadowFbo = 0;
   }
   options.shadowMapSize = size;
-
-  white = Texture::solid({1.0f, 1.0f, 1.0f, 1.0f});
-  particleDefault = builtinTexture("particle");
-  updateDrawableSize();
-  Log::info("renderer: {}", apiText);
-  return true;
 }
 
 bool RenderSystem::Impl::buildPrograms() {
@@ -236,18 +250,14 @@ bool RenderSystem::Impl::buildPrograms() {
   return ui.build("ui", pre, gl::readShader("ui.vert"), gl::readShader("ui.frag"));
 }
 
-bool RenderSystem::Impl::ensureScenePrograms() {
-  if (sceneProgramsTried) return sceneProgramsOk;
-  sceneProgramsTried = true;
+bool RenderSystem::Impl::ready(gl::Program& program, const char* name) {
+  if (auto it = programsBuilt.find(&program); it != programsBuilt.end()) return it->second;
   const std::string pre = gles ? kGlesPreamble : kDesktopPreamble;
-  bool good = true;
-  good &= lit.build("lit", pre, gl::readShader("lit.vert"), gl::readShader("lit.frag"));
-  good &= shadow.build("shadow", pre, gl::readShader("shadow.vert"), gl::readShader("shadow.frag"));
-  good &= sky.build("sky", pre, gl::readShader("sky.vert"), gl::readShader("sky.frag"));
-  good &= particle.build("particle", pre, gl::readShader("particle.vert"), gl::readShader("particle.frag"));
-  if (!good) Log::error("renderer: shaders did not build, drawing no 3D view");
-  sceneProgramsOk = good;
-  return good;
+  const std::string file(name);
+  const bool built = program.build(file, pre, gl::readShader(file + ".vert"), gl::readShader(file + ".frag"));
+  if (!built) Log::error("renderer: the {} shader did not build, drawing without it", file);
+  programsBuilt[&program] = built;
+  return built;
 }
 
 void RenderSystem::Impl::shutdown() {
@@ -428,7 +438,6 @@ void RenderSystem::render(World& world) {
   const SceneCollection scene = m.collect(world);
   const SceneUniforms u = m.sceneUniforms(scene);
   std::vector<Camera*> cams = scene.cameras;
-  if (!cams.empty() && !m.ensureScenePrograms()) cams.clear();
   std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   for (Camera* cam : cams) m.drawCamera(*cam, scene, u);
   m.presentSceneTarget();
