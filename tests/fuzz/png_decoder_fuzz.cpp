@@ -1,5 +1,5 @@
 // Thumbnail bytes as a server might send them, decoded within the game's limits.
-#include "engine/net/png_decoder.h"
+#include "engine/image/png_decoder.h"
 
 #include <cstddef>
 #include <cstdint>
