@@ -78,6 +78,8 @@ bool installRenderer(engine::AppContext& context) {
   options.fullscreen = s.getBool("window.fullscreen") && !context.headless;
   options.hidden = context.headless;
   engine::applyRenderSettings(s, options);
+  options.preferOffscreen = context.headless;  // a headless run probes no display (and hears nothing from one)
+  options.iconFile = (context.gameRoot / "assets" / "ui" / "icon.png").string();
   auto& renderer = context.world.addSystem<engine::RenderSystem>(context.world, options);
   if (!renderer.ok()) {
     engine::Log::error("cannot open the game window: " + renderer.error());
