@@ -140,7 +140,7 @@ int runGame(const RunOptions& options) {
   info.headless = options.headless;
   info.seed = options.seed;
   std::unique_ptr<engine::UrlOpener> opener;
-  if (!options.headless) opener = std::make_unique<engine::BrowserUrlOpener>();
+  if (!options.headless) opener = std::make_unique<engine::SystemUrlOpener>();
   engine::AppServices services(info, std::move(opener));
 
   int exitCode = kExitOk;

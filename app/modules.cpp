@@ -15,6 +15,7 @@
 #include "engine/platform/app_services.h"
 #include "engine/render/screen_sleep.h"
 #include "engine/platform/settings.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/orbit_camera_rig.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/render/render_system.h"
@@ -76,6 +77,7 @@ bool installRenderer(engine::AppContext& context) {
   options.height = static_cast<int>(s.getInt("window.height"));
   options.fullscreen = s.getBool("window.fullscreen") && !context.headless;
   options.hidden = context.headless;
+  engine::applyRenderSettings(s, options);
   auto& renderer = context.world.addSystem<engine::RenderSystem>(context.world, options);
   if (!renderer.ok()) {
     engine::Log::error("cannot open the game window: " + renderer.error());

@@ -75,6 +75,35 @@ void BM_CreateAndDestroy10kObjects(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateAndDestroy10kObjects)->Unit(benchmark::kMillisecond);
 
+template <int N>
+struct Service {
+  int value = N;
+};
+
+// What a component or system pays each time it finds a service or system of the world.
+void BM_ServiceLookup(benchmark::State& state) {
+  engine::World w;
+  makeWorld(w);
+  Service<0> s0;
+  Service<1> s1;
+  Service<2> s2;
+  Service<3> s3;
+  Service<4> s4;
+  Service<5> s5;
+  w.provide(s0);
+  w.provide(s1);
+  w.provide(s2);
+  w.provide(s3);
+  w.provide(s4);
+  w.provide(s5);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(w.get<Service<3>>());
+    benchmark::DoNotOptimize(w.get<Service<5>>());
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_ServiceLookup);
+
 }  // namespace
 
 BENCHMARK_MAIN();

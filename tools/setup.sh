@@ -10,7 +10,7 @@ packages=(
   libopenal-dev libsndfile1-dev
   libbullet-dev
   libcurl4-openssl-dev libpugixml-dev libpng-dev zlib1g-dev
-  libsqlite3-dev libyaml-cpp-dev libcli11-dev
+  libsqlite3-dev libyaml-cpp-dev libcli11-dev libfmt-dev
   libtinygltf-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth

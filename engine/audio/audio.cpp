@@ -79,7 +79,7 @@ std::shared_ptr<AudioClip> loadAudioClip(const std::string& name) {
 
   auto fail = [&](const std::string& why) -> std::shared_ptr<AudioClip> {
     s.failed.insert(name);
-    Log::error("Audio clip \"" + name + "\" could not be loaded: " + why);
+    Log::error("Audio clip \"{}\" could not be loaded: {}", name, why);
     return nullptr;
   };
   if (!safeName(name)) return fail("not a file name inside the sound folder");

@@ -1,5 +1,6 @@
 #include "engine/core/game_object.h"
 
+#include "engine/core/check.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 
@@ -25,6 +26,11 @@ void GameObject::parentChanged() {
   if (heldBack_ || isTemplate_) return;
   const Transform* p = transform_.parent();
   world_->refreshActive(*this, p ? p->gameObject().activeInHierarchy() : true);
+}
+
+void GameObject::setLayer(int layer) {
+  if (!acceptInput(layer >= 0 && layer < 32, "GameObject.setLayer: a layer outside 0 to 31 was refused")) return;
+  layer_ = layer;
 }
 
 SceneId GameObject::scene() const { return world_->sceneOf(*this); }

@@ -1,10 +1,12 @@
 #pragma once
 // Virtual input: named axes and keyboard keys.
 //
-// Devices, on-screen controls and scripts feed it; game code reads it. Events are queued and
-// applied at the start of the next frame, so a scripted press and a player's press behave the
-// same. An axis is the sum of its sources' values clamped to [-1, 1]; an axis nothing feeds
-// reads 0.
+// Devices, on-screen controls and scripts feed it; game code reads it. Key, pointer and zoom
+// events are queued and applied at the start of the next frame, so a scripted press and a
+// player's press behave the same. Axis writes are immediate: an axis is the sum of its sources'
+// current values clamped to [-1, 1], read at once by any code after the write (on-screen controls
+// and devices write theirs before the frame's Updates); a source keeps its value until it writes
+// another or is cleared, and an axis nothing feeds reads 0.
 
 #include "engine/core/math.h"
 #include "engine/core/key.h"
@@ -48,6 +50,7 @@ class Input {
   float zoomThisFrame() const { return zoom_; }
 
   // Feeding. A source is any stable id (a control, a device, a script line).
+  /// Takes effect at once (see the top of this file); 0 removes the source.
   void setAxis(std::string_view name, const void* source, float value);
   void clearAxisSource(const void* source);
   void queueKey(Key k, bool pressed);

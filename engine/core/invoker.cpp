@@ -14,7 +14,7 @@ bool Invoker::schedule(Behaviour& owner, std::string_view method, double due, do
   const TypeInfo* type = owner.typeInfo();
   const MethodInfo* m = type ? registry().findMethod(*type, method) : nullptr;
   if (!m) {
-    Log::error("Trying to Invoke method: " + owner.typeName() + "." + std::string(method) + " couldn't be called.");
+    Log::error("Trying to Invoke method: {}.{} couldn't be called.", owner.typeName(), method);
     return false;
   }
   Entry e{&owner, owner.lifeToken(), m, due, interval, frame_, false};

@@ -2,11 +2,17 @@
 // The platform log: one plain line per call, written exactly as given, to standard error and,
 // when a file is opened, to that file. Error-level lines are marked by the platform with an
 // "error: " prefix in the sinks; captured lines keep the text and the level apart.
+//
+//   Log::info("renderer: {}", apiText);              // {fmt} format strings, checked at compile time
+//   Log::error("store: commit failed: " + why);      // or a finished line
+
+#include <fmt/format.h>
 
 #include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -23,6 +29,15 @@ class Log {
   static void info(std::string_view text);
   static void error(std::string_view text);
   static void write(LogLevel level, std::string_view text);
+  /// A line formatted by {fmt} from a format string and at least one argument.
+  template <class First, class... Rest>
+  static void info(fmt::format_string<First, Rest...> format, First&& first, Rest&&... rest) {
+    write(LogLevel::Info, fmt::format(format, std::forward<First>(first), std::forward<Rest>(rest)...));
+  }
+  template <class First, class... Rest>
+  static void error(fmt::format_string<First, Rest...> format, First&& first, Rest&&... rest) {
+    write(LogLevel::Error, fmt::format(format, std::forward<First>(first), std::forward<Rest>(rest)...));
+  }
 
   /// Also writes every line to this file (appending). Returns false if it cannot be opened.
   static bool openFile(const std::string& path);

@@ -1,8 +1,8 @@
 #include "engine/core/transform.h"
 
-#include "engine/core/world.h"
-
+#include "engine/core/check.h"
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
@@ -26,21 +26,25 @@ void Transform::markDirty() {
 }
 
 void Transform::setLocalPosition(const Vec3& p) {
+  if (!acceptInput(isFinite(p), "Transform: a position that is not a number was refused")) return;
   localPosition_ = p;
   markDirty();
 }
 
 void Transform::setLocalRotation(const Quat& r) {
+  if (!acceptInput(isFinite(r) && glm::dot(r, r) > 1e-12f, "Transform: a rotation that is not a number or zero was refused")) return;
   localRotation_ = glm::normalize(r);
   markDirty();
 }
 
 void Transform::setLocalScale(const Vec3& s) {
+  if (!acceptInput(isFinite(s), "Transform: a scale that is not a number was refused")) return;
   localScale_ = s;
   markDirty();
 }
 
 void Transform::setLocalPose(const Vec3& p, const Quat& r) {
+  if (!acceptInput(isFinite(p) && isFinite(r) && glm::dot(r, r) > 1e-12f, "Transform: a pose that is not a number was refused")) return;
   localPosition_ = p;
   localRotation_ = glm::normalize(r);
   markDirty();

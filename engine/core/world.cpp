@@ -4,6 +4,7 @@
 #include "engine/core/type_registry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 namespace engine {
@@ -18,6 +19,11 @@ bool runsBefore(const Behaviour& a, const Behaviour& b) {
 }
 
 }  // namespace
+
+std::size_t World::nextServiceSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next.fetch_add(1);
+}
 
 World::World() {
   active_ = SceneInfo{nextSceneId_++, "Untitled", -1};
@@ -163,7 +169,7 @@ void World::disableBehaviour(Behaviour& b) {
 void World::destroy(GameObject& object, double delay) {
   // Templates live as long as the world: asset references to them do not keep them alive.
   if (object.isTemplate_) {
-    Log::error("Destroy: " + object.name() + " is a template and stays");
+    Log::error("Destroy: {} is a template and stays", object.name());
     return;
   }
   if (delay > 0.0) {
@@ -368,7 +374,7 @@ void World::loadScene(std::string name) { pendingScene_ = std::move(name); }
 
 void World::loadScene(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= static_cast<int>(buildOrder_.size())) {
-    Log::error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded because it is not in the build order");
+    Log::error("Scene with build index {} couldn't be loaded because it is not in the build order", buildIndex);
     return;
   }
   pendingScene_ = buildOrder_[static_cast<std::size_t>(buildIndex)];
@@ -399,7 +405,7 @@ void World::unloadScenes() {
 
 bool World::loadSceneNow(const std::string& name) {
   if (!sceneLoader_) {
-    Log::error("No scene loader: cannot load scene " + name);
+    Log::error("No scene loader: cannot load scene {}", name);
     return false;
   }
   const SceneId id = createScene(name);
@@ -418,7 +424,7 @@ void World::runSceneLoad() {
   const std::string name = std::move(*pendingScene_);
   pendingScene_.reset();
   if (!loadSceneNow(name)) {
-    Log::error("Scene '" + name + "' couldn't be loaded");
+    Log::error("Scene '{}' couldn't be loaded", name);
     quit_ = true;  // a half-built scene never runs
   }
 }

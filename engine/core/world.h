@@ -35,6 +35,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -172,17 +173,22 @@ class World {
   T& addSystem(Args&&... args) {
     auto s = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *s;
-    services_[typeid(T)] = &ref;
+    provide(ref);
     systems_.push_back(std::move(s));
     return ref;
   }
   /// Any object the world does not own but others look up by type (settings, store, app).
   template <class T>
-  void provide(T& service) { services_[typeid(T)] = &service; }
+  void provide(T& service) {
+    const std::size_t slot = serviceSlot<std::remove_cv_t<T>>();
+    if (slot >= services_.size()) services_.resize(slot + 1, nullptr);
+    services_[slot] = &service;
+  }
+  /// Looked up every frame by components and systems: an index, not a map search.
   template <class T>
   T* get() const {
-    auto it = services_.find(typeid(T));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    const std::size_t slot = serviceSlot<std::remove_cv_t<T>>();
+    return slot < services_.size() ? static_cast<T*>(services_[slot]) : nullptr;
   }
 
  private:
@@ -255,8 +261,16 @@ class World {
   TweenSystem tweens_;
   bool quit_ = false;
 
+  /// A dense number per service type, handed out on first use.
+  static std::size_t nextServiceSlot();
+  template <class T>
+  static std::size_t serviceSlot() {
+    static const std::size_t slot = nextServiceSlot();
+    return slot;
+  }
+
   std::vector<std::unique_ptr<System>> systems_;
-  std::unordered_map<std::type_index, void*> services_;
+  std::vector<void*> services_;  // by serviceSlot<T>()
 };
 
 }  // namespace engine

@@ -26,7 +26,7 @@ GameObject& World::cloneTree(const GameObject& original, Transform* parent,
     if (c->destroyRequested_ || !c->traits_ || !c->traits_->clone) continue;
     std::unique_ptr<Component> cloned = c->traits_->clone(*c);
     if (!cloned) {
-      Log::error("Instantiate: component " + c->typeName() + " of " + original.path() + " cannot be copied");
+      Log::error("Instantiate: component {} of {} cannot be copied", c->typeName(), original.path());
       continue;
     }
     if (auto* b = dynamic_cast<Behaviour*>(cloned.get())) {

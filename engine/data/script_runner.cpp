@@ -287,7 +287,7 @@ ScriptRunner::ScriptRunner(std::vector<Step> steps, std::string file) : steps_(s
 void ScriptRunner::report(const Step& step) {
   if (step.action->problem().empty()) return;
   failed_ = true;
-  Log::error(file_ + ":" + std::to_string(step.line) + ": " + step.action->problem());
+  Log::error("{}:{}: {}", file_, step.line, step.action->problem());
 }
 
 void ScriptRunner::pump(World& world) {

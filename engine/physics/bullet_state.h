@@ -166,6 +166,9 @@ struct PhysicsSystem::Impl {
   // Registration (from the components' onEnable / onDisable).
   void addCollider(Collider& c);
   void removeCollider(Collider& c);
+  /// New settings (size, centre, trigger flag...) for a collider in the world: its Bullet side
+  /// is built again at the next flush, but it stays the same collider, with its pairs.
+  void rebuildCollider(Collider& c);
   void addBody(RigidBody& b);
   void removeBody(RigidBody& b);
   void addJoint(BallJoint& j);

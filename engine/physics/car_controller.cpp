@@ -60,7 +60,7 @@ void PhysicsSystem::Impl::buildCar(CarState& c) {
   auto* body = car.gameObject().getComponent<RigidBody>();
   BodyState* chassis = body ? body->state_.get() : nullptr;
   if (!chassis || !chassis->inWorld || body->isKinematic_) {
-    if (!body) Log::error("CarController on " + car.gameObject().path() + " needs a RigidBody on its object");
+    if (!body) Log::error("CarController on {} needs a RigidBody on its object", car.gameObject().path());
     c.dirty = body != nullptr;
     return;
   }

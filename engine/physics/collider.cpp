@@ -22,10 +22,7 @@ void Collider::onDisable() {
 }
 
 void Collider::refresh() {
-  if (!state_) return;
-  PhysicsSystem::Impl* sys = state_->sys;
-  sys->removeCollider(*this);
-  sys->addCollider(*this);
+  if (state_) state_->sys->rebuildCollider(*this);
 }
 
 RigidBody* Collider::attachedRigidbody() const {

@@ -9,8 +9,9 @@
 //     collider through one manifold per child shape).
 // A pair that gains its first manifold enters; one whose last manifold ended is checked at the
 // end of the step and exits only if nothing re-established it, so a body rebuilt mid-overlap
-// (its shape changed) does not enter twice. Switching a collider off erases its pairs without
-// events. This is cheaper than walking every manifold each step: resting piles cost nothing.
+// (its shape changed) does not enter twice; a collider whose settings change is rebuilt the
+// same way and keeps its pairs. Switching a collider off erases its pairs without events.
+// This is cheaper than walking every manifold each step: resting piles cost nothing.
 
 #include "engine/core/game_object.h"
 #include "engine/physics/bullet_state.h"
@@ -117,6 +118,15 @@ void PhysicsSystem::Impl::processContacts() {
     candidates[i] = candidates.back();
     candidates.pop_back();
     auto [it, inserted] = pairs.try_emplace(key, PairInfo{0, kind});
+    if (!inserted && it->second.kind != kind) {
+      // A collider's trigger flag changed while the two overlapped: one kind of meeting ends
+      // and the other begins.
+      if (it->second.kind == PairKind::Trigger) {
+        events.push_back(Event{PairKind::Trigger, false, Ref<Collider>(a->collider), Ref<Collider>(b->collider), a->sequence, b->sequence});
+      }
+      it->second = PairInfo{0, kind};
+      inserted = true;
+    }
     ++it->second.manifolds;
     if (inserted) events.push_back(Event{kind, true, Ref<Collider>(a->collider), Ref<Collider>(b->collider), a->sequence, b->sequence});
   }

@@ -83,7 +83,7 @@ const std::string& PhysicsLayers::name(int layer) const {
 
 void PhysicsLayers::setName(int layer, std::string name) {
   if (layer < 0 || layer >= kCount) {
-    Log::error("Physics layer " + std::to_string(layer) + " does not exist (0 to 31)");
+    Log::error("Physics layer {} does not exist (0 to 31)", layer);
     return;
   }
   names_[static_cast<std::size_t>(layer)] = std::move(name);
@@ -102,7 +102,7 @@ LayerMask PhysicsLayers::mask(std::initializer_list<std::string_view> names) con
   for (std::string_view n : names) {
     const int l = layerOf(n);
     if (l < 0) {
-      Log::error("Physics layer '" + std::string(n) + "' is not defined");
+      Log::error("Physics layer '{}' is not defined", n);
       continue;
     }
     m.bits |= 1u << l;

@@ -63,6 +63,20 @@ void PhysicsSystem::Impl::removeCollider(Collider& c) {
   structureDirty = true;
 }
 
+void PhysicsSystem::Impl::rebuildCollider(Collider& c) {
+  ColliderState* s = c.state_.get();
+  if (!s) return;
+  // Taking the old shape out of the world ends its contacts, and each pair it was in waits for
+  // the end of the next step (see contacts.cpp): the new shape re-establishes the pairs it still
+  // overlaps, without a second enter, and the others exit. Switched off and on instead, it would
+  // be a new collider and enter again without ever having exited.
+  detach(*s);
+  s->shape.reset();
+  s->trigger = c.isTrigger_ && !s->character;
+  s->pending = true;
+  structureDirty = true;
+}
+
 void PhysicsSystem::Impl::addBody(RigidBody& r) {
   auto s = std::make_unique<BodyState>();
   s->sys = this;
@@ -248,7 +262,7 @@ void PhysicsSystem::Impl::buildShape(ColliderState& s) {
       tm->addTriangle(toBt(v[static_cast<std::size_t>(t[i])] * scale), toBt(v[static_cast<std::size_t>(t[i + 1])] * scale),
                       toBt(v[static_cast<std::size_t>(t[i + 2])] * scale));
     }
-    if (bad) Log::error("MeshCollider on " + c.gameObject().path() + ": triangle indices out of range were left out");
+    if (bad) Log::error("MeshCollider on {}: triangle indices out of range were left out", c.gameObject().path());
     if (tm->getNumTriangles() > 0) {
       s.shape = std::make_unique<btBvhTriangleMeshShape>(tm.get(), true);
       s.mesh = std::move(tm);
@@ -427,7 +441,7 @@ void PhysicsSystem::Impl::buildJoint(JointState& j) {
   auto* own = joint.gameObject().getComponent<RigidBody>();
   BodyState* a = own ? own->state_.get() : nullptr;
   if (!a || !a->inWorld) {
-    if (!own) Log::error("BallJoint on " + joint.gameObject().path() + " needs a RigidBody on its object");
+    if (!own) Log::error("BallJoint on {} needs a RigidBody on its object", joint.gameObject().path());
     j.dirty = own != nullptr;  // waits for its body
     return;
   }
@@ -488,8 +502,7 @@ void PhysicsSystem::Impl::flush() {
     const bool mesh = dynamic_cast<MeshCollider*>(s.collider) != nullptr;
     const bool solidMember = body && !s.trigger && !s.character && !(mesh && !body->body->isKinematic_);
     if (mesh && body && !solidMember && !s.trigger) {
-      Log::error("MeshCollider on " + s.collider->gameObject().path() +
-                 " cannot be part of a dynamic body; it stays where the body was");
+      Log::error("MeshCollider on {} cannot be part of a dynamic body; it stays where the body was", s.collider->gameObject().path());
     }
     if (solidMember) {
       if (s.member != body) {

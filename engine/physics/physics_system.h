@@ -32,6 +32,9 @@
 //   - A collider switched off (or whose object is deactivated or destroyed) in the middle of
 //     an overlap sends nothing more: no exit, and no event still queued for this step; the
 //     other side of its pairs hears nothing more about it either.
+//   - A collider whose settings change while it overlaps (size, centre, trigger flag) stays the
+//     same collider: a pair the new shape still has goes on without a second enter, one it lost
+//     exits, and a pair that changes kind ends as a trigger (exit) before it begins as the other.
 //   - Destroyed objects, and objects marked for destruction, never receive callbacks; only
 //     behaviours that are enabled on active objects are called.
 //   - Within a step, callbacks go out in the order the colliders were enabled.

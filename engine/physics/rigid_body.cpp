@@ -1,11 +1,13 @@
 #include "engine/physics/rigid_body.h"
 
+#include "engine/core/check.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/bullet_state.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -23,6 +25,7 @@ void RigidBody::onDisable() {
 }
 
 void RigidBody::setMass(float kg) {
+  if (!acceptInput(std::isfinite(kg) && kg >= 0.0f, "RigidBody.setMass: a negative or NaN mass was refused")) return;
   mass_ = std::max(kg, 1.0e-4f);
   if (state_) state_->sys->applyBodySettings(*state_.get());
 }

@@ -156,7 +156,7 @@ void RopeCursor::changeLength(float newLength) {
   if (Rope* r = target()) {
     r->setRestLength(newLength);
   } else {
-    Log::error("RopeCursor on " + gameObject().path() + ": no rope to change");
+    Log::error("RopeCursor on {}: no rope to change", gameObject().path());
   }
 }
 

@@ -51,7 +51,7 @@ void AppServices::quit() {
 bool AppServices::openUrl(std::string_view url) {
   const UrlVerdict verdict = checkUrl(url);
   if (verdict != UrlVerdict::Ok) {
-    Log::error("open url refused (" + std::string(describe(verdict)) + "): " + printableUrl(url));
+    Log::error("open url refused ({}): {}", describe(verdict), printableUrl(url));
     return false;
   }
   return opener_->open(std::string(url));

@@ -32,6 +32,10 @@ const std::vector<SettingKey> kSettingKeys = {
   {"window.width",         SettingKind::Int,     "1280",                                  "64..16384",              "window width in pixels"},
   {"window.height",        SettingKind::Int,     "720",                                   "64..16384",              "window height in pixels"},
   {"window.fullscreen",    SettingKind::Bool,    "false",                                 "",                       "start in fullscreen"},
+  {"render.quality",       SettingKind::Choice,  "medium",                                "low|medium|high",        "graphics preset: sets the three below while they are auto (README)"},
+  {"render.msaa",          SettingKind::Choice,  "auto",                                  "auto|0|2|4",             "samples per pixel against jagged edges; auto: as render.quality says"},
+  {"render.shadow_map_size", SettingKind::Choice, "auto",                                 "auto|512|1024|2048|4096", "texels along a side of the sun's shadow map; auto: as render.quality says"},
+  {"render.scale",         SettingKind::Float,   "0",                                     "0..1",                   "resolution of the 3D view relative to the window (at least 0.25; the UI stays sharp); 0: as render.quality says"},
   {"audio.master_volume",  SettingKind::Float,   "1.0",                                   "0..1",                   "volume of all sound"},
   {"audio.music_volume",   SettingKind::Float,   "1.0",                                   "0..1",                   "volume of music"},
   {"audio.effects_volume", SettingKind::Float,   "1.0",                                   "0..1",                   "volume of sound effects"},
@@ -272,7 +276,7 @@ const T& as(const V* v, std::string_view name) {
   static const T kEmpty{};
   const T* typed = v ? std::get_if<T>(v) : nullptr;
   assert((typed || !v) && "setting read as the wrong kind");
-  if (!typed) Log::error("settings: " + std::string(name) + " read as the wrong kind or not declared");
+  if (!typed) Log::error("settings: {} read as the wrong kind or not declared", name);
   return typed ? *typed : kEmpty;
 }
 
@@ -297,7 +301,7 @@ bool loadSettings(Settings& settings, const SettingsSources& sources, std::strin
   if (!sources.defaultsFile.empty()) {
     std::error_code ec;
     if (!std::filesystem::exists(sources.defaultsFile, ec)) {
-      Log::info("settings: no defaults file at " + sources.defaultsFile.string() + "; using built-in defaults");
+      Log::info("settings: no defaults file at {}; using built-in defaults", sources.defaultsFile.string());
     } else if (!settings.loadFile(sources.defaultsFile, true, error)) {
       return false;
     }

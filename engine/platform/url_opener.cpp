@@ -92,7 +92,7 @@ bool BrowserUrlOpener::open(const std::string& url) {
   const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
-    Log::error("open url: cannot start " + program_ + ": " + std::strerror(rc));
+    Log::error("open url: cannot start {}: {}", program_, std::strerror(rc));
     return false;
   }
   // The launcher may outlive this call by seconds; collect it off the main thread so it never
@@ -106,7 +106,7 @@ bool BrowserUrlOpener::open(const std::string& url) {
 }
 
 bool LoggingUrlOpener::open(const std::string& url) {
-  Log::info("open url: " + url);
+  Log::info("open url: {}", url);
   return true;
 }
 

@@ -44,6 +44,14 @@ class BrowserUrlOpener final : public UrlOpener {
   std::string program_;
 };
 
+/// Hands the URL to the system through SDL (an intent on phones, the desktop's launcher on
+/// Linux), on a short-lived thread of its own so the frame never waits for the launcher; a
+/// launcher that fails is logged from there.
+class SystemUrlOpener final : public UrlOpener {
+ public:
+  bool open(const std::string& url) override;
+};
+
 /// For runs without a window: writes "open url: <url>" to the log instead.
 class LoggingUrlOpener final : public UrlOpener {
  public:

@@ -29,7 +29,7 @@ const AnimationClip* Animation::current() const {
 
 bool Animation::play() {
   if (!current()) {
-    Log::error("Animation on \"" + gameObject().path() + "\": no clip \"" + clip + "\"");
+    Log::error("Animation on \"{}\": no clip \"{}\"", gameObject().path(), clip);
     playing_ = false;
     return false;
   }

@@ -40,22 +40,22 @@ void Camera::screenRay(const Vec2& pixel, const Vec2& screen, Vec3& origin, Vec3
 namespace {
 MeshRenderer* rendererFor(Behaviour& b, const char* what) {
   auto* r = b.gameObject().getComponent<MeshRenderer>();
-  if (!r) Log::error(std::string(what) + " on \"" + b.gameObject().path() + "\" needs a MeshRenderer");
+  if (!r) Log::error("{} on \"{}\" needs a MeshRenderer", what, b.gameObject().path());
   return r;
 }
 }  // namespace
 
-void RoadStrip::rebuild() {
-  MeshRenderer* r = rendererFor(*this, "RoadStrip");
+void StripMesh::rebuild() {
+  MeshRenderer* r = rendererFor(*this, "StripMesh");
   if (!r) return;
-  r->setMesh(makeRoadStrip(points, width, thickness, uvLength));
+  r->setMesh(makeStrip(points, width, thickness, uvLength));
   if (!r->material) r->setMaterial(builtinMaterial("road"));
 }
 
-void RoadPatch::rebuild() {
-  MeshRenderer* r = rendererFor(*this, "RoadPatch");
+void HeapMesh::rebuild() {
+  MeshRenderer* r = rendererFor(*this, "HeapMesh");
   if (!r) return;
-  r->setMesh(makePatch(radius, segments, static_cast<std::uint32_t>(seed), roughness));
+  r->setMesh(makeHeap(radius, segments, static_cast<std::uint32_t>(seed), roughness));
   if (!r->material) r->setMaterial(builtinMaterial("patch"));
 }
 

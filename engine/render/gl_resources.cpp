@@ -142,7 +142,7 @@ GLuint compile(GLenum kind, const std::string& name, const std::string& src) {
   if (ok != GL_TRUE) {
     char log[2048] = {};
     glGetShaderInfoLog(s, sizeof(log), nullptr, log);
-    Log::error("shader " + name + (kind == GL_VERTEX_SHADER ? ".vert" : ".frag") + ": " + log);
+    Log::error("shader {}{}: {}", name, (kind == GL_VERTEX_SHADER ? ".vert" : ".frag"), log);
     glDeleteShader(s);
     return 0;
   }
@@ -171,7 +171,7 @@ bool Program::build(const std::string& name, const std::string& preamble, const 
   if (ok != GL_TRUE) {
     char log[2048] = {};
     glGetProgramInfoLog(id_, sizeof(log), nullptr, log);
-    Log::error("shader " + name + ": link failed: " + log);
+    Log::error("shader {}: link failed: {}", name, log);
     glDeleteProgram(id_);
     id_ = 0;
     return false;
@@ -191,7 +191,7 @@ std::string readShader(const std::string& file) {
   const std::string path = assetsDir() + "/shaders/" + file;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    Log::error("shader source missing: " + path);
+    Log::error("shader source missing: {}", path);
     return {};
   }
   std::ostringstream ss;

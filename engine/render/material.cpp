@@ -186,7 +186,7 @@ std::shared_ptr<Material> builtinMaterial(std::string_view name) {
     }
   }
   if (!m) {
-    Log::error("unknown material \"" + std::string(name) + "\"");
+    Log::error("unknown material \"{}\"", name);
     return nullptr;
   }
   if (modifier == "unlit") m->shading = Shading::Unlit;
@@ -194,7 +194,7 @@ std::shared_ptr<Material> builtinMaterial(std::string_view name) {
   else if (modifier == "emissive") m->emission = m->color;
   else if (modifier == "double") m->doubleSided = true;
   else if (!modifier.empty()) {
-    Log::error("unknown material modifier \"" + std::string(modifier) + "\" in \"" + std::string(name) + "\"");
+    Log::error("unknown material modifier \"{}\" in \"{}\"", modifier, name);
     return nullptr;
   }
   m->name = std::string(name);

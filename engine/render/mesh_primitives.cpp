@@ -194,7 +194,7 @@ std::shared_ptr<Mesh> makeWedge() {
   return m;
 }
 
-std::shared_ptr<Mesh> makeRoadStrip(const std::vector<Vec3>& points, float width, float thickness, float uvLength) {
+std::shared_ptr<Mesh> makeStrip(const std::vector<Vec3>& points, float width, float thickness, float uvLength) {
   auto m = std::make_shared<Mesh>();
   m->name = "road";
   std::vector<Vec3> pts;
@@ -249,7 +249,7 @@ std::shared_ptr<Mesh> makeRoadStrip(const std::vector<Vec3>& points, float width
   return m;
 }
 
-std::shared_ptr<Mesh> makePatch(float radius, int segments, std::uint32_t seed, float roughness) {
+std::shared_ptr<Mesh> makeHeap(float radius, int segments, std::uint32_t seed, float roughness) {
   segments = segments < 3 ? 3 : segments;
   auto m = std::make_shared<Mesh>();
   m->name = "patch";
@@ -301,7 +301,7 @@ std::shared_ptr<Mesh> builtinMesh(std::string_view name) {
   else if (name == "capsule") m = makeCapsule();
   else if (name == "cone") m = makeCone();
   else if (name == "wedge") m = makeWedge();
-  else if (name == "patch") m = makePatch();
+  else if (name == "heap" || name == "patch") m = makeHeap();
   if (!m) return nullptr;
   m->name = std::string(name);
   cache.emplace(std::string(name), m);

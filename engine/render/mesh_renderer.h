@@ -37,8 +37,8 @@ class MeshRenderer : public Renderer {
   }
 };
 
-/// Builds a road strip mesh along its points (object space) for the MeshRenderer on its object.
-class RoadStrip : public Behaviour {
+/// Builds a strip mesh along its points (object space) for the MeshRenderer on its object.
+class StripMesh : public Behaviour {
  public:
   std::vector<Vec3> points;
   float width = 6.0f;
@@ -50,8 +50,8 @@ class RoadStrip : public Behaviour {
   void rebuild();
 };
 
-/// Gives the MeshRenderer on its object a damaged-road patch mesh (an irregular disc).
-class RoadPatch : public Behaviour {
+/// Gives the MeshRenderer on its object a heap mesh (an irregular disc with a rim).
+class HeapMesh : public Behaviour {
  public:
   float radius = 0.5f;
   std::int32_t segments = 20;

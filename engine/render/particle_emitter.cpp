@@ -14,10 +14,10 @@ namespace engine {
 
 void ParticleEmitter::ensureSeeded() {
   // Seeded on first use rather than at Awake, so a seed set by code right after adding the
-  // component still counts.
+  // component still counts. Without a seed of its own an emitter draws its seed from the world's
+  // random source, so the run's seed decides every puff of dust and a seeded run replays exactly.
   if (!seeded_) {
-    const auto s = seed != 0 ? static_cast<std::uint32_t>(seed)
-                             : static_cast<std::uint32_t>(std::hash<std::string>{}(gameObject().path()));
+    const auto s = seed != 0 ? static_cast<std::uint32_t>(seed) : world().random().next();
     rng_.seed(s);
     seeded_ = true;
   }

@@ -70,7 +70,7 @@ class ParticleEmitter : public Behaviour {
   LayerMask collidesWith;
   float bounce = 0.0f;              ///< 0: particles die on contact; else they bounce with this factor
   bool sendCollisionMessages = true;
-  std::int32_t seed = 0;            ///< 0: a seed from the object's place in the world
+  std::int32_t seed = 0;            ///< 0: a seed drawn from the world's random source
 
   /// Emits count particles at once (an explosion).
   void burst(int count);

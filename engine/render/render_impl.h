@@ -98,6 +98,11 @@ struct RenderSystem::Impl {
   std::size_t particleQuadCapacity = 0;
   GLuint uiVao = 0, uiVbo = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
+  // The 3D pass's own target when it is drawn smaller than the window (render scale below 1):
+  // multisampled colour and depth, resolved into a plain image that is stretched to the window.
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0, resolveFbo = 0, resolveColor = 0;
+  int sceneW = 0;
+  int sceneH = 0;
   std::shared_ptr<Texture> white;
   std::shared_ptr<Texture> particleDefault;
 
@@ -112,12 +117,36 @@ struct RenderSystem::Impl {
   double time = 0.0;
 
   bool init();
+  bool startVideo();       ///< SDL video, offscreen when there is no display
+  bool createContext();    ///< window and GL 3.3 core or ES 3.0 context, multisampled if asked
+  void createBuffers();    ///< the shared vertex buffers and arrays of the passes
+  void createShadowMap();  ///< the sun's depth texture and its framebuffer (none if refused)
   void shutdown();
+  /// Builds the UI's program; the scene's programs wait for the first frame that draws with
+  /// them (see ready()), so a menu start compiles only what its first frame shows.
   bool buildPrograms();
+  /// Builds one of the scene's programs the first time a frame needs it; false (logged once)
+  /// when it cannot be built, and what it draws is left out.
+  bool ready(gl::Program& program, const char* name);
+  std::map<const gl::Program*, bool> programsBuilt;  // tried so far: whether it built
   void updateDrawableSize();
+  bool scaledScene() const { return options.renderScale < 1.0f; }
+  /// The framebuffer the 3D pass draws into and its size.
+  GLuint sceneTarget() const { return scaledScene() ? sceneFbo : 0; }
+  int targetW() const { return scaledScene() ? sceneW : drawW; }
+  int targetH() const { return scaledScene() ? sceneH : drawH; }
+  /// (Re)makes the scaled scene target for the current drawable size.
+  void ensureSceneTarget();
+  void releaseSceneTarget();
+  /// Stretches the scaled scene onto the window.
+  void presentSceneTarget();
   SceneCollection collect(World& w) const;
   SceneUniforms sceneUniforms(const SceneCollection& s) const;
   void drawCamera(Camera& cam, const SceneCollection& s, const SceneUniforms& u);
+  void drawSky(const SceneUniforms& u, const Mat4& viewProj, const Vec3& camPos);
+  /// Opaque surfaces batched, then see-through ones (from blendStart) back to front.
+  void drawSurfaces(const std::vector<DrawItem>& items, std::size_t blendStart, const SceneUniforms& u,
+                    const Mat4& viewProj, const Mat4& lightViewProj, const Vec3& camPos, bool shadowsOn);
   Mat4 drawShadowMap(const Camera& cam, const SceneCollection& s, const SceneUniforms& u);
   void drawParticles(const SceneCollection& s, const Mat4& viewProj, const Camera& cam, const SceneUniforms& u);
   /// One instanced draw of `count` copies of the mesh whose matrices start at `first` in the

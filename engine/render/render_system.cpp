@@ -37,7 +37,7 @@ GraphicsApi apiFromEnv(GraphicsApi fallback) {
 bool writePng(const std::string& path, const Image& image) {
   if (image.width <= 0 || image.height <= 0 ||
       image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4u) {
-    Log::error("screenshot " + path + ": no picture to write");
+    Log::error("screenshot {}: no picture to write", path);
     return false;
   }
   png_image png;
@@ -61,7 +61,7 @@ RenderSystem::RenderSystem(World& world, RenderOptions options) : impl_(std::mak
   world.provide(impl_->uiList);
   impl_->ok = impl_->init();
   if (!impl_->ok) {
-    Log::error("renderer: " + impl_->error);
+    Log::error("renderer: {}", impl_->error);
     impl_->shutdown();
   } else {
     Impl* impl = impl_.get();
@@ -81,6 +81,21 @@ RenderSystem::~RenderSystem() {
 }
 
 bool RenderSystem::Impl::init() {
+  if (!startVideo() || !createContext()) return false;
+  if (!buildPrograms()) {
+    error = "shaders did not build";
+    return false;
+  }
+  createBuffers();
+  createShadowMap();
+  white = Texture::solid({1.0f, 1.0f, 1.0f, 1.0f});
+  particleDefault = builtinTexture("particle");
+  updateDrawableSize();
+  Log::info("renderer: {}", apiText);
+  return true;
+}
+
+bool RenderSystem::Impl::startVideo() {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) {
     const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
     bool up = false;
@@ -100,6 +115,10 @@ bool RenderSystem::Impl::init() {
       return false;
     }
   }
+  return true;
+}
+
+bool RenderSystem::Impl::createContext() {
   // Load the GL driver once per process and keep it: closing a window would otherwise unload it
   // and every new window (a test, a display change) would load and set up Mesa again.
   static const bool driverLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
@@ -115,10 +134,13 @@ bool RenderSystem::Impl::init() {
   if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
 
   // Try desktop GL 3.3 core, then GLES 3.0; each with multisampling first, then without.
+  // A scaled scene is multisampled in its own target, so the window needs no samples of its own.
+  options.renderScale = std::clamp(options.renderScale, 0.25f, 1.0f);
+  const int windowSamples = scaledScene() ? 0 : options.msaa;
   std::vector<std::pair<bool, int>> attempts;
   for (bool es : {false, true}) {
     if ((api == GraphicsApi::Desktop && es) || (api == GraphicsApi::Gles && !es)) continue;
-    if (options.msaa > 1) attempts.emplace_back(es, options.msaa);
+    if (windowSamples > 1) attempts.emplace_back(es, windowSamples);
     attempts.emplace_back(es, 0);
   }
   for (const auto& [es, samples] : attempts) {
@@ -155,11 +177,10 @@ bool RenderSystem::Impl::init() {
   token.alive = std::make_shared<bool>(true);
   apiText = std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))) + " on " +
             reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  if (!buildPrograms()) {
-    error = "shaders did not build";
-    return false;
-  }
+  return true;
+}
 
+void RenderSystem::Impl::createBuffers() {
   glGenBuffers(1, &instanceVbo);
   glGenVertexArrays(1, &emptyVao);
   glGenVertexArrays(1, &particleVao);
@@ -185,7 +206,9 @@ bool RenderSystem::Impl::init() {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(float) * 8, reinterpret_cast<const void*>(sizeof(float) * 4));
   glBindVertexArray(0);
+}
 
+void RenderSystem::Impl::createShadowMap() {
   const int size = std::clamp(options.shadowMapSize, 256, 8192);
   glGenTextures(1, &shadowTex);
   glBindTexture(GL_TEXTURE_2D, shadowTex);
@@ -210,23 +233,21 @@ bool RenderSystem::Impl::init() {
     shadowFbo = 0;
   }
   options.shadowMapSize = size;
-
-  white = Texture::solid({1.0f, 1.0f, 1.0f, 1.0f});
-  particleDefault = builtinTexture("particle");
-  updateDrawableSize();
-  Log::info("renderer: " + apiText);
-  return true;
 }
 
 bool RenderSystem::Impl::buildPrograms() {
   const std::string pre = gles ? kGlesPreamble : kDesktopPreamble;
-  bool good = true;
-  good &= lit.build("lit", pre, gl::readShader("lit.vert"), gl::readShader("lit.frag"));
-  good &= shadow.build("shadow", pre, gl::readShader("shadow.vert"), gl::readShader("shadow.frag"));
-  good &= sky.build("sky", pre, gl::readShader("sky.vert"), gl::readShader("sky.frag"));
-  good &= particle.build("particle", pre, gl::readShader("particle.vert"), gl::readShader("particle.frag"));
-  good &= ui.build("ui", pre, gl::readShader("ui.vert"), gl::readShader("ui.frag"));
-  return good;
+  return ui.build("ui", pre, gl::readShader("ui.vert"), gl::readShader("ui.frag"));
+}
+
+bool RenderSystem::Impl::ready(gl::Program& program, const char* name) {
+  if (auto it = programsBuilt.find(&program); it != programsBuilt.end()) return it->second;
+  const std::string pre = gles ? kGlesPreamble : kDesktopPreamble;
+  const std::string file(name);
+  const bool built = program.build(file, pre, gl::readShader(file + ".vert"), gl::readShader(file + ".frag"));
+  if (!built) Log::error("renderer: the {} shader did not build, drawing without it", file);
+  programsBuilt[&program] = built;
+  return built;
 }
 
 void RenderSystem::Impl::shutdown() {
@@ -240,6 +261,7 @@ void RenderSystem::Impl::shutdown() {
     glDeleteVertexArrays(3, vaos);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     if (shadowTex) glDeleteTextures(1, &shadowTex);
+    releaseSceneTarget();
     // Meshes and textures still holding GPU copies release them now, while the context lives.
     white.reset();
     particleDefault.reset();
@@ -258,6 +280,73 @@ void RenderSystem::Impl::updateDrawableSize() {
   if (!window) return;
   SDL_GL_GetDrawableSize(window, &drawW, &drawH);
   uiList.screenSize = {static_cast<float>(drawW), static_cast<float>(drawH)};
+}
+
+void RenderSystem::Impl::releaseSceneTarget() {
+  const GLuint fbos[] = {sceneFbo, resolveFbo};
+  const GLuint rbs[] = {sceneColor, sceneDepth, resolveColor};
+  glDeleteFramebuffers(2, fbos);
+  glDeleteRenderbuffers(3, rbs);
+  sceneFbo = resolveFbo = sceneColor = sceneDepth = resolveColor = 0;
+  sceneW = sceneH = 0;
+}
+
+void RenderSystem::Impl::ensureSceneTarget() {
+  if (!scaledScene()) return;
+  const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(drawW) * options.renderScale)));
+  const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(drawH) * options.renderScale)));
+  if (sceneFbo && w == sceneW && h == sceneH) return;
+  releaseSceneTarget();
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  const int samples = options.msaa > 1 ? std::min(options.msaa, static_cast<int>(maxSamples)) : 0;
+  glGenFramebuffers(1, &sceneFbo);
+  glGenRenderbuffers(1, &sceneColor);
+  glGenRenderbuffers(1, &sceneDepth);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete && samples > 1) {
+    // A multisampled image is resolved at its own size before it can be stretched.
+    glGenFramebuffers(1, &resolveFbo);
+    glGenRenderbuffers(1, &resolveColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, resolveColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor);
+    complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    Log::error("renderer: no target for the scaled scene, drawing at full size");
+    releaseSceneTarget();
+    options.renderScale = 1.0f;
+    return;
+  }
+  sceneW = w;
+  sceneH = h;
+}
+
+void RenderSystem::Impl::presentSceneTarget() {
+  if (!scaledScene() || !sceneFbo) return;
+  glDisable(GL_SCISSOR_TEST);
+  GLuint source = sceneFbo;
+  if (resolveFbo) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+    glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, sceneW, sceneH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    source = resolveFbo;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, drawW, drawH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void RenderSystem::Impl::capture(Image& out) const {
@@ -325,12 +414,19 @@ void RenderSystem::render(World& world) {
   glDepthMask(GL_TRUE);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  m.ensureSceneTarget();
+  if (m.scaledScene()) {
+    glBindFramebuffer(GL_FRAMEBUFFER, m.sceneTarget());
+    glViewport(0, 0, m.targetW(), m.targetH());
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
 
   const SceneCollection scene = m.collect(world);
   const SceneUniforms u = m.sceneUniforms(scene);
   std::vector<Camera*> cams = scene.cameras;
   std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   for (Camera* cam : cams) m.drawCamera(*cam, scene, u);
+  m.presentSceneTarget();
   m.stats.cameras = static_cast<int>(cams.size());
   m.stats.submitMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -353,7 +449,7 @@ void RenderSystem::endFrame(World& world) {
     for (auto it = m.screenshots.begin(); it != m.screenshots.end();) {
       if (now + 1e-6 >= it->first) {
         if (writePng(it->second, img)) {
-          Log::info("screenshot written: " + it->second);
+          Log::info("screenshot written: {}", it->second);
           m.written.push_back(it->second);
         }
         it = m.screenshots.erase(it);

@@ -38,8 +38,11 @@ struct RenderOptions {
   /// SDL_VIDEODRIVER says otherwise. Without it the offscreen driver is still tried when no
   /// display can be opened.
   bool preferOffscreen = false;
-  int msaa = 4;                  ///< samples; falls back to none when unavailable
-  int shadowMapSize = 2048;
+  int msaa = 4;                  ///< samples (0, 2 or 4); falls back to none when unavailable
+  int shadowMapSize = 2048;      ///< texels along a side of the sun's shadow map
+  /// Resolution of the 3D pass relative to the drawable (0.25..1); below 1 the scene is drawn
+  /// into a smaller image and stretched to the window, while the UI is drawn at full size.
+  float renderScale = 1.0f;
   /// Auto: OpenGL 3.3 core, else OpenGL ES 3.0. RC_GL=es or RC_GL=gl in the environment wins.
   GraphicsApi api = GraphicsApi::Auto;
   /// Keep a copy of every frame for readFrame() (tests); costs a read-back per frame.

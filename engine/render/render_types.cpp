@@ -49,17 +49,17 @@ void registerRenderTypes(TypeRegistry& r) {
       .inherits<Renderer>()
       .field("mesh", &MeshRenderer::mesh)
       .field("material", &MeshRenderer::material);
-  r.add<RoadStrip>("RoadStrip")
-      .field("points", &RoadStrip::points)
-      .field("width", &RoadStrip::width)
-      .field("thickness", &RoadStrip::thickness)
-      .field("uvLength", &RoadStrip::uvLength)
+  r.add<StripMesh>("StripMesh")
+      .field("points", &StripMesh::points)
+      .field("width", &StripMesh::width)
+      .field("thickness", &StripMesh::thickness)
+      .field("uvLength", &StripMesh::uvLength)
       .executionOrder(-100);
-  r.add<RoadPatch>("RoadPatch")
-      .field("radius", &RoadPatch::radius)
-      .field("segments", &RoadPatch::segments)
-      .field("seed", &RoadPatch::seed)
-      .field("roughness", &RoadPatch::roughness)
+  r.add<HeapMesh>("HeapMesh")
+      .field("radius", &HeapMesh::radius)
+      .field("segments", &HeapMesh::segments)
+      .field("seed", &HeapMesh::seed)
+      .field("roughness", &HeapMesh::roughness)
       .executionOrder(-100);
 
   r.add<Camera>("Camera")
@@ -163,7 +163,7 @@ void registerRenderTypes(TypeRegistry& r) {
 std::shared_ptr<Mesh> loadMeshAsset(const std::string& name) {
   if (name.find('/') != std::string::npos) return modelMesh(name);  // "mixer_truck/Drum"
   auto m = builtinMesh(name);
-  if (!m) Log::error("unknown mesh \"" + name + "\"");
+  if (!m) Log::error("unknown mesh \"{}\"", name);
   return m;
 }
 

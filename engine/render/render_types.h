@@ -12,7 +12,7 @@ class Material;
 class Texture;
 class Sprite;
 
-/// MeshRenderer, RoadStrip, RoadPatch, Camera, Light, RenderEnvironment, ParticleEmitter,
+/// MeshRenderer, StripMesh, HeapMesh, Camera, Light, RenderEnvironment, ParticleEmitter,
 /// OrbitCameraRig, Animation, with their tunable fields; also registers the asset loaders below.
 void registerRenderTypes(TypeRegistry& registry);
 /// Registers the loaders of the mesh, material, texture and sprite kinds with assetLoaders().

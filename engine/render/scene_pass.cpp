@@ -156,76 +156,31 @@ Mat4 RenderSystem::Impl::drawShadowMap(const Camera& cam, const SceneCollection&
     i = j;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget());
   return lightViewProj;
 }
 
-void RenderSystem::Impl::drawCamera(Camera& cam, const SceneCollection& s, const SceneUniforms& u) {
-  const int vx = static_cast<int>(std::floor(cam.viewport.x * static_cast<float>(drawW)));
-  const int vy = static_cast<int>(std::floor(cam.viewport.y * static_cast<float>(drawH)));
-  const int vw = std::max(1, static_cast<int>(std::round(cam.viewport.z * static_cast<float>(drawW))));
-  const int vh = std::max(1, static_cast<int>(std::round(cam.viewport.w * static_cast<float>(drawH))));
-  const Mat4 view = cam.viewMatrix();
-  const Mat4 proj = cam.projectionMatrix(static_cast<float>(vw) / static_cast<float>(vh));
-  const Mat4 viewProj = proj * view;
-  const Vec3 camPos = cam.transform().position();
-  const Frustum frustum(viewProj);
-
-  const bool shadowsOn = u.shadows && shadowFbo != 0;
-  const Mat4 lightViewProj = shadowsOn ? drawShadowMap(cam, s, u) : Mat4(1.0f);
-
-  glViewport(vx, vy, vw, vh);
-  glScissor(vx, vy, vw, vh);
-  glEnable(GL_SCISSOR_TEST);
+void RenderSystem::Impl::drawSky(const SceneUniforms& u, const Mat4& viewProj, const Vec3& camPos) {
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  sky.use();
+  glUniformMatrix4fv(sky.loc("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+  setVec3(sky.loc("uSkyTop"), rgb(u.env.skyTop));
+  setVec3(sky.loc("uSkyHorizon"), rgb(u.env.skyHorizon));
+  setVec3(sky.loc("uGround"), rgb(u.env.groundColor));
+  setVec3(sky.loc("uToSun"), u.toSun);
+  setVec3(sky.loc("uSunColor"), u.sunColor);
+  setVec3(sky.loc("uCamPos"), camPos);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
   glDepthMask(GL_TRUE);
-  if (cam.clearFlags == CameraClear::SolidColor) {
-    glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  } else {
-    glClear(GL_DEPTH_BUFFER_BIT);
-  }
-  if (cam.clearFlags == CameraClear::Sky) {
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_BLEND);
-    sky.use();
-    glUniformMatrix4fv(sky.loc("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
-    setVec3(sky.loc("uSkyTop"), rgb(u.env.skyTop));
-    setVec3(sky.loc("uSkyHorizon"), rgb(u.env.skyHorizon));
-    setVec3(sky.loc("uGround"), rgb(u.env.groundColor));
-    setVec3(sky.loc("uToSun"), u.toSun);
-    setVec3(sky.loc("uSunColor"), u.sunColor);
-    setVec3(sky.loc("uCamPos"), camPos);
-    glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats.drawCalls;
-    glDepthMask(GL_TRUE);
-  }
+}
 
-  // Gather what this camera sees.
-  std::vector<DrawItem> items;
-  items.reserve(s.items.size());
-  for (const DrawItem& d : s.items) {
-    if (!cam.cullingMask.contains(d.layer) || !frustum.sphereVisible(d.centre, d.radius)) continue;
-    items.push_back(d);
-    items.back().sortKey = glm::distance(d.centre, camPos);
-  }
-  stats.renderers += static_cast<int>(items.size());
-  auto isBlended = [](const DrawItem& d) { return d.material && d.material->blended(); };
-  auto firstBlended = std::stable_partition(items.begin(), items.end(), [&](const DrawItem& d) { return !isBlended(d); });
-  std::sort(items.begin(), firstBlended, [](const DrawItem& a, const DrawItem& b) {
-    return std::tie(a.material, a.mesh, a.receiveShadows, a.mirrored) <
-           std::tie(b.material, b.mesh, b.receiveShadows, b.mirrored);
-  });
-  std::sort(firstBlended, items.end(), [](const DrawItem& a, const DrawItem& b) { return a.sortKey > b.sortKey; });
-  const std::size_t blendStart = static_cast<std::size_t>(firstBlended - items.begin());
-
-  std::vector<float> matrices;
-  matrices.reserve(items.size() * 16);
-  for (const DrawItem& d : items) matrices.insert(matrices.end(), glm::value_ptr(d.model), glm::value_ptr(d.model) + 16);
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(matrices.size() * sizeof(float)), matrices.data(), GL_STREAM_DRAW);
-
+void RenderSystem::Impl::drawSurfaces(const std::vector<DrawItem>& items, std::size_t blendStart, const SceneUniforms& u,
+                                      const Mat4& viewProj, const Mat4& lightViewProj, const Vec3& camPos,
+                                      bool shadowsOn) {
   lit.use();
   glUniformMatrix4fv(lit.loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
   glUniformMatrix4fv(lit.loc("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
@@ -295,6 +250,61 @@ void RenderSystem::Impl::drawCamera(Camera& cam, const SceneCollection& s, const
     i = j;
   }
   glDepthMask(GL_TRUE);
+}
+
+void RenderSystem::Impl::drawCamera(Camera& cam, const SceneCollection& s, const SceneUniforms& u) {
+  const float targetWidth = static_cast<float>(targetW());
+  const float targetHeight = static_cast<float>(targetH());
+  const int vx = static_cast<int>(std::floor(cam.viewport.x * targetWidth));
+  const int vy = static_cast<int>(std::floor(cam.viewport.y * targetHeight));
+  const int vw = std::max(1, static_cast<int>(std::round(cam.viewport.z * targetWidth)));
+  const int vh = std::max(1, static_cast<int>(std::round(cam.viewport.w * targetHeight)));
+  const Mat4 view = cam.viewMatrix();
+  const Mat4 proj = cam.projectionMatrix(static_cast<float>(vw) / static_cast<float>(vh));
+  const Mat4 viewProj = proj * view;
+  const Vec3 camPos = cam.transform().position();
+  const Frustum frustum(viewProj);
+
+  const bool shadowsOn = u.shadows && shadowFbo != 0 && !s.items.empty() && ready(shadow, "shadow");
+  const Mat4 lightViewProj = shadowsOn ? drawShadowMap(cam, s, u) : Mat4(1.0f);
+
+  glViewport(vx, vy, vw, vh);
+  glScissor(vx, vy, vw, vh);
+  glEnable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  if (cam.clearFlags == CameraClear::SolidColor) {
+    glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  if (cam.clearFlags == CameraClear::Sky && ready(sky, "sky")) drawSky(u, viewProj, camPos);
+
+  // Gather what this camera sees.
+  std::vector<DrawItem> items;
+  items.reserve(s.items.size());
+  for (const DrawItem& d : s.items) {
+    if (!cam.cullingMask.contains(d.layer) || !frustum.sphereVisible(d.centre, d.radius)) continue;
+    items.push_back(d);
+    items.back().sortKey = glm::distance(d.centre, camPos);
+  }
+  stats.renderers += static_cast<int>(items.size());
+  auto isBlended = [](const DrawItem& d) { return d.material && d.material->blended(); };
+  auto firstBlended = std::stable_partition(items.begin(), items.end(), [&](const DrawItem& d) { return !isBlended(d); });
+  std::sort(items.begin(), firstBlended, [](const DrawItem& a, const DrawItem& b) {
+    return std::tie(a.material, a.mesh, a.receiveShadows, a.mirrored) <
+           std::tie(b.material, b.mesh, b.receiveShadows, b.mirrored);
+  });
+  std::sort(firstBlended, items.end(), [](const DrawItem& a, const DrawItem& b) { return a.sortKey > b.sortKey; });
+  const std::size_t blendStart = static_cast<std::size_t>(firstBlended - items.begin());
+
+  std::vector<float> matrices;
+  matrices.reserve(items.size() * 16);
+  for (const DrawItem& d : items) matrices.insert(matrices.end(), glm::value_ptr(d.model), glm::value_ptr(d.model) + 16);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(matrices.size() * sizeof(float)), matrices.data(), GL_STREAM_DRAW);
+
+  if (!items.empty() && ready(lit, "lit")) drawSurfaces(items, blendStart, u, viewProj, lightViewProj, camPos, shadowsOn);
   glDisable(GL_CULL_FACE);
   drawParticles(s, viewProj, cam, u);
   glDisable(GL_BLEND);
@@ -319,7 +329,7 @@ void RenderSystem::Impl::drawParticles(const SceneCollection& s, const Mat4& vie
   for (const ParticleEmitter* e : s.emitters) {
     if (cam.cullingMask.contains(e->gameObject().layer())) total += e->particleCount();
   }
-  if (total == 0) return;
+  if (total == 0 || !ready(particle, "particle")) return;
   if (total > particleQuadCapacity) {
     particleQuadCapacity = std::max<std::size_t>(total, particleQuadCapacity * 2);
     std::vector<std::uint32_t> idx;

@@ -27,8 +27,7 @@ std::shared_ptr<Texture> Texture::solid(const Color& c) {
 bool Texture::setPixels(int width, int height, std::vector<std::uint8_t> rgba) {
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384 ||
       rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u) {
-    Log::error("texture \"" + name_ + "\": " + std::to_string(rgba.size()) + " bytes do not make a " +
-               std::to_string(width) + "x" + std::to_string(height) + " RGBA image");
+    Log::error("texture \"{}\": {} bytes do not make a {}x{} RGBA image", name_, rgba.size(), width, height);
     return false;
   }
   width_ = width;
@@ -63,7 +62,7 @@ std::string assetsDir() {
 std::shared_ptr<Texture> textureFromSurface(SDL_Surface* surface, std::string name) {
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R,G,B,A
   if (!rgba) {
-    Log::error("texture \"" + name + "\": cannot convert to RGBA");
+    Log::error("texture \"{}\": cannot convert to RGBA", name);
     return nullptr;
   }
   const std::size_t row = static_cast<std::size_t>(rgba->w) * 4u;
@@ -81,13 +80,13 @@ std::shared_ptr<Texture> textureFromSurface(SDL_Surface* surface, std::string na
 
 std::shared_ptr<Texture> decodePngTexture(const std::uint8_t* data, std::size_t size, std::string name) {
   if (!data || size == 0 || size > 0x7FFFFFFF) {
-    Log::error("texture \"" + name + "\": no PNG data");
+    Log::error("texture \"{}\": no PNG data", name);
     return nullptr;
   }
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
   SDL_Surface* loaded = rw ? IMG_LoadTyped_RW(rw, 1, "PNG") : nullptr;
   if (!loaded) {
-    Log::error("texture \"" + name + "\": not a PNG (" + std::string(IMG_GetError()) + ")");
+    Log::error("texture \"{}\": not a PNG ({})", name, IMG_GetError());
     return nullptr;
   }
   auto t = textureFromSurface(loaded, std::move(name));
@@ -101,7 +100,7 @@ std::shared_ptr<Texture> loadTextureAsset(const std::string& path) {
   const std::string full = (!path.empty() && path[0] == '/') ? path : assetsDir() + "/" + path;
   SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb");
   if (!rw) {
-    Log::error("texture \"" + path + "\": cannot open " + full);
+    Log::error("texture \"{}\": cannot open {}", path, full);
     return nullptr;
   }
   const Sint64 size = SDL_RWsize(rw);

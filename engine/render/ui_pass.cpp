@@ -155,7 +155,7 @@ TTF_Font* TextCache::font(const std::string& path, int size, bool bold) {
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
   if (!ttfReady_ && !ttfFailed_) {
     if (TTF_Init() != 0) {
-      Log::error(std::string("text: no font engine: ") + TTF_GetError());
+      Log::error("text: no font engine: {}", TTF_GetError());
       ttfFailed_ = true;
     } else {
       ttfReady_ = true;
@@ -168,7 +168,7 @@ TTF_Font* TextCache::font(const std::string& path, int size, bool bold) {
     else if (file[0] != '/') file = assetsDir() + "/" + file;
     f = TTF_OpenFont(file.c_str(), size);
     if (!f) {
-      Log::error("text: cannot open font " + file + ": " + TTF_GetError());
+      Log::error("text: cannot open font {}: {}", file, TTF_GetError());
       if (!path.empty()) f = TTF_OpenFont(bold ? kDefaultBoldFont : kDefaultFont, size);
     }
     if (f && bold && !path.empty()) TTF_SetFontStyle(f, TTF_STYLE_BOLD);

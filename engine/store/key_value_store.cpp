@@ -220,7 +220,7 @@ struct KeyValueStore::Impl {
   void markUnwritable(std::string reason) {
     unwritable = std::move(reason);
     close();
-    Log::error("store: progress can't be saved: " + unwritable + "; the game goes on from what was stored and keeps new progress in memory only");
+    Log::error("store: progress can't be saved: {}; the game goes on from what was stored and keeps new progress in memory only", unwritable);
   }
 
   bool writePending(std::string& why, int& code) {
@@ -292,7 +292,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::inMemory() {
   std::string why;
   // Memory databases cannot be bad; if SQLite cannot even allocate one the store still works,
   // it just has nothing to commit to.
-  if (impl->openFile(":memory:", why) != OpenResult::Ok) Log::error("store: cannot open a memory store: " + why);
+  if (impl->openFile(":memory:", why) != OpenResult::Ok) Log::error("store: cannot open a memory store: {}", why);
   return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
 }
 
@@ -336,8 +336,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::filesystem::path& 
     std::error_code ignored;
     if (fs::exists(wal, ignored)) fs::rename(wal, walAside, ignored);
     fs::remove(shm, ignored);
-    Log::error("store: " + file.string() + " is not a valid store (" + why + "); set aside as " + aside.string() +
-               ", starting a fresh store");
+    Log::error("store: {} is not a valid store ({}); set aside as {}, starting a fresh store", file.string(), why, aside.string());
   }
   why.clear();
   r = in.openFile(file.string(), why);
@@ -404,7 +403,7 @@ bool KeyValueStore::commit() {
     if (isUnwritable(code)) {
       impl_->markUnwritable(impl_->file.string() + " can no longer be written (" + why + ")");
     } else {
-      Log::error("store: commit failed: " + why);
+      Log::error("store: commit failed: {}", why);
     }
     return false;
   }

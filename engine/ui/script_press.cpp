@@ -34,7 +34,7 @@ bool pressAt(World& world, std::string_view path) {
   std::string why;
   const auto at = pressPoint(world, path, why);
   if (!at) {
-    Log::error("press " + std::string(path) + ": " + why);
+    Log::error("press {}: {}", path, why);
     return false;
   }
   world.input().queuePointer(PointerEvent{PointerEvent::Phase::Down, kScriptPointerId, *at});
@@ -59,7 +59,7 @@ class PressAction final : public ScriptAction {
         problem_ = "press " + path_ + ": no such object";  // a typo in the script
       } else {
         // There, but not on screen: a finger could not press it either.
-        Log::info("press " + path_ + ": " + why + ", nothing pressed");
+        Log::info("press {}: {}, nothing pressed", path_, why);
       }
       return true;
     }

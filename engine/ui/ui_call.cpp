@@ -9,7 +9,7 @@ bool UiCall::invoke(std::string_view owner, const float* dynamicFloat) const {
   if (empty()) return false;
   GameObject* go = target.get();
   if (!go) {
-    Log::error(std::string(owner) + ": the object for " + type + "." + method + " is missing");
+    Log::error("{}: the object for {}.{} is missing", owner, type, method);
     return false;
   }
   const TypeRegistry& r = registry();
@@ -28,7 +28,7 @@ bool UiCall::invoke(std::string_view owner, const float* dynamicFloat) const {
     m->call(*c, arg);
     return true;
   }
-  Log::error(std::string(owner) + ": no " + type + " with a method \"" + method + "\" on " + go->path());
+  Log::error("{}: no {} with a method \"{}\" on {}", owner, type, method, go->path());
   return false;
 }
 

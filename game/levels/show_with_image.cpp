@@ -5,13 +5,17 @@
 namespace game {
 
 void ShowWithImage::lateUpdate() {
-  auto* own = getComponent<engine::ui::Image>();
-  if (!own || !leader) return;
-  if (own->enabled() != leader->enabled()) own->setEnabled(leader->enabled());
+  if (!leader) return;
+  const bool on = leader->enabled();
+  for (const auto& follower : followers) {
+    if (follower && follower->enabled() != on) follower->setEnabled(on);
+  }
 }
 
 void ShowWithImage::registerType(engine::TypeRegistry& registry) {
-  registry.add<ShowWithImage>("ShowWithImage").field("leader", &ShowWithImage::leader);
+  registry.add<ShowWithImage>("ShowWithImage")
+      .field("leader", &ShowWithImage::leader)
+      .field("followers", &ShowWithImage::followers);
 }
 
 }  // namespace game

@@ -2,8 +2,10 @@
 
 #include "engine/core/type_registry.h"
 #include "game/tasks/base_detector.h"
+#include "game/tasks/effect_burst.h"
 #include "game/tasks/grenade_effect.h"
 #include "game/tasks/grenade_mechanism.h"
+#include "game/tasks/marker_glow.h"
 #include "game/tasks/parking.h"
 #include "game/tasks/particle_collision.h"
 #include "game/tasks/pillar_detector.h"
@@ -29,6 +31,8 @@ void registerTaskTypes(engine::TypeRegistry& registry) {
   RodPlacingMech::registerType(registry);
   grenadeMechanism::registerType(registry);
   GrenadeEffect::registerType(registry);
+  MarkerGlow::registerType(registry);
+  EffectBurst::registerType(registry);
 }
 
 }  // namespace game

@@ -2,7 +2,7 @@
 """Draws a model in the game's own renderer from four sides (front-left, front-right, back,
 top) into one picture, headless:
 
-    tools/models/preview.py mixer_truck /tmp/mixer.png [--size 10] [--game build/dev/app/rebuild-city]
+    tools/models/preview.py mixer_truck /tmp/mixer.png [--size 10] [--with hook@0,2,0]
 
 It writes a throw-away game root in a temporary folder (the real assets, a preview scene) so
 nothing in the tree changes.
@@ -24,7 +24,7 @@ VIEWS = [  # yaw, pitch, viewport x, y
 ]
 
 
-def scene(model, size, height):
+def scene(model, size, height, extras=()):
     lines = [
         "objects:",
         "- name: Sun",
@@ -38,6 +38,10 @@ def scene(model, size, height):
         "- name: Model",
         "  model: %s" % model,
     ]
+    for i, extra in enumerate(extras):
+        name, _, at = extra.partition("@")
+        pos = [float(v) for v in at.split(",")] if at else [0.0, 0.0, 0.0]
+        lines += ["- name: Extra%d" % i, "  transform: {position: [%g, %g, %g]}" % tuple(pos), "  model: %s" % name]
     target = (0.0, height, 0.0)
     for i, (yaw, pitch, vx, vy) in enumerate(VIEWS):
         dist = size * 1.5
@@ -59,6 +63,8 @@ def main():
     ap.add_argument("out")
     ap.add_argument("--size", type=float, default=10.0, help="about the model's length in metres")
     ap.add_argument("--height", type=float, default=None, help="height the cameras look at")
+    ap.add_argument("--with", dest="extras", action="append", default=[],
+                    help="another model beside it, MODEL@x,y,z (repeatable)")
     ap.add_argument("--game", default=os.path.join(ROOT, "build", "dev", "app", "rebuild-city"))
     a = ap.parse_args()
     with tempfile.TemporaryDirectory() as game_root:
@@ -67,7 +73,7 @@ def main():
         with open(os.path.join(game_root, "scenes", "build.yaml"), "w") as f:
             f.write("scenes: [preview]\n")
         with open(os.path.join(game_root, "scenes", "preview.yaml"), "w") as f:
-            f.write(scene(a.model, a.size, a.height if a.height is not None else a.size * 0.15))
+            f.write(scene(a.model, a.size, a.height if a.height is not None else a.size * 0.15, a.extras))
         env = dict(os.environ, RC_GAME_ROOT=game_root, RC_ASSETS_DIR=os.path.join(ROOT, "assets"))
         r = subprocess.run([a.game, "--headless", "--scene", "preview", "--screenshot", "0.3:" + os.path.abspath(a.out),
                             "--seconds", "0.4"], env=env, capture_output=True, text=True, timeout=120)

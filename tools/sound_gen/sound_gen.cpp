@@ -134,6 +134,57 @@ Buffer engineHum() {
   return b;
 }
 
+/// Filtered noise over a loop of n samples, run round twice so that it meets itself at the seam;
+/// low-pass output when band is false, band-pass when true.
+Buffer loopedNoise(std::size_t n, std::uint32_t seed, double hz, double q, bool band) {
+  Noise noise(seed);
+  Buffer raw(n);
+  for (double& v : raw) v = noise.next();
+  Buffer out(n);
+  Svf svf;
+  for (int lap = 0; lap < 2; ++lap) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const double b = svf.step(raw[i], hz, q);
+      out[i] = band ? b : svf.low;
+    }
+  }
+  return out;
+}
+
+/// A heavy diesel for the trucks, the roller and the paver: a low 40 Hz note knocked by its
+/// firing strokes 20 times a second, over a rumble. Every frequency makes whole cycles in the
+/// 2 s loop, and the pitch the game sets scales it all with the speed.
+Buffer dieselEngine() {
+  Buffer b(samplesFor(2.0), 0.0);
+  const Buffer rumble = loopedNoise(b.size(), 31, 90.0, 0.8, false);
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double knock = std::pow(std::fabs(std::sin(kPi * 20.0 * t)), 6.0);
+    double tone = 0.0;
+    const double amps[] = {1.0, 0.7, 0.5, 0.35, 0.25, 0.15};
+    for (int h = 0; h < 6; ++h) tone += amps[h] * std::sin(2.0 * kPi * 40.0 * (h + 1) * t + h * 1.1);
+    b[i] = (0.55 + 0.45 * knock) * tone + 1.1 * rumble[i] * (0.6 + 0.4 * knock);
+  }
+  return b;
+}
+
+/// The ship's inboard engine: a slow 32.5 Hz chug that throbs 6.5 times a second, with the
+/// wash of water along the hull.
+Buffer boatEngine() {
+  Buffer b(samplesFor(2.0), 0.0);
+  const Buffer wash = loopedNoise(b.size(), 47, 700.0, 1.5, true);
+  const Buffer rumble = loopedNoise(b.size(), 53, 70.0, 0.7, false);
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double throb = 0.65 + 0.35 * std::sin(2.0 * kPi * 6.5 * t);
+    double tone = 0.0;
+    const double amps[] = {1.0, 0.6, 0.4, 0.2};
+    for (int h = 0; h < 4; ++h) tone += amps[h] * std::sin(2.0 * kPi * 32.5 * (h + 1) * t + h * 0.9);
+    b[i] = throb * (tone + 0.9 * rumble[i]) + 0.5 * wash[i] * (0.8 + 0.2 * std::sin(2.0 * kPi * 0.5 * t));
+  }
+  return b;
+}
+
 Buffer buttonClick() {
   Buffer b(samplesFor(0.06), 0.0);
   Noise noise(23);
@@ -277,6 +328,8 @@ int main(int argc, char** argv) {
   const std::string out = argv[1];
   bool ok = true;
   ok &= write(out, "engine_hum", engineHum(), 0.8);
+  ok &= write(out, "diesel_engine", dieselEngine(), 0.8);
+  ok &= write(out, "boat_engine", boatEngine(), 0.8);
   ok &= write(out, "button_click", buttonClick(), 0.8);
   ok &= write(out, "countdown_beep", countdownBeep(), 0.7);
   ok &= write(out, "level_complete", levelComplete(), 0.8);

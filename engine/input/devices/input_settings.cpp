@@ -8,10 +8,10 @@ namespace engine {
 InputBindings bindingsFromSettings(const Settings& settings, std::string_view builtIn) {
   InputBindings bindings;
   std::string error;
-  if (!bindings.apply(builtIn, error)) Log::error("built-in controls: " + error);
+  if (!bindings.apply(builtIn, error)) Log::error("built-in controls: {}", error);
   bindings.deadZone = static_cast<float>(settings.getFloat("input.gamepad_dead_zone"));
   if (!bindings.apply(settings.getString("input.bindings"), error)) {
-    Log::error("settings: input.bindings: " + error + "; using the built-in controls");
+    Log::error("settings: input.bindings: {}; using the built-in controls", error);
   }
   return bindings;
 }

@@ -191,7 +191,7 @@ void SdlInputPump::handle(const SDL_Event& e) {
       if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) return;
       SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which);
       if (!pad) {
-        Log::error(std::string("gamepad: cannot open: ") + SDL_GetError());
+        Log::error("gamepad: cannot open: {}", SDL_GetError());
         return;
       }
       const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
@@ -201,7 +201,7 @@ void SdlInputPump::handle(const SDL_Event& e) {
       }
       pads_[id] = pad;
       const char* name = SDL_GameControllerName(pad);
-      Log::info(std::string("gamepad connected: ") + (name ? name : "unnamed"));
+      Log::info("gamepad connected: {}", (name ? name : "unnamed"));
       return;
     }
     case SDL_CONTROLLERDEVICEREMOVED: {

@@ -99,6 +99,7 @@ TEST_F(SpineRun, PauseResumeCompleteAndGoOnToTheNextLevel) {
   storeProgress(3, 3);
   const int code = play(R"(actions:
   - {at: 0.5, call: LogScreen, type: TellarSdk, object: /TellarSdk, arg: GamePlay}
+  - {at: 0.8, press: /Canvas/panelMission/btnCloseBriefing}
   - {at: 1.0, press: /Canvas/pnGamePlay/btn_pause}
   - {at: 1.5, press: /TellarSdk/AdOverlayCanvas/Card/Close}
   - {at: 2.0, press: /Canvas/pnPause/btn_resume}
@@ -128,6 +129,7 @@ TEST_F(SpineRun, PauseResumeCompleteAndGoOnToTheNextLevel) {
 TEST_F(SpineRun, LoseAndReplayTheSameLevel) {
   storeProgress(2, 5);
   const int code = play(R"(actions:
+  - {at: 0.8, press: /Canvas/panelMission/btnCloseBriefing}
   - {at: 1.0, call: GameOver, type: GameManager, object: /GameManager}
   - {at: 3.5, press: /TellarSdk/AdOverlayCanvas/Card/Close}
   - {at: 4.0, press: /Canvas/pnGameOver/btn_Replay}

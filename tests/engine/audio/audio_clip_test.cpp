@@ -120,7 +120,8 @@ TEST(GameSounds, EveryClipLoadsAndTheLoopsHaveNoSeam) {
     double minLength, maxLength;
     bool loops;
   };
-  for (const Case c : {Case{"engine_hum", 1.0, 4.0, true}, Case{"button_click", 0.01, 0.2, false},
+  for (const Case c : {Case{"engine_hum", 1.0, 4.0, true}, Case{"diesel_engine", 1.0, 4.0, true},
+                       Case{"boat_engine", 1.0, 4.0, true}, Case{"button_click", 0.01, 0.2, false},
                        Case{"countdown_beep", 0.05, 0.5, false}, Case{"level_complete", 0.5, 4.0, false},
                        Case{"explosion", 0.5, 4.0, false}, Case{"water_splash", 0.3, 2.0, false},
                        Case{"typewriter_tick", 0.01, 0.1, false}, Case{"music_loop", 8.0, 60.0, true}}) {

@@ -1,5 +1,8 @@
 #include "engine/core/input.h"
 
+#include "engine/core/game_object.h"
+#include "tests/support/test_world.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -40,6 +43,34 @@ TEST(Input, KeysGoDownForOneFrame) {
   EXPECT_FALSE(in.key(engine::Key::Alpha0));
   EXPECT_EQ(engine::keyFromName("Alpha7"), engine::Key::Alpha7);
   EXPECT_EQ(engine::keyName(engine::Key::Escape), "Escape");
+}
+
+// An axis written in Update is read by LateUpdate of the same frame; a key pressed there is
+// seen only in the next frame.
+TEST(Input, AxisWritesAreImmediateAndKeyPressesWaitForTheNextFrame) {
+  struct Writer : engine::Behaviour {
+    bool write = false;
+    void update() override {
+      if (!write) return;
+      write = false;
+      world().input().setAxis("craneArm", this, 1.0f);
+      world().input().queueKey(engine::Key::Space, true);
+    }
+  };
+  struct Reader : engine::Behaviour {
+    std::pair<float, bool> seen{-2.0f, false};  // the axis and whether Space is held, this frame
+    void lateUpdate() override { seen = {world().input().axis("craneArm"), world().input().key(engine::Key::Space)}; }
+  };
+  testing_support::TestWorld w;
+  auto* writer = w.world.createObject("Writer").addComponent<Writer>();
+  auto* reader = w.world.createObject("Reader").addComponent<Reader>();
+  w.step();
+  EXPECT_EQ(reader->seen, std::make_pair(0.0f, false));
+  writer->write = true;
+  w.step();
+  EXPECT_EQ(reader->seen, std::make_pair(1.0f, false)) << "the axis at once, the key not yet";
+  w.step();
+  EXPECT_EQ(reader->seen, std::make_pair(1.0f, true));
 }
 
 TEST(Input, StickValuesPassTheirDeadZone) {

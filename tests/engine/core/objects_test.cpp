@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using testing_support::TestWorld;
@@ -92,3 +94,24 @@ TEST(Objects, ReferencesToDestroyedComponentsAndChildrenReadEmpty) {
 }
 
 }  // namespace
+
+// Programmer errors at the engine's face stop a debug run where they are made; a release build
+// refuses them and keeps the old value.
+TEST(ProgrammerErrors, NotANumberPosesAndLayersOutOfRangeAreRefused) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  testing_support::TestWorld w;
+  engine::GameObject& go = w.world.createObject("Box");
+  engine::Transform& t = go.transform();
+  t.setLocalPosition({1.0f, 2.0f, 3.0f});
+  t.setLocalScale({2.0f, 2.0f, 2.0f});
+  go.setLayer(8);
+  EXPECT_DEBUG_DEATH(t.setLocalPosition({nan, 0.0f, 0.0f}), "");
+  EXPECT_DEBUG_DEATH(t.setLocalScale({1.0f, std::numeric_limits<float>::infinity(), 1.0f}), "");
+  EXPECT_DEBUG_DEATH(t.setLocalRotation(engine::Quat(0.0f, 0.0f, 0.0f, 0.0f)), "");
+  EXPECT_DEBUG_DEATH(t.setLocalPose({0.0f, 0.0f, 0.0f}, engine::Quat(nan, 0.0f, 0.0f, 1.0f)), "");
+  EXPECT_DEBUG_DEATH(go.setLayer(32), "");
+  EXPECT_DEBUG_DEATH(go.setLayer(-1), "");
+  EXPECT_EQ(t.localPosition(), engine::Vec3(1.0f, 2.0f, 3.0f));
+  EXPECT_EQ(t.localScale(), engine::Vec3(2.0f, 2.0f, 2.0f));
+  EXPECT_EQ(go.layer(), 8);
+}

@@ -196,3 +196,70 @@ TEST_F(Triggers, ALoadReparentedUnderAKinematicHookCountsAsTheHooksAndFollowsIt)
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// A collider whose settings change while it overlaps keeps its overlaps: no second enter for a
+// pair that goes on, an exit for one the new shape no longer has, and a trigger that becomes
+// solid (or the other way round) ends one kind of meeting before the other begins.
+TEST_F(Triggers, ChangingAColliderMidOverlapNeverEntersTwiceWithoutAnExit) {
+  struct Case {
+    const char* name;
+    void (*change)(GameObject& zone);
+    std::vector<std::string> zoneHears;
+  };
+  const Case cases[] = {
+      {"grown", [](GameObject& z) { z.getComponent<BoxCollider>()->setSize({3, 3, 3}); }, {"enter:Mover"}},
+      {"re-centred, still around the mover", [](GameObject& z) { z.getComponent<BoxCollider>()->setCenter({0.2f, 0, 0}); },
+       {"enter:Mover"}},
+      {"shrunk away from the mover", [](GameObject& z) { z.getComponent<BoxCollider>()->setSize({0.2f, 0.2f, 0.2f}); },
+       {"enter:Mover", "exit:Mover"}},
+      {"made solid", [](GameObject& z) { z.getComponent<BoxCollider>()->setIsTrigger(false); },
+       {"enter:Mover", "exit:Mover"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TestWorld tw{0.02};
+    installPhysics(tw.world);
+    auto make = [&](const char* name, Vec3 pos, Vec3 size, bool trigger, bool kinematic) -> GameObject& {
+      GameObject& go = tw.world.createObject(name);
+      go.transform().setPosition(pos);
+      go.addComponent<Recorder>();
+      auto* box = go.addComponent<BoxCollider>();
+      box->setSize(size);
+      box->setIsTrigger(trigger);
+      if (kinematic) go.addComponent<RigidBody>()->setIsKinematic(true);
+      return go;
+    };
+    GameObject& zone = make("Zone", {0, 0, 0}, {2, 2, 2}, true, false);
+    GameObject& mover = make("Mover", {0.6f, 0, 0}, {0.5f, 0.5f, 0.5f}, false, true);
+    tw.step(2);
+    ASSERT_EQ(rec(zone).calls, (std::vector<std::string>{"enter:Mover"}));
+    c.change(zone);
+    tw.step(3);
+    EXPECT_EQ(rec(zone).calls, c.zoneHears);
+    EXPECT_EQ(rec(mover).calls.size(), c.zoneHears.size()) << "the mover hears the same about the zone";
+  }
+}
+
+TEST_F(Triggers, ABodysTriggerResizedOrSwitchedToSolidAndBackKeepsEnterAndExitInStep) {
+  GameObject& wall = box("Wall", {0, 0, 0}, {2, 2, 2});
+  GameObject& mover = box("Mover", {0.6f, 0, 0}, {0.5f, 0.5f, 0.5f}, Body::Kinematic, true);
+  auto* sensor = mover.getComponent<BoxCollider>();
+  step(2);
+  ASSERT_EQ(rec(wall).calls, (std::vector<std::string>{"enter:Mover"}));
+  sensor->setSize({0.6f, 0.6f, 0.6f});
+  step(3);
+  EXPECT_EQ(rec(wall).calls, (std::vector<std::string>{"enter:Mover"})) << "resized, still inside";
+  sensor->setIsTrigger(false);  // a kinematic solid against a static one: no contact is reported
+  step(3);
+  EXPECT_EQ(rec(wall).calls, (std::vector<std::string>{"enter:Mover", "exit:Mover"}));
+  sensor->setIsTrigger(true);
+  step(3);
+  EXPECT_EQ(rec(wall).calls, (std::vector<std::string>{"enter:Mover", "exit:Mover", "enter:Mover"}));
+  EXPECT_EQ(rec(mover).calls, (std::vector<std::string>{"enter:Wall", "exit:Wall", "enter:Wall"}));
+}
+
+}  // namespace
+}  // namespace physics_test

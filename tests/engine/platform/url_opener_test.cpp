@@ -114,6 +114,34 @@ TEST(BrowserUrlOpener, PassesTheUrlAsOneArgumentWithoutAShell) {
   fs::remove_all(pattern);
 }
 
+TEST(SystemUrlOpener, HandsTheUrlToTheDesktopLauncherUnchanged) {
+  std::string pattern = (fs::temp_directory_path() / "rc-url-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path dir(pattern);
+  fs::create_symlink(RC_URL_PROBE, dir / "xdg-open");
+  const fs::path out = dir / "args.txt";
+  ASSERT_EQ(setenv("RC_URL_PROBE_OUT", out.c_str(), 1), 0);
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ASSERT_EQ(setenv("PATH", pattern.c_str(), 1), 0);
+
+  const std::string url = "https://h.example/a?b=1&c=$(id);d=`id`";
+  engine::SystemUrlOpener opener;
+  EXPECT_TRUE(opener.open(url));
+  std::string text;
+  for (int i = 0; i < 500 && text.empty(); ++i) {
+    std::ifstream in(out);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+    if (text.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  setenv("PATH", oldPath.c_str(), 1);
+  unsetenv("RC_URL_PROBE_OUT");
+  EXPECT_EQ(text, url + "\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the launcher thread finishes
+  fs::remove_all(pattern);
+}
+
 TEST(BrowserUrlOpener, MissingLauncherIsLoggedNotFatal) {
   engine::LogCapture log;
   engine::BrowserUrlOpener opener("rc-no-such-launcher");

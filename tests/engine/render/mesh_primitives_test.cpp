@@ -83,8 +83,8 @@ TEST(MeshPrimitives, FitTheirDocumentedBoxAndFaceOutward) {
   }
 }
 
-TEST(MeshPrimitives, RoadStripFollowsItsPointsAndSkipsDuplicates) {
-  auto m = engine::makeRoadStrip({{0, 0, 0}, {0, 0, 0}, {0, 0, 10}, {10, 0, 20}}, 4.0f, 0.1f, 5.0f);
+TEST(MeshPrimitives, StripFollowsItsPointsAndSkipsDuplicates) {
+  auto m = engine::makeStrip({{0, 0, 0}, {0, 0, 0}, {0, 0, 10}, {10, 0, 20}}, 4.0f, 0.1f, 5.0f);
   ASSERT_FALSE(m->indices.empty());
   EXPECT_NEAR(m->bounds().max.y, 0.0f, 1e-5f);
   EXPECT_NEAR(m->bounds().min.y, -0.1f, 1e-5f);
@@ -97,13 +97,13 @@ TEST(MeshPrimitives, RoadStripFollowsItsPointsAndSkipsDuplicates) {
   }
   EXPECT_NEAR(maxV, (10.0f + std::sqrt(200.0f)) / 5.0f, 1e-3f);
 
-  EXPECT_TRUE(engine::makeRoadStrip({{1, 0, 1}}, 4.0f)->indices.empty());
-  EXPECT_TRUE(engine::makeRoadStrip({{1, 0, 1}, {1, 0, 1}}, 4.0f)->indices.empty());
-  EXPECT_TRUE(engine::makeRoadStrip({{0, 0, 0}, {0, 0, 5}}, 0.0f)->indices.empty());
+  EXPECT_TRUE(engine::makeStrip({{1, 0, 1}}, 4.0f)->indices.empty());
+  EXPECT_TRUE(engine::makeStrip({{1, 0, 1}, {1, 0, 1}}, 4.0f)->indices.empty());
+  EXPECT_TRUE(engine::makeStrip({{0, 0, 0}, {0, 0, 5}}, 0.0f)->indices.empty());
 }
 
-TEST(MeshPrimitives, PatchShapeDependsOnlyOnItsSeed) {
-  auto a = engine::makePatch(1.0f, 20, 7), b = engine::makePatch(1.0f, 20, 7), c = engine::makePatch(1.0f, 20, 8);
+TEST(MeshPrimitives, HeapShapeDependsOnlyOnItsSeed) {
+  auto a = engine::makeHeap(1.0f, 20, 7), b = engine::makeHeap(1.0f, 20, 7), c = engine::makeHeap(1.0f, 20, 8);
   EXPECT_EQ(a->positions, b->positions);
   EXPECT_NE(a->positions, c->positions);
   EXPECT_LE(a->bounds().max.x, 1.06f);

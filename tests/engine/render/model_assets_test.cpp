@@ -27,7 +27,13 @@ const std::map<std::string, Expected> kMachines = {
                       "Chassis/Wheel_RL", "Chassis/Wheel_RR"}}},
     {"road_roller", {{"Body", "Body/Cab", "Body/FrontDrum", "Body/RearDrum"}}},
     {"paver", {{"Body", "Body/Cab", "Body/Hopper", "Body/Screed", "Body/Track_L", "Body/Track_R"}}},
+    {"crane_truck", {{"Chassis", "Chassis/Cab", "Chassis/Wheel_FL", "Chassis/Wheel_FR", "Chassis/Wheel_RL",
+                      "Chassis/Wheel_RR", "Chassis/CraneMount"}}},
+    {"crane_superstructure", {{"Superstructure", "Superstructure/Boom", "Boom/Section1", "Section1/Section2",
+                               "Section2/BoomTip"}}},
     {"hook", {{"Hook"}}},
+    {"excavator", {{"Tracks", "Tracks/Body", "Body/Boom", "Boom/Stick", "Stick/Bucket"}}},
+    {"ship", {{"Hull", "Hull/Cabin", "Hull/Bow", "Hull/Stern"}}},
 };
 
 std::vector<std::string> committedModels() {

@@ -284,6 +284,60 @@ TEST_P(RenderImage, ParticlesShowUp) {
   EXPECT_EQ(renderer->stats().particles, 5);
 }
 
+// A 3D view drawn smaller than the window (with and without multisampling) is stretched over
+// the whole window: the picture matches the full-size one apart from its edges, and the UI is
+// still drawn on top.
+TEST(RenderScale, AScaledViewFillsTheWindowUnderTheUi) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  auto draw = [](float scale, int msaa, engine::Image& out) {
+    testing_support::TestWorld w;
+    engine::RenderOptions opt;
+    opt.width = 320;
+    opt.height = 180;
+    opt.hidden = true;
+    opt.vsync = false;
+    opt.highDpi = false;
+    opt.msaa = msaa;
+    opt.renderScale = scale;
+    opt.keepFrames = true;
+    auto& renderer = w.world.addSystem<engine::RenderSystem>(w.world, opt);
+    if (!renderer.ok()) return false;
+    auto& block = w.world.createObject("Block");
+    block.transform().setLocalPosition({0, 0, 6});
+    auto* r = block.addComponent<engine::MeshRenderer>();
+    r->setMesh(engine::builtinMesh("box"));
+    r->setMaterial(engine::builtinMaterial("#ff0000"));
+    w.world.createObject("Sun").addComponent<engine::Light>();
+    auto* cam = w.world.createObject("Camera").addComponent<engine::Camera>();
+    cam->clearFlags = engine::CameraClear::SolidColor;
+    cam->backgroundColor = {0, 0, 1, 1};
+    engine::UiQuad corner;
+    corner.rect = {0, 0, 40, 40};
+    corner.color = {0, 1, 0, 1};
+    renderer.uiDrawList().add(corner);
+    w.step();
+    return renderer.readFrame(out);
+  };
+  engine::Image full;
+  if (!draw(1.0f, 0, full)) GTEST_SKIP() << "no GL context here";
+  for (const auto& [scale, msaa] : {std::pair{0.5f, 0}, std::pair{0.5f, 4}, std::pair{0.25f, 2}}) {
+    engine::Image scaled;
+    ASSERT_TRUE(draw(scale, msaa, scaled));
+    ASSERT_EQ(scaled.width, full.width);
+    ASSERT_EQ(scaled.height, full.height);
+    EXPECT_GT(scaled.at(160, 90).r, 0.3f) << "block in the middle at scale " << scale;
+    EXPECT_GT(scaled.at(300, 170).b, 0.9f) << "background in the far corner at scale " << scale;
+    EXPECT_GT(scaled.at(20, 20).g, 0.9f) << "UI on top at scale " << scale;
+    int differing = 0;
+    for (int y = 0; y < full.height; ++y) {
+      for (int x = 0; x < full.width; ++x) {
+        if (std::abs(luma(full.at(x, y)) - luma(scaled.at(x, y))) > 0.25f) ++differing;
+      }
+    }
+    EXPECT_LT(differing, full.width * full.height / 20) << "pixels unlike the full-size view at scale " << scale;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Apis, RenderImage, ::testing::Values(engine::GraphicsApi::Desktop, engine::GraphicsApi::Gles),
                          [](const auto& info) { return info.param == engine::GraphicsApi::Gles ? "Gles" : "Desktop"; });
 

@@ -19,8 +19,8 @@ TEST(RenderTypes, ComponentsAndTheirFieldsAreRegistered) {
                            "collidesWith", "startColor", "endColor"}},
       {"OrbitCameraRig", {"anchor", "distance", "yaw", "pitch"}},
       {"Animation", {"clips", "clip", "playAutomatically"}},
-      {"RoadStrip", {"points", "width"}},
-      {"RoadPatch", {"radius", "seed"}},
+      {"StripMesh", {"points", "width"}},
+      {"HeapMesh", {"radius", "seed"}},
   };
   for (const auto& [type, fields] : expected) {
     const engine::TypeInfo* info = r.find(type);

@@ -102,15 +102,14 @@ TEST_F(GamePlayScene, PanelsAndTheirButtons) {
   EXPECT_FALSE(gm->pnPleaseWait->activeSelf()) << "hidden once the level starts";
   EXPECT_FALSE(gm->pnPause->activeSelf());
 
-  // Every button of the scene calls a method GameManager has.
-  const engine::TypeInfo* type = engine::registry().find("GameManager");
-  ASSERT_NE(type, nullptr);
+  // Every button of the scene calls a method its target's type has; eight are the manager's.
   int buttons = 0;
   for (auto* b : w.world.findObjectsOfType<engine::ui::Button>(true)) {
     if (b->gameObject().path().starts_with("/TellarSdk")) continue;  // the ad card's close
-    ++buttons;
-    EXPECT_EQ(b->onClick.type, "GameManager") << b->gameObject().path();
+    const engine::TypeInfo* type = engine::registry().find(b->onClick.type);
+    ASSERT_NE(type, nullptr) << b->gameObject().path();
     EXPECT_NE(engine::registry().findMethod(*type, b->onClick.method), nullptr) << b->gameObject().path();
+    if (b->onClick.type == "GameManager") ++buttons;
   }
   EXPECT_EQ(buttons, 8);  // pause; resume, main menu; next, replay, main menu; replay, main menu
 

@@ -1,5 +1,5 @@
-// The crane sandbox scene with the real prefabs: the hook hangs on the rope under the boom tip,
-// the panel's controls reach the laws, and the hook picks a load up and lifts it.
+// The crane sandbox scene with the real prefabs (the superstructure mounted on the crane truck):
+// the hook hangs on the rope under the boom tip, and the scripted run picks a load up and lifts it.
 #include "engine/physics/rope.h"
 #include "game/machines/hook_detector.h"
 #include "game/machines/hook_drop_guide.h"
@@ -18,13 +18,15 @@ TEST(CraneSandbox, TheHookHangsUnderTheBoomTip) {
   testing_support::Sandbox s(0.02);
   ASSERT_TRUE(s.load("sandbox/crane"));
   s.advance(1.0);
-  const engine::Vec3 tip = s.position("/Crane/Superstructure/Boom/Section1/Section2/BoomTip");
-  const engine::Vec3 hook = s.position("/Crane/Hook");
+  const engine::Vec3 tip = s.position("/MobileCrane/CraneMount/CraneSuperstructure/Superstructure/Boom/Section1/Section2/BoomTip");
+  const engine::Vec3 hook = s.position("/MobileCrane/CraneMount/CraneSuperstructure/Hook");
   EXPECT_NEAR(hook.x, tip.x, 0.05f);
   EXPECT_NEAR(hook.z, tip.z, 0.05f);
   EXPECT_NEAR(tip.y - hook.y, 3.0f, 0.1f);  // the rope's length
-  auto* guide = s.object("/Crane/Hook").getComponent<game::HookDropGuide>();
-  EXPECT_NEAR(guide->dropDistance(), hook.y, 0.05f);
+  auto* guide = s.object("/MobileCrane/CraneMount/CraneSuperstructure/Hook").getComponent<game::HookDropGuide>();
+  // At rest the hook hangs over the truck's cab: the drop guide lands on its roof.
+  const engine::Vec3 roof = s.position("/MobileCrane/Body/PlayerCollider") + engine::Vec3(0.0f, 0.8f, 0.0f);
+  EXPECT_NEAR(guide->dropDistance(), hook.y - roof.y, 0.05f);
 }
 
 }  // namespace
@@ -46,10 +48,10 @@ TEST(CraneSandbox, TheScriptedRunPicksLoadOneUpAndLiftsIt) {
   const float restY = s.position("/Load1").y;
   s.script(scriptFile("tests/e2e/crane/pick_up.yaml"));
   s.advance(5.6);
-  engine::GameObject* load = s.world.find("/Crane/Hook/Load1");
+  engine::GameObject* load = s.world.find("/MobileCrane/CraneMount/CraneSuperstructure/Hook/Load1");
   ASSERT_NE(load, nullptr) << "Load1 hangs on the hook";
   EXPECT_TRUE(load->getComponent<game::HookDetector>()->picked());
-  EXPECT_FALSE(s.object("/Crane/Hook/Load1/Marker").activeSelf());
+  EXPECT_FALSE(s.object("/MobileCrane/CraneMount/CraneSuperstructure/Hook/Load1/Marker").activeSelf());
   EXPECT_TRUE(s.object("/Load2/Marker").activeSelf()) << "the other loads stay where they are";
   const float caughtY = load->transform().position().y;
   s.advance(2.5);

@@ -5,6 +5,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/transform.h"
 #include "engine/physics/car_controller.h"
+#include "engine/ui/slider.h"
+#include "game/machines/ship_controller.h"
 #include "tests/support/sandbox.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +57,9 @@ TEST_P(DrivingSandbox, FullThrottleDrivesForwardUpright) {
   s.holdAxis("Vertical", 1.0f);
   s.advance(3.0);
   const float along = glm::dot(position() - start, ahead);
+  const float aside = glm::length(position() - start - ahead * along);
   EXPECT_GT(along, GetParam().minDistance);
+  EXPECT_LT(aside, 0.3f) << "with the throttle alone it keeps straight (the paver's levels give it no steering)";
   EXPECT_LT(along, GetParam().maxDistance);
   EXPECT_GT(uprightness(), 0.97f);
   s.advance(6.0);
@@ -96,5 +100,46 @@ INSTANTIATE_TEST_SUITE_P(LandMachines, DrivingSandbox, ::testing::ValuesIn(kMach
                            std::string name = std::string(info.param.root).substr(1);
                            return name;
                          });
+
+}  // namespace
+
+namespace {
+
+using engine::Vec3;
+
+/// The ship in its bay, sailed from the panel's throttle slider as a thumb would leave it.
+struct ShipSandbox : ::testing::Test {
+  void SetUp() override {
+    ASSERT_TRUE(s.load("sandbox/ship"));
+    ship = s.object("/Ship").getComponent<game::ShipController>();
+    slider = s.object("/Canvas/ShipControls/SliderBG").getComponent<engine::ui::Slider>();
+    ASSERT_NE(ship, nullptr);
+    ASSERT_NE(slider, nullptr);
+  }
+  testing_support::Sandbox s;
+  game::ShipController* ship = nullptr;
+  engine::ui::Slider* slider = nullptr;
+};
+
+TEST_F(ShipSandbox, FullAheadStopsAtTheShoreAndTurningFreesIt) {
+  slider->setValue(1.0f);
+  s.advance(20.0);
+  const Vec3 stopped = s.position("/Ship");
+  EXPECT_GT(stopped.z, 35.0f) << "it sailed the bay";
+  EXPECT_LT(stopped.z, 57.0f) << "it stopped short of the beach";
+  EXPECT_LT(ship->speed(), 0.02f);
+  EXPECT_TRUE(s.log.contains("Beach"));
+  // Throttle back, turn on the spot until the bow points along the shore, then full ahead.
+  slider->setValue(0.0f);
+  s.holdAxis("Horizontal", 1.0f);
+  s.advance(9.0);
+  s.holdAxis("Horizontal", 0.0f);
+  slider->setValue(1.0f);
+  s.log.clear();
+  s.advance(4.0);
+  EXPECT_FALSE(s.log.contains("Beach"));
+  EXPECT_GT(ship->speed(), 0.5f);
+  EXPECT_GT(s.position("/Ship").x - stopped.x, 10.0f) << "it sails on along the shore";
+}
 
 }  // namespace
