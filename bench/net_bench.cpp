@@ -2,7 +2,7 @@
 // (and refusing a hostile one), decoding thumbnails.
 #include "ads/promo/feed_reader.h"
 #include "engine/net/http_client.h"
-#include "engine/net/png_decoder.h"
+#include "engine/image/png_decoder.h"
 #include "tools/feed_server/feed_server.h"
 
 #include <benchmark/benchmark.h>

@@ -14,7 +14,7 @@
 
 #include "engine/core/world.h"
 #include "engine/core/image.h"
-#include "engine/net/png_decoder.h"
+#include "engine/image/png_decoder.h"
 #include "engine/core/routine.h"
 
 #include <cstddef>

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -41,8 +43,9 @@ const PaletteEntry kPalette[] = {
     {"concrete", rgb(196, 190, 178), Shading::Lit, "concrete", 1.0f, {0, 0, 0, 1}},
     {"grass", rgb(118, 158, 86), Shading::Lit, "grass", 8.0f, {0, 0, 0, 1}},
     {"sand", rgb(224, 196, 140), Shading::Lit, "sand", 4.0f, {0, 0, 0, 1}},
-    {"dirt", rgb(150, 118, 84), Shading::Lit, "sand", 4.0f, {0, 0, 0, 1}},
-    {"water", rgb(48, 132, 170, 0.85f), Shading::Water, nullptr, 1.0f, {0, 0, 0, 1}},
+    {"dirt", rgb(150, 118, 84), Shading::Lit, "dirt", 4.0f, {0, 0, 0, 1}},
+    {"cracked_asphalt", rgb(92, 94, 100), Shading::Lit, "asphalt_cracked", 1.0f, {0, 0, 0, 1}},
+    {"water", rgb(48, 132, 170, 0.85f), Shading::Water, "water", 1.0f, {0, 0, 0, 1}},
     {"steel", rgb(150, 158, 168), Shading::Lit, nullptr, 1.0f, {0, 0, 0, 1}},
     {"rust", rgb(160, 88, 56), Shading::Lit, nullptr, 1.0f, {0, 0, 0, 1}},
     {"wood", rgb(160, 112, 70), Shading::Lit, nullptr, 1.0f, {0, 0, 0, 1}},
@@ -132,6 +135,24 @@ std::shared_ptr<Texture> generate(std::string_view name) {
   return t;
 }
 
+bool parseNumber(std::string_view text, float& out) {
+  if (text.empty() || text.size() > 16) return false;
+  const std::string s(text);
+  char* end = nullptr;
+  out = std::strtof(s.c_str(), &end);
+  return end == s.c_str() + s.size() && out >= 0.01f && out <= 1000.0f;
+}
+
+bool parseTiling(std::string_view text, Vec2& out) {
+  const auto x = text.find('x');
+  if (x == std::string_view::npos) {
+    if (!parseNumber(text, out.x)) return false;
+    out.y = out.x;
+    return true;
+  }
+  return parseNumber(text.substr(0, x), out.x) && parseNumber(text.substr(x + 1), out.y);
+}
+
 }  // namespace
 
 bool parseHexColor(std::string_view text, Color& out) {
@@ -157,7 +178,15 @@ std::shared_ptr<Material> makeColorMaterial(const Color& c, Shading shading, std
 std::shared_ptr<Texture> builtinTexture(std::string_view name) {
   static std::map<std::string, std::shared_ptr<Texture>, std::less<>> cache;
   if (auto it = cache.find(name); it != cache.end()) return it->second;
-  auto t = generate(name);
+  // The ground textures drawn by tools/models/textures.py, where they are; generated otherwise.
+  std::shared_ptr<Texture> t;
+  const std::string file = "textures/" + std::string(name) + ".png";
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(assetsDir() + "/" + file, ec)) {
+    t = loadTextureAsset(file);
+    if (t) t->wrap = TextureWrap::Repeat;
+  }
+  if (!t) t = generate(name);
   if (t) cache.emplace(std::string(name), t);
   return t;
 }
@@ -170,6 +199,15 @@ std::shared_ptr<Material> builtinMaterial(std::string_view name) {
   if (const auto colon = name.find(':'); colon != std::string_view::npos) {
     base = name.substr(0, colon);
     modifier = name.substr(colon + 1);
+  }
+  // "grass*40" or "asphalt*2x8": the palette material with its texture repeated that often.
+  Vec2 tiling{0.0f};
+  if (const auto star = base.find('*'); star != std::string_view::npos) {
+    if (!parseTiling(base.substr(star + 1), tiling)) {
+      Log::error("material \"" + std::string(name) + "\": a tiling after '*' is N or NxM (0.01 to 1000)");
+      return nullptr;
+    }
+    base = base.substr(0, star);
   }
   std::shared_ptr<Material> m;
   Color c;
@@ -189,6 +227,7 @@ std::shared_ptr<Material> builtinMaterial(std::string_view name) {
     Log::error("unknown material \"{}\"", name);
     return nullptr;
   }
+  if (tiling.x > 0.0f) m->tiling = tiling;
   if (modifier == "unlit") m->shading = Shading::Unlit;
   else if (modifier == "transparent") m->shading = Shading::Transparent;
   else if (modifier == "emissive") m->emission = m->color;

@@ -34,17 +34,20 @@ class Material {
 /// A material of a single colour.
 std::shared_ptr<Material> makeColorMaterial(const Color& c, Shading shading = Shading::Lit, std::string name = {});
 
-/// A material by scene-data name, shared: one of the palette ("asphalt", "road", "concrete",
-/// "grass", "sand", "water", "steel", "wood", "marker", "slot", "patch", "yellow", "red", ...),
-/// a hex colour "#rrggbb" or "#rrggbbaa", optionally followed by ":unlit", ":emissive" or
-/// ":transparent". nullptr (after logging) for a name it does not know.
+/// A material by scene-data name, shared: one of the palette ("asphalt", "cracked_asphalt",
+/// "road", "concrete", "grass", "sand", "dirt", "water", "steel", "wood", "marker", "slot",
+/// "patch", "yellow", "red", ...) or a hex colour "#rrggbb" / "#rrggbbaa", optionally followed by
+/// a tiling of its texture ("grass*40", "asphalt*2x8") and by ":unlit", ":emissive",
+/// ":transparent" or ":double". nullptr (after logging) for a name it does not know.
 std::shared_ptr<Material> builtinMaterial(std::string_view name);
 
 /// Parses "#rrggbb" / "#rrggbbaa"; false when it is not one.
 bool parseHexColor(std::string_view text, Color& out);
 
-/// Generated textures by name ("asphalt", "grass", "concrete", "sand", "particle", "checker",
-/// "white"), shared and seeded so they look the same on every run; nullptr if unknown.
+/// Textures by name, shared: assets/textures/<name>.png where it exists (the ground textures
+/// drawn by tools/models/textures.py: "asphalt", "asphalt_cracked", "grass", "concrete", "dirt",
+/// "water"), else generated and seeded so they look the same on every run ("sand", "particle",
+/// "checker", "white", and the ground names too); nullptr if unknown. Ground textures repeat.
 std::shared_ptr<Texture> builtinTexture(std::string_view name);
 
 }  // namespace engine

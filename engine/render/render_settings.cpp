@@ -8,8 +8,8 @@
 namespace engine {
 
 std::optional<RenderQuality> renderQualityPreset(std::string_view name) {
-  // Measured on llvmpipe at 1280x720: multisampling costs about a third of the frame and the
-  // shadow map's size most of the rest, so the cheaper presets give those up first.
+  // On llvmpipe at 1280x720 multisampling and the shadow map's size cost the most (see
+  // render_bench), so the cheaper presets give those up first; low also draws fewer pixels.
   if (name == "low") return RenderQuality{0, 512, 0.75f};
   if (name == "medium") return RenderQuality{0, 1024, 1.0f};
   if (name == "high") return RenderQuality{4, 2048, 1.0f};

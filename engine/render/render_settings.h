@@ -3,8 +3,8 @@
 //
 // `render.quality` picks a preset (low, medium, high); `render.msaa`, `render.shadow_map_size`
 // and `render.scale` each follow the preset while they are "auto" (scale: 0) and win when set.
-// The default preset keeps the showcase at 60 frames a second at 1280x720 on a software
-// renderer; phones and desktops with a real GPU can afford "high".
+// The default preset ("medium") gives up multisampling and a large shadow map, the costliest
+// parts of a frame on a software renderer; phones and desktops with a GPU can afford "high".
 
 #include "engine/render/render_system.h"
 

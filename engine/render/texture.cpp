@@ -1,10 +1,10 @@
 #include "engine/render/texture.h"
 
 #include "engine/core/log.h"
+#include "engine/image/png_decoder.h"
 #include "engine/render/render_impl.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -83,15 +83,17 @@ std::shared_ptr<Texture> decodePngTexture(const std::uint8_t* data, std::size_t 
     Log::error("texture \"{}\": no PNG data", name);
     return nullptr;
   }
-  SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-  SDL_Surface* loaded = rw ? IMG_LoadTyped_RW(rw, 1, "PNG") : nullptr;
-  if (!loaded) {
-    Log::error("texture \"{}\": not a PNG ({})", name, IMG_GetError());
+  // The game's own pictures go through the same bounded decoder as downloaded ones, with room
+  // for large textures.
+  PngLimits limits;
+  limits.maxWidth = 8192;
+  limits.maxHeight = 8192;
+  PngResult decoded = decodePng(data, size, limits);
+  if (!decoded.image) {
+    Log::error("texture \"{}\": not a PNG ({})", name, decoded.error);
     return nullptr;
   }
-  auto t = textureFromSurface(loaded, std::move(name));
-  SDL_FreeSurface(loaded);
-  return t;
+  return Texture::fromRgba(decoded.image->width, decoded.image->height, std::move(decoded.image->rgba), std::move(name));
 }
 
 std::shared_ptr<Texture> loadTextureAsset(const std::string& path) {

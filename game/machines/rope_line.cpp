@@ -5,6 +5,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {

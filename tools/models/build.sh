@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Regenerates every model under assets/models/ from its script in assets/models/src/, headless.
-#   tools/models/build.sh            every model
-#   tools/models/build.sh hook ship  only those
-# Installs Blender and numpy (the glTF exporter needs it) when run as root and they are missing.
+# Regenerates every model under assets/models/ from its script in assets/models/src/, headless,
+# and the ground textures under assets/textures/ (tools/models/textures.py).
+#   tools/models/build.sh            every model and texture
+#   tools/models/build.sh hook ship  only those models
+# Installs Blender, numpy (the glTF exporter needs it) and PIL when run as root and they are missing.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 need=()
 command -v blender >/dev/null 2>&1 || need+=(blender)
 /usr/bin/python3 -c "import numpy" >/dev/null 2>&1 || need+=(python3-numpy)
+/usr/bin/python3 -c "import PIL" >/dev/null 2>&1 || need+=(python3-pil)
 if [ ${#need[@]} -gt 0 ]; then
   if [ "$(id -u)" -eq 0 ]; then
     apt-get update -qq
@@ -22,6 +24,7 @@ fi
 names=("$@")
 if [ ${#names[@]} -eq 0 ]; then
   for f in "$root"/assets/models/src/*.py; do names+=("$(basename "$f" .py)"); done
+  /usr/bin/python3 "$root/tools/models/textures.py"
 fi
 for n in "${names[@]}"; do
   src="$root/assets/models/src/$n.py"

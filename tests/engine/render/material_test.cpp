@@ -136,3 +136,42 @@ TEST(GeneratedTextures, GroundTexturesTileWithoutSeams) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PaletteMaterials, TilingAfterAStarRepeatsTheTexture) {
+  const struct Case {
+    const char* name;
+    engine::Vec2 tiling;  ///< (0, 0): the name is refused
+  } cases[] = {
+      {"grass*40", {40.0f, 40.0f}}, {"asphalt*2x8", {2.0f, 8.0f}}, {"cracked_asphalt*3:double", {3.0f, 3.0f}},
+      {"grass*0", {0.0f, 0.0f}},    {"grass*x4", {0.0f, 0.0f}},     {"grass*4x", {0.0f, 0.0f}},
+      {"grass*", {0.0f, 0.0f}},     {"grass*1e9", {0.0f, 0.0f}},
+  };
+  for (const Case& c : cases) {
+    engine::LogCapture log;
+    auto m = engine::builtinMaterial(c.name);
+    if (c.tiling.x == 0.0f) {
+      EXPECT_EQ(m, nullptr) << c.name;
+      EXPECT_EQ(log.lines().size(), 1u) << c.name;
+      continue;
+    }
+    ASSERT_NE(m, nullptr) << c.name;
+    EXPECT_EQ(m->tiling, c.tiling) << c.name;
+    EXPECT_NE(m->texture, nullptr) << c.name;
+  }
+  // The plain name keeps the palette's own tiling: tiled copies are materials of their own.
+  EXPECT_NE(engine::builtinMaterial("grass")->tiling, engine::Vec2(40.0f));
+}
+
+TEST(PaletteMaterials, GroundTexturesComeFromTheDrawnFiles) {
+  for (const char* name : {"asphalt", "asphalt_cracked", "grass", "concrete", "dirt", "water"}) {
+    auto t = engine::builtinTexture(name);
+    ASSERT_NE(t, nullptr) << name;
+    EXPECT_EQ(t->width(), 256) << name;  // the generated fallbacks are 128 wide
+    EXPECT_EQ(t->wrap, engine::TextureWrap::Repeat) << name;
+    EXPECT_TRUE(t->mipmaps) << name;
+  }
+}
+
+}  // namespace

@@ -1,4 +1,4 @@
-#include "engine/net/png_decoder.h"
+#include "engine/image/png_decoder.h"
 
 #include <png.h>
 

@@ -1,0 +1,33 @@
+"""A standing town house: two storeys of render on a stone plinth, a pitched tile roof with a
+chimney, windows with shutters and a front door with a step. 8 m wide, 7 m deep, 8.5 m to the
+ridge. Origin at the middle of its footprint; the front faces +z."""
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools", "models"))
+import rcmodel as m
+
+m.reset()
+W, D, WALL = 8.0, 7.0, 5.8
+h = m.Part("House")
+h.box((0, 0.3, 0), (W + 0.2, 0.6, D + 0.2), "concrete_dark")                            # plinth
+h.box((0, 0.6 + (WALL - 0.6) / 2, 0), (W, WALL - 0.6, D), "cream", bevel=0.04)
+h.box((0, 3.2, 0), (W + 0.06, 0.14, D + 0.06), "white")                                # floor band
+# The roof: a prism over the width, ridge along x.
+h.extrude_x([(-D / 2 - 0.4, WALL - 0.1), (D / 2 + 0.4, WALL - 0.1), (0, WALL + 2.7)], -W / 2 - 0.3, W / 2 + 0.3, "roof")
+h.extrude_x([(-D / 2 + 0.05, WALL), (D / 2 - 0.05, WALL), (0, WALL + 2.45)], -W / 2 + 0.05, W / 2 - 0.05, "cream")
+h.box((2.4, WALL + 2.2, -1.0), (0.7, 1.8, 0.7), "brick")                               # chimney
+h.box((2.4, WALL + 3.12, -1.0), (0.8, 0.1, 0.8), "concrete_dark")
+h.box((-1.6, 1.65, D / 2 + 0.01), (1.1, 2.1, 0.05), "wood_dark")                       # door
+h.box((-1.6, 0.68, D / 2 + 0.35), (1.6, 0.16, 0.7), "concrete_dark")                   # step
+for y in (1.9, 4.5):
+    for x in ((0.6, 2.8) if y < 3 else (-2.6, 0.1, 2.8)):
+        for z, face in ((D / 2 + 0.005, 1), (-D / 2 - 0.005, -1)):
+            h.box((x, y, z), (1.1, 1.3, 0.04), "glass")
+            h.box((x, y - 0.72, z + face * 0.07), (1.3, 0.1, 0.14), "white")
+            for s in (-1, 1):
+                h.box((x + s * 0.8, y, z + face * 0.03), (0.45, 1.35, 0.04), "green")  # shutters
+    for z in (-1.5, 1.5):
+        for x, face in ((W / 2 + 0.005, 1), (-W / 2 - 0.005, -1)):
+            h.box((x, y, z), (0.04, 1.3, 1.0), "glass")
+m.export()

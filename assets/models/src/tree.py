@@ -1,0 +1,17 @@
+"""A broad-leaved street tree: a trunk with two boughs under a crown of four overlapping blobs
+in two greens. About 7 m tall and 5 m across. Origin at the foot of the trunk."""
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools", "models"))
+import rcmodel as m
+
+m.reset()
+t = m.Part("Tree")
+t.cylinder((0, 1.6, 0), 0.22, 3.2, "y", "bark", segments=8, radius2=0.16)
+t.cylinder((0.5, 3.4, 0.2), 0.09, 1.4, (0.6, 1, 0.2), "bark", segments=6)
+t.cylinder((-0.4, 3.5, -0.3), 0.08, 1.3, (-0.5, 1, -0.4), "bark", segments=6)
+for (x, y, z, r, paint) in ((0, 5.0, 0, 2.0, "leaf"), (1.2, 4.4, 0.5, 1.4, "leaf_dark"),
+                            (-1.1, 4.6, -0.6, 1.5, "leaf_dark"), (0.2, 6.1, -0.2, 1.3, "leaf")):
+    t.sphere((x, y, z), r, paint, segments=9, rings=6, scale=(1.0, 0.85, 1.0))
+m.export()
