@@ -54,7 +54,8 @@ TEST_P(DrivingSandbox, FullThrottleDrivesForwardUpright) {
   auto* engineSound = root->getComponent<engine::AudioSource>();
   ASSERT_NE(engineSound, nullptr);
   const float idlePitch = engineSound->pitch;
-  s.holdAxis("Vertical", 1.0f);
+  // Scripted as the game's --script plays it: the accelerator held for the whole run.
+  s.script("actions: [{at: 0, axis: Vertical, value: 1, for: 20}]");
   s.advance(3.0);
   const float along = glm::dot(position() - start, ahead);
   const float aside = glm::length(position() - start - ahead * along);

@@ -1,0 +1,111 @@
+// The real "GamePlay" scene at each stored level: what the level setup switched on, the HUD's
+// followers (icons, rope buttons) and the briefing holding the game.
+#include "engine/core/world.h"
+#include "engine/physics/car_controller.h"
+#include "engine/render/orbit_camera_rig.h"
+#include "engine/store/key_value_store.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/cameras/lookat_targ.h"
+#include "game/flow/preferences.h"
+#include "game/levels/levels_mechanism.h"
+#include "tests/support/sandbox.h"
+
+namespace {
+
+class GamePlayLevels : public ::testing::Test {
+ protected:
+  GamePlayLevels() { previous = engine::KeyValueStore::setCurrent(store.get()); }
+  ~GamePlayLevels() override {
+    game::Preferences::discardInstance();
+    engine::KeyValueStore::setCurrent(previous);
+  }
+  void play(testing_support::Sandbox& s, int level) {
+    store->setInt("level", level);
+    store->setInt("levelUnlock", 10);
+    store->commit();
+    game::Preferences::discardInstance();
+    ASSERT_TRUE(s.load("GamePlay"));
+    s.step(2);
+  }
+  static bool on(testing_support::Sandbox& s, const std::string& path) {
+    return s.object(path).getComponent<engine::ui::Graphic>()->enabled();
+  }
+
+  std::unique_ptr<engine::KeyValueStore> store = engine::KeyValueStore::inMemory();
+  engine::KeyValueStore* previous = nullptr;
+};
+
+const std::string kHud = "/Canvas/pnGamePlay/";
+
+TEST_F(GamePlayLevels, EachLevelShowsItsCameraMachineAndPanel) {
+  struct Row {
+    int level;
+    const char* camera;
+    const char* anchor;  // nullptr: none
+    const char* arrow;   // nullptr: none
+    bool steer, reverse, ship;
+  };
+  const Row rows[] = {
+      {2, "/VehicleCam", "/Levels/Level2/Roler", nullptr, true, true, false},
+      {3, "/VehicleCam", "/Levels/Level3/RoadCreator", nullptr, false, false, false},
+      {4, "/VehicleCam", "/MobileCrane", "/Levels/Level4/L4Parking", true, true, false},
+      {5, "/ShipCam", nullptr, nullptr, false, false, true},
+      {7, "/VehicleCam", "/MobileCrane", "/Levels/Level7/L7Parking", true, true, false},
+      {10, "/VehicleCam", "/Levels/Level10/L10RoadCreator", nullptr, false, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "level " << row.level);
+    testing_support::Sandbox s;
+    play(s, row.level);
+    EXPECT_TRUE(s.object(row.camera).activeInHierarchy());
+    EXPECT_EQ(s.object("/VehicleCam").activeSelf(), std::string(row.camera) == "/VehicleCam");
+    EXPECT_EQ(s.object("/ShipCam").activeSelf(), std::string(row.camera) == "/ShipCam");
+    EXPECT_FALSE(s.object("/Cutscene").activeSelf());
+    engine::Transform* anchor = s.object("/VehicleCam").getComponent<engine::OrbitCameraRig>()->getAnchor();
+    EXPECT_EQ(anchor, row.anchor ? &s.object(row.anchor).transform() : nullptr);
+    engine::Transform* target = s.object("/MobileCrane/Pointer").getComponent<game::LookatTarg>()->Target.get();
+    EXPECT_EQ(target, row.arrow ? &s.object(row.arrow).transform() : nullptr);
+    // A control and its icon come on together.
+    const bool vehicle = !row.ship;
+    for (const char* button : {"GasBtn", "RevBtn", "LeftBtn", "RightBtn"}) {
+      const bool expected = std::string(button) == "GasBtn" ? vehicle
+                            : std::string(button) == "RevBtn" ? row.reverse
+                                                               : row.steer;
+      EXPECT_EQ(on(s, kHud + "VehicleControls/" + button), expected) << button;
+      EXPECT_EQ(on(s, kHud + "VehicleControls/" + button + "/Icon"), expected) << button;
+    }
+    EXPECT_EQ(on(s, kHud + "ShipControls/SliderBG"), row.ship);
+    EXPECT_EQ(s.object(kHud + "ShipControls/SliderBG/FillArea").activeSelf(), row.ship);
+    EXPECT_EQ(on(s, kHud + "ShipControls/ShipLeft/Icon"), row.ship);
+    for (const char* crane : {"CraneJoyBG", "ArmImg", "RopeUp", "RopeDown", "RopeUp/Label"}) {
+      EXPECT_FALSE(on(s, kHud + "CraneControls/" + crane)) << crane;
+    }
+    EXPECT_EQ(s.object("/MobileCrane").getComponent<engine::CarController>()->canControl,
+              row.level >= 4 && row.level <= 8);
+    EXPECT_EQ(s.world.timeScale(), 0.0f) << "the briefing holds the game";
+    EXPECT_TRUE(s.object("/Canvas/panelMission").activeSelf());
+    EXPECT_FALSE(s.object("/Canvas/panelMission/txtMission").getComponent<engine::ui::Text>()->text.empty());
+  }
+}
+
+TEST_F(GamePlayLevels, TheRopeButtonsComeAndGoWithTheCraneGroup) {
+  testing_support::Sandbox s;
+  play(s, 4);
+  game::LevelsMechanism* setup = game::LevelsMechanism::Instance();
+  ASSERT_NE(setup, nullptr);
+  setup->DisableVehicleControls();
+  setup->EnableCraneControls();
+  s.step();
+  for (const char* part : {"CraneJoyBG", "CraneArmInc", "RopeUp", "RopeDown", "RopeUp/Label", "JoyLabel", "HookHeight"}) {
+    EXPECT_TRUE(on(s, kHud + "CraneControls/" + part)) << part;
+  }
+  EXPECT_FALSE(on(s, kHud + "VehicleControls/GasBtn/Icon"));
+  setup->DisableCraneControls();
+  s.step();
+  for (const char* part : {"RopeUp", "RopeDown", "RopeDown/Label", "JoyLabel"}) {
+    EXPECT_FALSE(on(s, kHud + "CraneControls/" + part)) << part;
+  }
+}
+
+}  // namespace
