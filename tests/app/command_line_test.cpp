@@ -121,20 +121,41 @@ TEST_F(Game, StoreLivesInTheXdgDataFolderByDefault) {
   EXPECT_TRUE(fs::exists(dir_ / "data" / "rebuild-city" / "prefs.sqlite"));
 }
 
+/// The process has a handler of its own for SIGTERM.
+bool catchesTerm(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("SigCgt:", 0) == 0) return ((std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1u) != 0;
+  }
+  return false;
+}
+
+// The first thing a run opens is its log file; by then a SIGTERM already means "quit in order".
+TEST_F(Game, StopSignalsAreCaughtBeforeAnythingIsOpened) {
+  const fs::path log = dir_ / "early.log";
+  const pid_t pid = start({"--headless", "--prefs", prefs(), "--log", log.string()});  // runs until told
+  bool opened = false;
+  bool caught = false;
+  for (int i = 0; i < 2000000 && !opened; ++i) {
+    if (fs::exists(log)) {
+      opened = true;
+      caught = catchesTerm(pid);
+    }
+  }
+  kill(pid, opened && caught ? SIGTERM : SIGKILL);
+  const Result r = finish(pid);
+  ASSERT_TRUE(opened) << "the run opened no log";
+  EXPECT_TRUE(caught) << "the log was open before SIGTERM was caught";
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
 TEST_F(Game, StopSignalEndsARunInOrder) {
   const pid_t pid = start({"--headless", "--prefs", prefs()});  // no limit: runs until told
-  // Wait until the game catches SIGTERM (its run loop is about to start), so the signal tests
-  // the orderly path and not the default one.
-  auto catchesTerm = [pid] {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-      if (line.rfind("SigCgt:", 0) == 0) return ((std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1u) != 0;
-    }
-    return false;
-  };
+  // Wait until the game catches SIGTERM, so the signal tests the orderly path and not the
+  // default one.
   bool ready = false;
-  for (int i = 0; i < 1000 && !(ready = catchesTerm()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 1000 && !(ready = catchesTerm(pid)); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   if (!ready) {
     kill(pid, SIGKILL);
     finish(pid);
