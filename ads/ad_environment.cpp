@@ -18,14 +18,14 @@ std::function<int()>& yearSource() {
   static std::function<int()> source;
   return source;
 }
+}  // namespace
+
 double settingNumber(engine::World& world, const char* key, double fallback) {
   const engine::SettingKey* declared = engine::Settings::find(key);
   if (!declared || declared->kind != engine::SettingKind::Float) return fallback;
   if (const auto* settings = world.get<engine::Settings>()) return settings->getFloat(key);
   return fallback;
 }
-
-}  // namespace
 
 clients::AdClientHub& adClients(engine::World& world) {
   if (auto* hub = world.get<clients::AdClientHub>()) return *hub;

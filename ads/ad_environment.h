@@ -30,6 +30,9 @@ std::string productName(engine::World& world);
 /// A declared string or URL setting, or `fallback` when the world has no settings or the key
 /// is not declared.
 std::string settingText(engine::World& world, const char* key, const std::string& fallback);
+/// A declared number setting, or `fallback` when the world has no settings or the key is not
+/// declared as a number.
+double settingNumber(engine::World& world, const char* key, double fallback);
 /// Keeps the display on while the game runs.
 void keepScreenOn(engine::World& world);
 /// Opens an http or https page in the system browser; anything else is refused and logged.

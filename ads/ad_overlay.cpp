@@ -109,6 +109,17 @@ void AdOverlay::awake() {
   card_ = &cover;
 }
 
+void AdOverlay::update() {
+  if (!adClients(world()).screen().showing()) return;
+  const engine::Input& input = world().input();
+  for (engine::Key key : {engine::Key::Escape, engine::Key::Backspace, engine::Key::Return}) {
+    if (input.keyDown(key)) {
+      closeAd();
+      return;
+    }
+  }
+}
+
 void AdOverlay::lateUpdate() {
   clients::AdScreen& screen = adClients(world()).screen();
   const clients::ShownAd* ad = screen.showing();

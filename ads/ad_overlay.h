@@ -5,6 +5,10 @@
 //
 // Closing a video before `videoSeconds` have passed counts as skipping it (no reward); closing
 // it later, or closing an interstitial, counts as watched to the end.
+//
+// Without a mouse: Escape and Backspace (a gamepad's B, Start and Back act as these) close the
+// card as its close button would, and Return presses the close button, which holds the focus
+// while the card is up. Buttons under the card ignore their shortcut keys (it covers them).
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -28,6 +32,7 @@ class AdOverlay final : public engine::Behaviour {
   float videoSeconds = 3.0f;
 
   void awake() override;
+  void update() override;
   void lateUpdate() override;
 
   /// The close button's action (also for scripts: `call: closeAd`).

@@ -191,11 +191,18 @@ void TellarSdk::ShowSequence(std::int32_t sequenceId) {
   if (seq.count < 0 || seq.count >= length) seq.count = ((seq.count % length) + length) % length;
   const AdNetwork current = seq.adSequence[static_cast<std::size_t>(seq.count)];
   if (seq.skipFirst && seq.IsFirst()) return;
+  // A player's build may space placements out: one that comes too soon after the last ad a
+  // placement put up shows nothing and leaves its turn where it is. 0 keeps every placement.
+  clients::AdScreen& screen = hubOf(*this).screen();
+  const double minInterval = settingNumber(world(), "ads.min_interval_seconds", 0.0);
+  if (minInterval > 0.0 && lastPlacementAdAt_ >= 0.0 && screen.now() - lastPlacementAdAt_ < minInterval) return;
   seq.count = (seq.count + 1) % length;
   engine::Log::info(std::to_string(seq.count));
   engine::Log::info(adNetworkName(current));
   const AdNetwork failOver = seq.failOver;
+  const int presentedBefore = screen.presentedCount();
   if (!showAdNetwork(current)) ShowFailover(current, failOver);
+  if (screen.presentedCount() != presentedBefore) lastPlacementAdAt_ = screen.now();
 }
 
 bool TellarSdk::showAdNetwork(AdNetwork network) {

@@ -140,6 +140,7 @@ class TellarSdk final : public engine::Behaviour {
   bool didClose = false;
   std::int32_t reward = 0;
   bool startappTried_ = false;  // the splash client's one initialisation attempt
+  double lastPlacementAdAt_ = -1.0;  // screen time a placement last put an ad up; below 0 never
 };
 
 }  // namespace ads

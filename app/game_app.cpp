@@ -1,5 +1,7 @@
 #include "app/game_app.h"
 
+#include "app/desktop_controls.h"
+#include "app/fullscreen_key.h"
 #include "app/modules.h"
 #include "app/register_types.h"
 #include "app/store_notice.h"
@@ -9,10 +11,13 @@
 #include "engine/core/world.h"
 #include "engine/data/scene_loader.h"
 #include "engine/data/script_runner.h"
+#include "engine/input/devices/input_settings.h"
+#include "engine/net/http_client.h"
 #include "engine/platform/app_services.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/settings.h"
 #include "engine/platform/url_opener.h"
+#include "engine/render/render_system.h"
 #include "engine/render/ui_draw_list.h"
 #include "engine/store/key_value_store.h"
 
@@ -20,6 +25,8 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <thread>
 
 namespace app {
@@ -104,6 +111,19 @@ void playFrames(engine::World& world, const RunOptions& options, const engine::A
   }
 }
 
+/// Keeps a machine without a sound card quiet: OpenAL logs nothing of its own, and where the
+/// kernel lists no sound card at all, ALSA (which prints its probe's failures itself) is not
+/// probed; a sound server, if one runs, is still found. A player's own OpenAL settings win.
+void quietSoundProbe() {
+  setenv("ALSOFT_LOGLEVEL", "0", 0);
+  std::ifstream cards("/proc/asound/cards");
+  std::string first;
+  const bool noCards = !cards || !std::getline(cards, first) || first.find("no soundcards") != std::string::npos;
+  if (noCards) {
+    setenv("ALSOFT_DRIVERS", "pulse,pipewire,jack", 0);
+  }
+}
+
 }  // namespace
 
 bool loadRunSettings(engine::Settings& settings, const RunOptions& options, std::string& error) {
@@ -120,6 +140,9 @@ std::filesystem::path storeFile(const RunOptions& options) {
 }
 
 int runGame(const RunOptions& options) {
+  // Ctrl+C or SIGTERM at any moment of the run, start-up and shutdown included, ends it in
+  // order: the handlers come first and stay until the store's last commit is done.
+  StopSignals signals;
   LogFile logFile;
   if (!options.logFile.empty() && !logFile.open(options.logFile)) {
     engine::Log::error("cannot open log file " + options.logFile.string());
@@ -130,6 +153,23 @@ int runGame(const RunOptions& options) {
   if (!loadRunSettings(settings, options, error)) {
     engine::Log::error(error);
     return kExitUsage;
+  }
+
+  // Windowed runs read the bindings when the input devices start; a headless run checks them
+  // here, so a bad entry says the same thing either way.
+  if (options.headless) (void)engine::bindingsFromSettings(settings, kDesktopControls);
+  if (!options.headless) quietSoundProbe();
+  // Every axis the game reads is bound to a key in the built-in controls: a script's axis
+  // action naming another one is a typo.
+  {
+    engine::InputBindings builtIn;
+    std::string ignored;
+    builtIn.apply(kDesktopControls, ignored);
+    std::vector<std::string> axes;
+    for (const engine::InputBinding& b : builtIn.entries()) {
+      if (!b.axis.empty()) axes.push_back(b.axis);
+    }
+    engine::setScriptAxisNames(axes);
   }
 
   std::unique_ptr<engine::KeyValueStore> store = engine::KeyValueStore::open(storeFile(options));
@@ -145,7 +185,6 @@ int runGame(const RunOptions& options) {
 
   int exitCode = kExitOk;
   {
-    StopSignals signals;
     engine::World world;
     world.random().reseed(options.seed);
     world.provide(settings);
@@ -165,8 +204,11 @@ int runGame(const RunOptions& options) {
         break;
       }
     }
+    // A headless run that waits on a slow server in lockstep still hears a quit.
+    if (auto* http = world.get<engine::HttpClient>()) http->setLockstepInterrupt([] { return gStopSignal.load(); });
     // Drawn over the UI, so added after every module.
     if (world.get<engine::UiDrawList>()) world.addSystem<StoreNoticeSystem>(*store);
+    if (auto* renderer = world.get<engine::RenderSystem>(); renderer && !options.headless) world.addSystem<FullscreenKeySystem>(*renderer);
     if (exitCode == kExitOk) {
       // Without scenes in the build order the run plays an empty world.
       const bool haveScenes = !world.buildOrder().empty();

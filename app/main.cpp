@@ -46,15 +46,21 @@ int main(int argc, char** argv) {
 
   CLI::App cli{"Rebuild City: rebuild a war-damaged city's bridges and roads, level by level.", "rebuild-city"};
   cli.set_version_flag("--version", std::string("rebuild-city ") + RC_VERSION);
+  cli.footer(
+      "Files: store $XDG_DATA_HOME/rebuild-city/prefs.sqlite, settings $XDG_CONFIG_HOME/rebuild-city/settings.yaml, "
+      "analytics $XDG_STATE_HOME/rebuild-city/analytics.jsonl, game data $RC_GAME_ROOT or ../share/rebuild-city beside the program.\n"
+      "Exit codes: 0 done, 1 the run failed (a scene, a script step, progress that could not be saved), "
+      "2 a bad command line, settings file or script.");
   cli.fallthrough();  // run options may also follow a subcommand: `rebuild-city prefs list --prefs F`
   cli.require_subcommand(0, 1);
 
   cli.add_flag("--headless", options.headless, "No window, no sound device, fixed frame time, as fast as it goes");
   auto* dtOption = cli.add_option("--dt", frameTime, "Fixed frame time in seconds (headless default 1/60)")
                        ->check(CLI::Range(0.0001, 1.0));
+  // Bounds a person can read in an error message: a day of play, a billion frames.
   auto* secondsOption = cli.add_option("--seconds", seconds, "Stop after this many seconds of unscaled time")
-                            ->check(CLI::NonNegativeNumber);
-  auto* framesOption = cli.add_option("--frames", frames, "Stop after this many frames");
+                            ->check(CLI::Range(0.0, 86400.0));
+  auto* framesOption = cli.add_option("--frames", frames, "Stop after this many frames")->check(CLI::Range(0.0, 1.0e9));
   secondsOption->excludes(framesOption);
   cli.add_option("--scene", options.scene, "Start in this scene instead of the launch scene");
   cli.add_option("--prefs", prefsFile, "The player's store file (default: XDG data folder)");

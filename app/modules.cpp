@@ -78,6 +78,8 @@ bool installRenderer(engine::AppContext& context) {
   options.fullscreen = s.getBool("window.fullscreen") && !context.headless;
   options.hidden = context.headless;
   engine::applyRenderSettings(s, options);
+  options.preferOffscreen = context.headless;  // a headless run probes no display (and hears nothing from one)
+  options.iconFile = (context.gameRoot / "assets" / "ui" / "icon.png").string();
   auto& renderer = context.world.addSystem<engine::RenderSystem>(context.world, options);
   if (!renderer.ok()) {
     engine::Log::error("cannot open the game window: " + renderer.error());
@@ -119,7 +121,9 @@ bool installInputDevices(engine::AppContext& context) {
   if (auto* renderer = world.get<engine::RenderSystem>()) pump.drawableSize = [renderer] { return renderer->drawableSize(); };
   if (!context.settings.getBool("window.fullscreen")) pump.setWindowSize(windowSize(context.settings));
   if (auto* ui = world.get<engine::ui::UiSystem>()) pump.pointerOnUi = [ui](std::int64_t id) { return ui->pointerOnUi(id); };
-  pump.onFocusChanged = [](bool focused) { engine::Audio::onFocusChanged(focused); };
+  pump.onFocusChanged = [&world](bool focused) {
+    if (auto* audio = engine::AudioSystem::of(world)) audio->onFocusChanged(focused);
+  };
   engine::AppServices& services = context.services;
   pump.onQuit = [&services] { services.quit(); };
   return true;
@@ -128,11 +132,11 @@ bool installInputDevices(engine::AppContext& context) {
 bool installAudio(engine::AppContext& context) {
   const engine::Settings& s = context.settings;
   engine::Audio::setSoundDirectory((context.gameRoot / "assets" / "sounds").string());
-  engine::Audio::setMasterVolume(static_cast<float>(s.getFloat("audio.master_volume")));
-  engine::Audio::setCategoryVolume(engine::AudioCategory::Music, static_cast<float>(s.getFloat("audio.music_volume")));
-  engine::Audio::setCategoryVolume(engine::AudioCategory::Effects, static_cast<float>(s.getFloat("audio.effects_volume")));
-  engine::Audio::setCategoryVolume(engine::AudioCategory::Ui, static_cast<float>(s.getFloat("audio.ui_volume")));
-  context.world.addSystem<engine::AudioSystem>(context.headless ? engine::AudioOutput::None : engine::AudioOutput::Speakers);
+  auto& audio = context.world.addSystem<engine::AudioSystem>(context.headless ? engine::AudioOutput::None : engine::AudioOutput::Speakers);
+  audio.setMasterVolume(static_cast<float>(s.getFloat("audio.master_volume")));
+  audio.setCategoryVolume(engine::AudioCategory::Music, static_cast<float>(s.getFloat("audio.music_volume")));
+  audio.setCategoryVolume(engine::AudioCategory::Effects, static_cast<float>(s.getFloat("audio.effects_volume")));
+  audio.setCategoryVolume(engine::AudioCategory::Ui, static_cast<float>(s.getFloat("audio.ui_volume")));
   return true;
 }
 

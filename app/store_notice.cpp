@@ -31,14 +31,15 @@ void StoreNoticeSystem::afterGui(engine::World& world) {
   const engine::Vec2 screen = list->screenSize;
   const float height = std::max(16.0f, screen.y * kHeightShare);
   engine::UiQuad band;
-  band.rect = {0.0f, 0.0f, screen.x, height};
+  // Along the bottom edge: the top one is the ad banner's.
+  band.rect = {0.0f, screen.y - height, screen.x, height};
   band.color = engine::Color{0.0f, 0.0f, 0.0f, 0.6f};
   list->add(band);
   engine::UiText line;
   line.text = text(store_);
   line.size = static_cast<int>(height * 0.6f);
   line.color = engine::Color{1.0f, 0.85f, 0.4f, 1.0f};
-  line.rect = {height * 0.3f, 0.0f, screen.x - height * 0.6f, height};
+  line.rect = {height * 0.3f, screen.y - height, screen.x - height * 0.6f, height};
   line.align = engine::UiTextAlign::MiddleCenter;
   line.wrap = false;
   list->add(line);

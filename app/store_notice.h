@@ -1,6 +1,6 @@
 #pragma once
 // The one-line notice a player sees on the menus when their progress cannot be saved (a
-// read-only store file or folder): "Progress can't be saved: <why>", across the top of the
+// read-only store file or folder): "Progress can't be saved: <why>", along the bottom of the
 // screen, over the UI. The game itself plays on from what the store held.
 
 #include "engine/core/world.h"

@@ -61,6 +61,9 @@ void CrossPromo::showDorvoAds() {
   if (!network || !www) return;
   // A picture that failed to arrive is as good as none: the panel stays closed.
   if (!www->done() || !www->image()) {
+    if (www->done()) {
+      engine::Log::info("promo thumbnail " + www->url() + ": " + (www->error().empty() ? std::string("not a whole picture") : www->error()));
+    }
     engine::Log::info("no ads available");
     return;
   }

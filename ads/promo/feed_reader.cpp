@@ -96,6 +96,7 @@ std::optional<FeedDocument> FeedDocument::parse(std::string_view text, std::stri
 
   FeedDocument out;
   pugi::xml_node root = doc.document_element();
+  out.root_ = root.name();
   if (std::strcmp(root.name(), "games") != 0) return out;  // another root selects nothing
   for (pugi::xml_node child : root.children()) {
     if (child.type() != pugi::node_element) continue;

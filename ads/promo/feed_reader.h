@@ -48,8 +48,11 @@ class FeedDocument {
   /// Nodes of "games/count" and "games/game", in document order.
   const std::vector<FeedNode>& countNodes() const { return counts_; }
   const std::vector<FeedNode>& gameNodes() const { return games_; }
+  /// The name of the root element ("games" in a document of ours).
+  const std::string& rootName() const { return root_; }
 
  private:
+  std::string root_;
   std::vector<FeedNode> counts_;
   std::vector<FeedNode> games_;
 };

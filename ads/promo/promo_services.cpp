@@ -38,7 +38,12 @@ engine::Routine fetchFeedDocument(engine::World& world, std::string url, std::st
   }
   std::string whyNot;
   *out = FeedDocument::parse(fetch->text(), &whyNot);
-  if (!*out) engine::Log::info(unreadable + ": " + whyNot);
+  if (!*out) {
+    engine::Log::info(unreadable + ": " + whyNot);
+  } else if ((*out)->rootName() != "games") {
+    // It reads as a document with nothing in it; say why, once.
+    engine::Log::info(unreadable + ": the root element is <" + (*out)->rootName() + ">, not <games>");
+  }
 }
 
 }  // namespace ads

@@ -92,7 +92,10 @@ engine::Routine PromoThumbWidget::thumbRoutine(std::string url, std::string titl
   engine::FetchHandle fetch = engine::HttpClient::of(world()).fetchImage(url);
   co_await engine::untilDone(fetch);
   // Only a picture that arrived whole and decoded is shown; anything less keeps the widget hidden.
-  if (fetch->progress() != 1.0f || !fetch->image()) co_return;
+  if (fetch->progress() != 1.0f || !fetch->image()) {
+    engine::Log::info("promo thumbnail " + url + ": " + (fetch->error().empty() ? std::string("not a whole picture") : fetch->error()));
+    co_return;
+  }
   if (engine::ui::RawImage* img = image()) {
     std::optional<engine::Image> pixels = fetch->takeImage();
     img->setTexture(engine::Texture::fromRgba(pixels->width, pixels->height, std::move(pixels->rgba), url));

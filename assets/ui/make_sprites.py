@@ -350,6 +350,7 @@ if __name__ == "__main__":
     bar("bar_frame.png", "#10182a", "#1e2a44", border="#e9eef5")
     bar("bar_fill.png", "#8be36a", "#2f9e3a")
     logo("logo.png")
+    logo("icon.png", size=256)  # the window's and the desktop entry's icon
     background("background.png")
     pad("pad_round.png", 192, 192, 96)
     pad("pad_tall.png", 200, 240, 48)

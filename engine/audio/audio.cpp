@@ -15,10 +15,6 @@ namespace {
 constexpr const char* kDefaultSoundDirectory = "assets/sounds";
 
 struct AudioState {
-  bool paused = false;
-  bool focused = true;
-  float master = 1.0f;
-  std::array<float, kAudioCategoryCount> categories{1.0f, 1.0f, 1.0f};
   std::string directory = kDefaultSoundDirectory;
   std::map<std::string, std::weak_ptr<AudioClip>, std::less<>> cache;
   std::set<std::string, std::less<>> failed;  // logged once each
@@ -28,8 +24,6 @@ AudioState& state() {
   static AudioState s;
   return s;
 }
-
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 // Names come from scene files and stay below the sound directory.
 bool safeName(const std::string& name) {
@@ -41,24 +35,6 @@ bool safeName(const std::string& name) {
 }
 
 }  // namespace
-
-void Audio::setPaused(bool paused) { state().paused = paused; }
-bool Audio::paused() { return state().paused; }
-void Audio::onFocusChanged(bool hasFocus) { state().focused = hasFocus; }
-bool Audio::hasFocus() { return state().focused; }
-
-void Audio::setMasterVolume(float volume) { state().master = clamp01(volume); }
-float Audio::masterVolume() { return state().master; }
-
-void Audio::setCategoryVolume(AudioCategory category, float volume) {
-  const auto i = static_cast<std::size_t>(category);
-  if (i < state().categories.size()) state().categories[i] = clamp01(volume);
-}
-
-float Audio::categoryVolume(AudioCategory category) {
-  const auto i = static_cast<std::size_t>(category);
-  return i < state().categories.size() ? state().categories[i] : 1.0f;
-}
 
 void Audio::setSoundDirectory(std::string directory) {
   state().directory = std::move(directory);

@@ -1,11 +1,6 @@
 #pragma once
-// Audio settings that hold for the whole game: the global pause, focus, volumes, and clips
-// loaded by name.
-//
-// The game pauses all audio at the end of a level and un-pauses it when the next scene
-// starts (`Audio::setPaused`). Independently of that, the app reports window focus and
-// going to the background (`Audio::onFocusChanged`); regaining focus never undoes a pause the
-// game asked for. While either holds, nothing is heard and no playing sound moves on.
+// Where the game's sounds are found and how they are loaded by name. The pause, the focus and
+// the volumes belong to the world's audio system (engine/audio/audio_system.h).
 //
 // Scene files name audio assets (kind "audio") without a folder: "button_click" is
 // <sound directory>/button_click.wav. The scene loader resolves such names with
@@ -26,31 +21,12 @@ inline constexpr int kAudioCategoryCount = 3;
 
 class Audio {
  public:
-  /// The global pause flag the game sets ("pause all audio") and clears ("un-pause all audio").
-  static void setPaused(bool paused);
-  static bool paused();
-
-  /// Called by the app when the window gains or loses focus, and with false when the app goes
-  /// to the background (true when it returns).
-  static void onFocusChanged(bool hasFocus);
-  static bool hasFocus();
-
-  /// Paused by the game or by a lost focus: playing sounds are held where they are.
-  static bool silenced() { return paused() || !hasFocus(); }
-
-  /// Volumes in [0, 1] (values outside are clamped), read from the settings by the app.
-  static void setMasterVolume(float volume);
-  static float masterVolume();
-  static void setCategoryVolume(AudioCategory category, float volume);
-  static float categoryVolume(AudioCategory category);
-
   /// Where loadAudioClip looks for files; "assets/sounds" (relative to the working directory)
   /// until the app sets it.
   static void setSoundDirectory(std::string directory);
   static std::string soundDirectory();
 
-  /// Back to start-up values: not paused, focused, all volumes 1, the default directory, and
-  /// an empty clip cache. For tests that share a process.
+  /// Back to the default directory and an empty clip cache. For tests that share a process.
   static void resetDefaults();
 };
 

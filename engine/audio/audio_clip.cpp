@@ -1,5 +1,7 @@
 #include "engine/audio/audio_clip.h"
 
+#include "engine/core/regular_file.h"
+
 #include <sndfile.h>
 
 #include <atomic>
@@ -27,6 +29,12 @@ std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, int sampleRa
 }
 
 std::shared_ptr<AudioClip> AudioClip::loadFile(const std::string& path, std::string name, std::string& error) {
+  // The game's sounds are short effects and loops of a few megabytes at most.
+  constexpr std::uintmax_t kMaxSoundFileBytes = 64u << 20;
+  if (const std::string why = regularFileProblem(path, kMaxSoundFileBytes); !why.empty()) {
+    error = path + " " + why;
+    return nullptr;
+  }
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (!file) {

@@ -9,7 +9,7 @@
 //   src->pitch = 1.5f;            // heard from the next frame on
 //
 // Playback runs on real (unscaled) time, so sounds go on while the game's time scale is 0;
-// the global audio pause (Audio::setPaused) is what holds them. A source that is disabled or
+// the audio pause (AudioSystem::setPaused) is what holds them. A source that is disabled or
 // whose object is inactive plays nothing: play() is ignored there, and deactivating a playing
 // source stops it (re-activating it starts `clip` again when playOnAwake is set).
 // The AudioSystem of the world advances play time and feeds the sound device; without one a

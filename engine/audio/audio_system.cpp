@@ -65,12 +65,24 @@ void AudioSystem::removeListener(AudioListener& listener) {
   listener.system_ = nullptr;
 }
 
+void AudioSystem::setMasterVolume(float volume) { master_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f); }
+
+void AudioSystem::setCategoryVolume(AudioCategory category, float volume) {
+  const auto i = static_cast<std::size_t>(category);
+  if (i < categories_.size()) categories_[i] = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+}
+
+float AudioSystem::categoryVolume(AudioCategory category) const {
+  const auto i = static_cast<std::size_t>(category);
+  return i < categories_.size() ? categories_[i] : 1.0f;
+}
+
 void AudioSystem::releaseChannel(std::uint32_t channel) {
   if (device_) device_->release(channel);
 }
 
 void AudioSystem::beginFrame(World& world) {
-  if (Audio::silenced()) return;
+  if (silenced()) return;
   const double dt = world.time().unscaledDeltaTime;
   for (AudioSource* s : sources_) advance(*s, dt);
 }
@@ -108,20 +120,20 @@ void AudioSystem::endFrame(World&) {
   if (!device_) return;
   if (const AudioListener* l = activeListener()) {
     const Transform& t = l->transform();
-    device_->setListener(t.position(), t.forward(), t.up(), Audio::masterVolume());
+    device_->setListener(t.position(), t.forward(), t.up(), master_);
   } else {
-    device_->setListener(Vec3(0.0f), kForward, kUp, Audio::masterVolume());
+    device_->setListener(Vec3(0.0f), kForward, kUp, master_);
   }
-  const bool silenced = Audio::silenced();
-  for (AudioSource* s : sources_) sync(*s, silenced);
+  const bool held = silenced();
+  for (AudioSource* s : sources_) sync(*s, held);
   if (++frames_ % kCollectEvery == 0) device_->collectBuffers();
 }
 
-void AudioSystem::sync(AudioSource& source, bool silenced) {
+void AudioSystem::sync(AudioSource& source, bool held) {
   AudioSource::Playback& p = source.playback_;
   AlDevice::VoiceParams params;
   const float volume = std::isnan(source.volume) ? 0.0f : std::clamp(source.volume, 0.0f, 1.0f);
-  const float base = volume * Audio::categoryVolume(source.category);
+  const float base = volume * categoryVolume(source.category);
   params.pitch = source.effectivePitch();
   params.spatial = source.spatial;
   if (source.spatial) {
@@ -129,7 +141,7 @@ void AudioSystem::sync(AudioSource& source, bool silenced) {
     params.minDistance = source.minDistance;
     params.maxDistance = source.maxDistance;
   }
-  const bool audible = !silenced && !p.paused;
+  const bool audible = !held && !p.paused;
   auto feed = [&](AudioSource::Voice& v, bool loop) {
     if (v.channel == 0) v.channel = device_->acquire(v.clip, v.time);
     if (v.channel == 0) return;  // every voice is taken: this one goes on unheard

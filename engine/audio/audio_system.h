@@ -4,6 +4,12 @@
 //
 //   world.addSystem<engine::AudioSystem>(headless ? AudioOutput::None : AudioOutput::Speakers);
 //
+// The game pauses all audio at the end of a level and un-pauses it when the next scene starts
+// (setPaused). Independently of that, the app reports window focus and going to the background
+// (onFocusChanged); regaining focus never undoes a pause the game asked for. While either holds,
+// nothing is heard and no playing sound moves on. Both, and the volumes, live as long as the
+// world, so nothing of one world's sound leaks into the next.
+//
 // With AudioOutput::None (headless runs) or when no sound device opens, everything still works
 // logically: sources keep their play state and time, one-shots end on time, the global pause
 // holds them. AudioOutput::Loopback mixes into memory instead of a device, driven by
@@ -14,7 +20,10 @@
 // volume, pitch, positions, pause) to the device. A sound started during a frame is heard
 // from that frame's end.
 
+#include "engine/audio/audio.h"
 #include "engine/core/world.h"
+
+#include <array>
 
 #include <cstddef>
 #include <memory>
@@ -36,6 +45,24 @@ class AudioSystem final : public System {
   ~AudioSystem() override;
   AudioSystem(const AudioSystem&) = delete;
   AudioSystem& operator=(const AudioSystem&) = delete;
+
+  static AudioSystem* of(World& world) { return world.get<AudioSystem>(); }
+
+  /// The pause the game sets ("pause all audio") and clears ("un-pause all audio").
+  void setPaused(bool paused) { paused_ = paused; }
+  bool paused() const { return paused_; }
+  /// Called by the app when the window gains or loses focus, and with false when the app goes
+  /// to the background (true when it returns).
+  void onFocusChanged(bool hasFocus) { focused_ = hasFocus; }
+  bool hasFocus() const { return focused_; }
+  /// Paused by the game or by a lost focus: playing sounds are held where they are.
+  bool silenced() const { return paused_ || !focused_; }
+
+  /// Volumes in [0, 1] (values outside are clamped; NaN reads as 0), read from the settings by the app.
+  void setMasterVolume(float volume);
+  float masterVolume() const { return master_; }
+  void setCategoryVolume(AudioCategory category, float volume);
+  float categoryVolume(AudioCategory category) const;
 
   /// A sound device (speakers or loopback) is open.
   bool hasDevice() const { return device_ != nullptr; }
@@ -63,13 +90,17 @@ class AudioSystem final : public System {
   void removeListener(AudioListener& listener);
   void releaseChannel(std::uint32_t channel);
   void advance(AudioSource& source, double dt);
-  void sync(AudioSource& source, bool silenced);
+  void sync(AudioSource& source, bool held);
 
   AudioOutput output_ = AudioOutput::None;
   std::unique_ptr<AlDevice> device_;
   std::vector<AudioSource*> sources_;
   std::vector<AudioListener*> listeners_;
   std::uint64_t frames_ = 0;
+  bool paused_ = false;
+  bool focused_ = true;
+  float master_ = 1.0f;
+  std::array<float, kAudioCategoryCount> categories_{1.0f, 1.0f, 1.0f};
 };
 
 }  // namespace engine

@@ -169,8 +169,20 @@ class SceneBuild final : public data::FieldReadContext {
     }
     AssetLoaders& loaders = assetLoaders();
     if (!loaders.has(type.assetKind)) fail(at, field, "no loader for " + type.assetKind + " assets is installed");
-    std::shared_ptr<void> object = loaders.load(type.assetKind, name);
-    if (!object) fail(at, field, "cannot load " + type.assetKind + " '" + name + "'");
+    // The loader's own lines (why the file was refused) become part of this field's one error.
+    std::shared_ptr<void> object;
+    std::vector<LogLine> heard;
+    {
+      LogCapture capture(true);
+      object = loaders.load(type.assetKind, name);
+      heard = capture.lines();
+    }
+    if (!object) {
+      std::string why;
+      for (const LogLine& line : heard) why += "; " + line.text;
+      fail(at, field, "cannot load " + type.assetKind + " '" + name + "'" + why);
+    }
+    for (const LogLine& line : heard) Log::write(line.level, line.text);
     asset.name = name;
     asset.object = std::move(object);
   }

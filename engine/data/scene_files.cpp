@@ -1,5 +1,7 @@
 #include "engine/data/scene_files.h"
 
+#include "engine/core/regular_file.h"
+
 #include "engine/data/scene_error.h"
 
 #include <algorithm>
@@ -50,6 +52,9 @@ class FolderFiles final : public SceneFiles {
     while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
   }
   std::optional<std::string> read(const std::string& path) const override {
+    // A scene or prefab of the game is a few kilobytes; a folder or a huge file is not one.
+    constexpr std::uintmax_t kMaxSceneFileBytes = 16u << 20;
+    if (!regularFileProblem(std::filesystem::path(folder_) / path, kMaxSceneFileBytes).empty()) return std::nullopt;
     std::ifstream in(std::filesystem::path(folder_) / path, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream text;

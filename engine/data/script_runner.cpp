@@ -10,6 +10,7 @@
 #include <cmath>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <sstream>
 
 namespace engine {
@@ -114,12 +115,32 @@ std::unique_ptr<ScriptAction> makeKey(const ScriptActionEntry& entry, std::strin
   return std::make_unique<KeyAction>(*key, *hold);
 }
 
+/// The axes the game reads, as the app declared them; empty: any name is taken.
+struct AxisNames {
+  std::mutex mutex;
+  std::set<std::string> names;
+};
+AxisNames& axisNames() {
+  static AxisNames n;
+  return n;
+}
+
 std::unique_ptr<ScriptAction> makeAxis(const ScriptActionEntry& entry, std::string& error) {
   const std::string axis = *entry.text("axis");
   const auto value = entry.number("value");
   if (axis.empty()) {
     error = "an axis action names the axis";
     return nullptr;
+  }
+  {
+    AxisNames& known = axisNames();
+    std::lock_guard lock(known.mutex);
+    if (!known.names.empty() && !known.names.count(axis)) {
+      std::string list;
+      for (const std::string& n : known.names) list += (list.empty() ? "" : ", ") + n;
+      error = "'" + axis + "' is not an axis the game reads (" + list + ")";
+      return nullptr;
+    }
   }
   if (!value || *value < -1.0 || *value > 1.0) {
     error = "'value' is the axis value, from -1 to 1";
@@ -225,6 +246,12 @@ void registerScriptAction(const std::string& kind, ScriptActionFactory factory) 
   ActionKinds& kinds = actionKinds();
   std::lock_guard lock(kinds.mutex);
   kinds.factories[kind] = std::move(factory);
+}
+
+void setScriptAxisNames(const std::vector<std::string>& names) {
+  AxisNames& known = axisNames();
+  std::lock_guard lock(known.mutex);
+  known.names = std::set<std::string>(names.begin(), names.end());
 }
 
 std::optional<SceneError> ScriptRunner::parse(const std::string& text, const std::string& file, std::vector<Step>& out) {

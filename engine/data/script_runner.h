@@ -78,6 +78,11 @@ using ScriptActionFactory = std::function<std::unique_ptr<ScriptAction>(const Sc
 /// Registers (or replaces) the action kind named by key `kind`.
 void registerScriptAction(const std::string& kind, ScriptActionFactory factory);
 
+/// The virtual axes the game reads (its bindings, controls and components). Once set, an
+/// `axis:` action naming any other axis is an error naming its line, as a bad key name is.
+/// Empty (the default): any name is taken.
+void setScriptAxisNames(const std::vector<std::string>& names);
+
 /// Plays a parsed script into the world it is a system of.
 class ScriptRunner final : public System {
  public:

@@ -140,6 +140,7 @@ void HttpClient::poll() {
   Impl& m = *impl_;
   pollOnce();
   while (lockstep_ && m.multi && active() > 0) {
+    if (stopWaiting_ && stopWaiting_()) return;
     if (!m.transfers.empty()) {
       curl_multi_poll(m.multi, nullptr, 0, 20, nullptr);
     } else {

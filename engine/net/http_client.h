@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -112,6 +113,9 @@ class HttpClient final : public System {
   /// machine or the server: headless scripted runs use it so that they replay log for log.
   /// Played games never use it, so no frame waits on the network.
   void setLockstep(bool on) { lockstep_ = on; }
+  /// Asked about every 20 ms while a lockstep poll waits: true ends the wait at once (the run
+  /// is quitting: Ctrl+C, SIGTERM), leaving the fetches in flight to finish or be dropped.
+  void setLockstepInterrupt(std::function<bool()> stop) { stopWaiting_ = std::move(stop); }
   /// Transfers and picture decodes still in flight.
   std::size_t active() const;
 
@@ -127,6 +131,7 @@ class HttpClient final : public System {
   void pollOnce();
   FetchLimits limits_;
   bool lockstep_ = false;
+  std::function<bool()> stopWaiting_;
   std::unique_ptr<Impl> impl_;
 };
 

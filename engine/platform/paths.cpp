@@ -40,7 +40,19 @@ std::filesystem::path userSettingsFile() { return configDir() / "settings.yaml";
 
 std::filesystem::path gameRoot() {
   if (const char* r = std::getenv("RC_GAME_ROOT"); r && *r) return r;
-  return RC_DEFAULT_GAME_ROOT;
+  // Installed, the data lies in share/rebuild-city beside the program's bin/ folder. A build
+  // tree has the same shape (the build links share/rebuild-city to the sources' assets/ and
+  // scenes/); its tools and tests sit deeper, so the nearest such folder above is taken.
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec && !exe.empty()) {
+    for (std::filesystem::path dir = exe.parent_path().parent_path();; dir = dir.parent_path()) {
+      const std::filesystem::path candidate = dir / "share" / kFolder;
+      if (std::filesystem::is_directory(candidate, ec)) return candidate;
+      if (dir == dir.parent_path()) break;
+    }
+  }
+  return std::filesystem::path("..") / "share" / kFolder;
 }
 
 std::filesystem::path defaultSettingsFile() { return gameRoot() / "assets" / "settings" / "defaults.yaml"; }

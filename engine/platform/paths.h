@@ -5,7 +5,7 @@
 //   store          $XDG_DATA_HOME/rebuild-city/prefs.sqlite    (~/.local/share/... when unset)
 //   user settings  $XDG_CONFIG_HOME/rebuild-city/settings.yaml (~/.config/... when unset)
 //   analytics      $XDG_STATE_HOME/rebuild-city/analytics.jsonl (~/.local/state/... when unset)
-//   game root      $RC_GAME_ROOT, else the source folder the game was built from
+//   game root      $RC_GAME_ROOT, else ../share/rebuild-city beside the program's bin/ folder
 //
 // An XDG variable that is empty or not an absolute path is ignored, as the XDG rules say.
 
@@ -23,7 +23,9 @@ std::filesystem::path stateDir();
 std::filesystem::path defaultStoreFile();
 /// The player's settings file when no --settings FILE is given.
 std::filesystem::path userSettingsFile();
-/// The folder holding assets/ and scenes/.
+/// The folder holding assets/ and scenes/: $RC_GAME_ROOT, else share/rebuild-city in the
+/// folder above the program's own (an installed game's prefix; in a build tree, the link to the
+/// sources), or the nearest one further up (the build tree's tests and tools).
 std::filesystem::path gameRoot();
 /// The settings that ship with the game: <game root>/assets/settings/defaults.yaml.
 std::filesystem::path defaultSettingsFile();

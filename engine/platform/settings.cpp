@@ -1,6 +1,7 @@
 #include "engine/platform/settings.h"
 
 #include "engine/core/log.h"
+#include "engine/core/regular_file.h"
 #include "engine/platform/url_opener.h"
 
 #include <yaml-cpp/yaml.h>
@@ -53,6 +54,7 @@ const std::vector<SettingKey> kSettingKeys = {
   {"ads.applovin.latency", SettingKind::Float,   "0.6",                                   "0..60",                  "simulated AppLovin: seconds a load takes"},
   {"ads.audience.fill_rate", SettingKind::Float, "0.6",                                   "0..1",                   "simulated Audience Network: share of loads that fill"},
   {"ads.audience.latency", SettingKind::Float,   "1.0",                                   "0..60",                  "simulated Audience Network: seconds a load takes"},
+  {"ads.min_interval_seconds", SettingKind::Float, "0",                                   "0..3600",                "a placement shows nothing this soon after the last ad a placement put up; 0 shows every one"},
   {"ads.headless_close",   SettingKind::Float,   "3.0",                                   "0..600",                 "seconds a full-screen ad stays up in a headless run"},
   {"ads.applovin_sdk_key", SettingKind::String,  "",                                      "",                       "AppLovin SDK key (kept out of scene files)"},
   {"analytics.file",       SettingKind::String,  "",                                      "",                       "analytics JSON lines file; empty: analytics.jsonl in the XDG state folder"},
@@ -189,43 +191,67 @@ bool Settings::applyOverride(std::string_view assignment, std::string& error) {
 }
 
 bool Settings::loadFile(const std::filesystem::path& file, bool required, std::string& error) {
+  return loadFile(file, required, error, nullptr);
+}
+
+bool Settings::loadFile(const std::filesystem::path& file, bool required, std::string& error, std::vector<std::string>* skipped) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) {
     if (!required) return true;
     error = "settings: " + file.string() + ": no such file";
     return false;
   }
+  // A settings file is a few lines; a folder or a device is refused before it is read.
+  constexpr std::uintmax_t kMaxSettingsFileBytes = 1u << 20;
+  if (std::string why = regularFileProblem(file, kMaxSettingsFileBytes); !why.empty() && file != "/dev/null") {
+    error = "settings: " + file.string() + " " + why;
+    return false;
+  }
+  // A file that cannot be read as a whole fails, or with `skipped` is noted and passed over.
+  auto unreadable = [&](std::string why) {
+    if (!skipped) {
+      error = std::move(why);
+      return false;
+    }
+    skipped->push_back(std::move(why));
+    return true;
+  };
   YAML::Node root;
   try {
     root = YAML::LoadFile(file.string());
   } catch (const YAML::ParserException& e) {
-    error = "settings: " + file.string() + ":" + std::to_string(e.mark.line + 1) + ":" +
-            std::to_string(e.mark.column + 1) + ": " + e.msg;
-    return false;
+    return unreadable("settings: " + file.string() + ":" + std::to_string(e.mark.line + 1) + ":" +
+                      std::to_string(e.mark.column + 1) + ": " + e.msg);
   } catch (const YAML::Exception& e) {
-    error = "settings: " + file.string() + ": " + e.what();
-    return false;
+    return unreadable("settings: " + file.string() + ": " + e.what());
   }
   if (!root || root.IsNull()) return true;  // an empty file sets nothing
 
   auto at = [&](const YAML::Node& n) {
     return file.string() + ":" + std::to_string(n.Mark().line + 1) + ":" + std::to_string(n.Mark().column + 1);
   };
-  if (!root.IsMap()) {
-    error = "settings: " + at(root) + ": expected a map of keys";
-    return false;
-  }
+  if (!root.IsMap()) return unreadable("settings: " + at(root) + ": expected a map of keys");
 
-  // Apply to a copy so that a file with an error changes nothing. Walk in file order, nested
+  // Apply to a copy so that a file with an error changes nothing (a skipped entry changes only
+  // itself). Walk in file order, nested
   // maps where they stand, so the error reported is the first one in the file.
   Settings next = *this;
   std::function<bool(const YAML::Node&, const std::string&)> walk = [&](const YAML::Node& map, const std::string& prefix) {
     for (auto it = map.begin(); it != map.end(); ++it) {
       const YAML::Node key = it->first;
       const YAML::Node value = it->second;
+      // A bad entry fails the file, or with `skipped` is noted and passed over.
+      auto bad = [&](std::string why) {
+        if (!skipped) {
+          error = std::move(why);
+          return false;
+        }
+        skipped->push_back(std::move(why));
+        return true;
+      };
       if (!key.IsScalar()) {
-        error = "settings: " + at(key) + ": keys must be plain words";
-        return false;
+        if (!bad("settings: " + at(key) + ": keys must be plain words")) return false;
+        continue;
       }
       const std::string name = prefix + key.Scalar();
       if (value.IsMap()) {
@@ -235,25 +261,26 @@ bool Settings::loadFile(const std::filesystem::path& file, bool required, std::s
         const bool declared = std::any_of(kSettingKeys.begin(), kSettingKeys.end(),
                                           [&](const SettingKey& k) { return k.name.starts_with(inner); });
         if (!declared) {
-          error = "settings: " + at(key) + ": unknown key " + inQuotes(name);
-          return false;
+          if (!bad("settings: " + at(key) + ": unknown key " + inQuotes(name))) return false;
+          continue;
         }
         if (!walk(value, inner)) return false;
         continue;
       }
       if (!find(name)) {
-        error = "settings: " + at(key) + ": unknown key " + inQuotes(name);
-        return false;
+        if (!bad("settings: " + at(key) + ": unknown key " + inQuotes(name))) return false;
+        continue;
       }
       if (value.IsNull()) {
-        error = "settings: " + at(key) + ": " + name + ": no value";
-        return false;
+        if (!bad("settings: " + at(key) + ": " + name + ": no value")) return false;
+        continue;
       }
       if (!value.IsScalar()) {
-        error = "settings: " + at(value) + ": " + name + ": expected a single value";
-        return false;
+        if (!bad("settings: " + at(value) + ": " + name + ": expected a single value")) return false;
+        continue;
       }
-      if (!next.set(name, value.Scalar(), at(value), error)) return false;
+      std::string why;
+      if (!next.set(name, value.Scalar(), at(value), why) && !bad(why)) return false;
     }
     return true;
   };
@@ -306,7 +333,14 @@ bool loadSettings(Settings& settings, const SettingsSources& sources, std::strin
       return false;
     }
   }
-  if (!sources.userFile.empty() && !settings.loadFile(sources.userFile, sources.userFileRequired, error)) return false;
+  if (!sources.userFile.empty()) {
+    // The player's own file never stops the game: a bad entry is logged, with its place, and
+    // its key keeps the value it had. A file named on the command line is held to the letter.
+    std::vector<std::string> skipped;
+    std::vector<std::string>* lenient = sources.userFileRequired ? nullptr : &skipped;
+    if (!settings.loadFile(sources.userFile, sources.userFileRequired, error, lenient)) return false;
+    for (const std::string& why : skipped) Log::error(why + " (skipped)");
+  }
   for (const std::string& assignment : sources.overrides) {
     if (!settings.applyOverride(assignment, error)) return false;
   }

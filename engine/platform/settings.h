@@ -53,6 +53,9 @@ class Settings {
   /// Merges a YAML settings file. A missing file is fine unless required. Errors name the
   /// file, line, column and key; nothing of a file with an error is applied.
   bool loadFile(const std::filesystem::path& file, bool required, std::string& error);
+  /// The same, but a bad entry (or a file that is not YAML at all) is added to `skipped`,
+  /// naming its file and line, instead of failing the file; the rest is applied.
+  bool loadFile(const std::filesystem::path& file, bool required, std::string& error, std::vector<std::string>* skipped);
 
   // Typed reads. Asking for an undeclared key, or as the wrong kind, is a programmer error: it
   // asserts, and in a release build logs an error and reads as false, 0 or empty.
@@ -75,7 +78,9 @@ class Settings {
 struct SettingsSources {
   std::filesystem::path defaultsFile;   ///< shipped with the game; missing is logged, not fatal
   std::filesystem::path userFile;       ///< the player's file; missing is fine unless required
-  bool userFileRequired = false;        ///< true when named on the command line
+  /// True when named on the command line: then it must exist and any bad entry fails the run;
+  /// otherwise a bad entry is logged and skipped.
+  bool userFileRequired = false;
   std::vector<std::string> overrides;   ///< "key=value", applied last, in order
 };
 

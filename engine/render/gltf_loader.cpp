@@ -16,6 +16,8 @@
 
 #include "engine/core/log.h"
 #include "engine/render/model.h"
+
+#include "engine/core/regular_file.h"
 #include "engine/render/texture.h"
 
 #include <glm/gtc/type_ptr.hpp>
@@ -476,6 +478,10 @@ std::shared_ptr<Model> loadModelFromMemory(const std::uint8_t* data, std::size_t
 }
 
 std::shared_ptr<Model> loadModelFile(const std::string& path, const std::string& name, const ModelLimits& limits) {
+  if (const std::string why = regularFileProblem(path, limits.maxFileBytes); !why.empty()) {
+    Log::error("model \"" + name + "\": " + path + " " + why);
+    return nullptr;
+  }
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) {
     Log::error("model \"" + name + "\": cannot open " + path);

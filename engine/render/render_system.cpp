@@ -3,6 +3,12 @@
 
 #include "engine/core/log.h"
 
+#include "engine/core/regular_file.h"
+#include "engine/image/png_decoder.h"
+
+#include <fstream>
+#include <iterator>
+
 #include <png.h>
 
 #include <algorithm>
@@ -79,6 +85,33 @@ RenderSystem::~RenderSystem() {
   }
   impl_->shutdown();
 }
+
+namespace {
+
+/// The window's icon from a PNG of the game's (a missing or bad one is logged, not fatal).
+void setWindowIcon(SDL_Window* window, const std::string& file) {
+  constexpr std::uintmax_t kMaxIconBytes = 4u << 20;
+  if (const std::string why = regularFileProblem(file, kMaxIconBytes); !why.empty()) {
+    Log::error("window icon: " + file + " " + why);
+    return;
+  }
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  PngResult png = decodePng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  if (!png.image) {
+    Log::error("window icon: " + file + ": " + png.error);
+    return;
+  }
+  Image& img = *png.image;
+  // Bytes R, G, B, A in memory are ABGR8888 in SDL's words.
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(img.rgba.data(), img.width, img.height, 32, img.width * 4,
+                                                         SDL_PIXELFORMAT_ABGR8888);
+  if (!icon) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
+}  // namespace
 
 bool RenderSystem::Impl::init() {
   if (!startVideo() || !createContext()) return false;
@@ -171,6 +204,7 @@ bool RenderSystem::Impl::createContext() {
     window = nullptr;
   }
   if (!context) return false;
+  if (!options.iconFile.empty()) setWindowIcon(window, options.iconFile);
   SDL_GL_MakeCurrent(window, context);
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
   token.id = gContextIds.fetch_add(1);
@@ -390,6 +424,10 @@ bool RenderSystem::readFrame(Image& out) const {
 
 void RenderSystem::setFullscreen(bool on) {
   if (impl_->window) SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool RenderSystem::fullscreen() const {
+  return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 void RenderSystem::setVsync(bool on) {

@@ -34,6 +34,7 @@ struct RenderOptions {
   bool highDpi = true;
   bool vsync = true;
   bool hidden = false;           ///< no visible window (benchmarks, tests)
+  std::string iconFile;          ///< PNG shown as the window's icon; empty: none
   /// Try SDL's offscreen driver (Mesa EGL, no display needed) before the desktop's, unless
   /// SDL_VIDEODRIVER says otherwise. Without it the offscreen driver is still tried when no
   /// display can be opened.
@@ -92,6 +93,8 @@ class RenderSystem final : public System {
   /// Drawable size in pixels (larger than the window on high-DPI screens).
   Vec2 drawableSize() const;
   void setFullscreen(bool on);
+  /// True while the window covers the desktop.
+  bool fullscreen() const;
   void setVsync(bool on);
   UiDrawList& uiDrawList();
 

@@ -1,5 +1,8 @@
 #include "engine/render/texture.h"
 
+#include "engine/core/regular_file.h"
+#include "engine/platform/paths.h"
+
 #include "engine/core/log.h"
 #include "engine/image/png_decoder.h"
 #include "engine/render/render_impl.h"
@@ -49,15 +52,10 @@ Vec4 Sprite::uvRect() const {
   return {rect.x / w, rect.y / h, (rect.x + rect.z) / w, (rect.y + rect.w) / h};
 }
 
-std::string assetsDir() {
-  if (const char* env = std::getenv("RC_ASSETS_DIR"); env && *env) return env;
-  if (const char* src = std::getenv("RC_SOURCE_DIR"); src && *src) return std::string(src) + "/assets";
-#ifdef RC_DEFAULT_ASSETS_DIR
-  return RC_DEFAULT_ASSETS_DIR;
-#else
-  return "assets";
-#endif
-}
+// A texture of the game is a PNG of a few hundred kilobytes; 2048 x 2048 uncompressed is 16 MiB.
+constexpr std::uintmax_t kMaxTextureFileBytes = 32u << 20;
+
+std::string assetsDir() { return (paths::gameRoot() / "assets").string(); }
 
 std::shared_ptr<Texture> textureFromSurface(SDL_Surface* surface, std::string name) {
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R,G,B,A
@@ -100,6 +98,10 @@ std::shared_ptr<Texture> loadTextureAsset(const std::string& path) {
   static std::map<std::string, std::shared_ptr<Texture>> cache;
   if (auto it = cache.find(path); it != cache.end()) return it->second;
   const std::string full = (!path.empty() && path[0] == '/') ? path : assetsDir() + "/" + path;
+  if (const std::string why = regularFileProblem(full, kMaxTextureFileBytes); !why.empty()) {
+    Log::error("texture \"" + path + "\": " + full + " " + why);
+    return nullptr;
+  }
   SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb");
   if (!rw) {
     Log::error("texture \"{}\": cannot open {}", path, full);

@@ -79,7 +79,7 @@ std::shared_ptr<Sprite> loadSpriteAsset(const std::string& path);
 /// Decodes PNG bytes into a texture (nullptr and a log line when they are not a PNG).
 std::shared_ptr<Texture> decodePngTexture(const std::uint8_t* data, std::size_t size, std::string name = {});
 
-/// The assets folder: RC_ASSETS_DIR from the environment, else the source tree's assets/.
+/// The assets folder: assets/ under the game root (engine/platform/paths.h).
 std::string assetsDir();
 
 }  // namespace engine

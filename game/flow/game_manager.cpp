@@ -1,7 +1,7 @@
 #include "game/flow/game_manager.h"
 
 #include "ads/tellar_sdk.h"
-#include "engine/audio/audio.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
@@ -27,7 +27,7 @@ void GameManager::awake() {
 
 void GameManager::start() {
   world().setTimeScale(1.0f);
-  engine::Audio::setPaused(false);
+  if (auto* audio = engine::AudioSystem::of(world())) audio->setPaused(false);
   setActive(pnPleaseWait, false);
   if (!levelManager) levelManager = world().findObjectOfType<LevelManager>();
   if (ads::TellarSdk* sdk = ads::TellarSdk::Instance(world())) sdk->HideBanner();
@@ -68,7 +68,7 @@ engine::Routine GameManager::levelCompleteRoutine() {
   co_await engine::WaitSeconds{2.0};
   showAdPlacement(1);
   // Stays paused until the next scene's manager (or the main menu) starts.
-  engine::Audio::setPaused(true);
+  if (auto* audio = engine::AudioSystem::of(world())) audio->setPaused(true);
 }
 
 engine::Routine GameManager::gameOverRoutine() {

@@ -1,7 +1,7 @@
 #include "game/flow/main_menu_ui.h"
 
 #include "ads/tellar_sdk.h"
-#include "engine/audio/audio.h"
+#include "engine/audio/audio_system.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -19,7 +19,7 @@ void MainMenuUI::start() {
   srcBtnClick->playOnAwake = false;
   srcBtnClick->category = engine::AudioCategory::Ui;
   if (TemporaryLoading) TemporaryLoading->setActive(false);
-  engine::Audio::setPaused(false);
+  if (auto* audio = engine::AudioSystem::of(world())) audio->setPaused(false);
   world().setTimeScale(1.0f);
   Preferences& prefs = Preferences::Instance();
   // The visit counter wraps around rather than overflow (a hand-edited store may hold the

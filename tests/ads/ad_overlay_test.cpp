@@ -3,6 +3,8 @@
 #include "tests/ads/ads_fixture.h"
 
 #include "ads/ad_overlay.h"
+#include "engine/core/input.h"
+#include "engine/platform/settings.h"
 
 namespace ads_test {
 namespace {
@@ -28,6 +30,54 @@ TEST_F(OverlayTest, CardWhileAnAdIsUpAndStripWhileTheBannerShows) {
   w.step();
   EXPECT_FALSE(overlay->cardShown());
   EXPECT_EQ(hub.screen().showing(), nullptr);
+}
+
+TEST_F(OverlayTest, KeysThatCloseTheCard) {
+  ads::TellarSdk& sdk = makeSdk({placement({AdNetwork::AdmobInterstitial})});
+  struct Case {
+    engine::Key key;
+    bool closes;
+  };
+  // A gamepad's B, Start and Back arrive as Escape and Backspace.
+  const Case cases[] = {{engine::Key::Escape, true}, {engine::Key::Backspace, true}, {engine::Key::Return, true},
+                        {engine::Key::Space, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.key));
+    w.advance(2.0);  // AdMob loads its next interstitial
+    sdk.ShowSequence(0);
+    w.step();
+    ASSERT_TRUE(overlay->cardShown());
+    w.world.input().queueKey(c.key, true);
+    w.step();
+    w.world.input().queueKey(c.key, false);
+    w.step();
+    EXPECT_EQ(overlay->cardShown(), !c.closes);
+    EXPECT_EQ(hub.screen().showing() == nullptr, c.closes);
+    overlay->closeAd();
+  }
+}
+
+TEST_F(OverlayTest, MinimumIntervalSpacesPlacementsOut) {
+  static engine::Settings settings;  // outlives the world that reads it
+  w.world.provide(settings);
+  ads::TellarSdk& sdk = makeSdk({placement({AdNetwork::AdmobInterstitial})});
+  struct Case {
+    const char* interval;
+    int shownOfThree;  // placements asked for 10 s apart
+  };
+  for (const Case& c : {Case{"0", 3}, Case{"15", 1}}) {
+    SCOPED_TRACE(c.interval);
+    std::string error;
+    ASSERT_TRUE(settings.set("ads.min_interval_seconds", c.interval, "test", error)) << error;
+    const int before = hub.screen().presentedCount();
+    for (int i = 0; i < 3; ++i) {
+      w.advance(10.0);
+      sdk.ShowSequence(0);
+      w.step();
+      overlay->closeAd();
+    }
+    EXPECT_EQ(hub.screen().presentedCount() - before, c.shownOfThree);
+  }
 }
 
 TEST_F(OverlayTest, ClosingARewardedVideoEarlySkipsItLaterFinishesIt) {

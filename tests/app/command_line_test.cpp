@@ -1,11 +1,14 @@
 #include "tests/support/game_process.h"
+#include "tools/feed_server/feed_server.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -118,20 +121,41 @@ TEST_F(Game, StoreLivesInTheXdgDataFolderByDefault) {
   EXPECT_TRUE(fs::exists(dir_ / "data" / "rebuild-city" / "prefs.sqlite"));
 }
 
+/// The process has a handler of its own for SIGTERM.
+bool catchesTerm(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("SigCgt:", 0) == 0) return ((std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1u) != 0;
+  }
+  return false;
+}
+
+// The first thing a run opens is its log file; by then a SIGTERM already means "quit in order".
+TEST_F(Game, StopSignalsAreCaughtBeforeAnythingIsOpened) {
+  const fs::path log = dir_ / "early.log";
+  const pid_t pid = start({"--headless", "--prefs", prefs(), "--log", log.string()});  // runs until told
+  bool opened = false;
+  bool caught = false;
+  for (int i = 0; i < 2000000 && !opened; ++i) {
+    if (fs::exists(log)) {
+      opened = true;
+      caught = catchesTerm(pid);
+    }
+  }
+  kill(pid, opened && caught ? SIGTERM : SIGKILL);
+  const Result r = finish(pid);
+  ASSERT_TRUE(opened) << "the run opened no log";
+  EXPECT_TRUE(caught) << "the log was open before SIGTERM was caught";
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
 TEST_F(Game, StopSignalEndsARunInOrder) {
   const pid_t pid = start({"--headless", "--prefs", prefs()});  // no limit: runs until told
-  // Wait until the game catches SIGTERM (its run loop is about to start), so the signal tests
-  // the orderly path and not the default one.
-  auto catchesTerm = [pid] {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-      if (line.rfind("SigCgt:", 0) == 0) return ((std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1u) != 0;
-    }
-    return false;
-  };
+  // Wait until the game catches SIGTERM, so the signal tests the orderly path and not the
+  // default one.
   bool ready = false;
-  for (int i = 0; i < 1000 && !(ready = catchesTerm()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 1000 && !(ready = catchesTerm(pid)); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   if (!ready) {
     kill(pid, SIGKILL);
     finish(pid);
@@ -141,6 +165,50 @@ TEST_F(Game, StopSignalEndsARunInOrder) {
   kill(pid, SIGTERM);
   const Result r = finish(pid);
   EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+// A headless run in lockstep against a server that never answers waits for it, but a quit
+// still ends it at once and in order.
+TEST_F(Game, StopSignalEndsALockstepWaitOnASilentServer) {
+  feed_server::FeedServer server;
+  ASSERT_TRUE(server.start());
+  server.setFault(feed_server::Fault::NeverAnswers, "");
+  ASSERT_EQ(run({"prefs", "set", "PolicyAgreed", "1", "--prefs", prefs()}).exitCode, 0);  // straight on to the ad layer
+  const pid_t pid = start({"--headless", "--prefs", prefs(), "--set", "hosts.ads_switch=" + server.base(), "--set",
+                           "hosts.feed=" + server.base()});
+  // The ad switch and the feeds are asked for at launch; once the server has a request, the
+  // run is waiting for it.
+  auto asked = [&] {
+    return server.hits(feed_server::FeedServer::kAdSwitch) + server.hits(feed_server::FeedServer::kFeedGoogle) +
+           server.hits(feed_server::FeedServer::kFeedApple);
+  };
+  for (int i = 0; i < 1000 && asked() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (asked() == 0) {
+    kill(pid, SIGKILL);
+    finish(pid);
+    FAIL() << "the run never asked the server";
+  }
+  kill(pid, SIGTERM);
+  // Well short of the fetch's own 10 s low-speed limit, which is what it waited for before.
+  bool ended = false;
+  for (int i = 0; i < 300 && !ended; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    siginfo_t info{};
+    ended = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+  }
+  if (!ended) kill(pid, SIGKILL);
+  const Result r = finish(pid);
+  EXPECT_TRUE(ended) << "SIGTERM did not end the lockstep wait";
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST_F(Game, AKeyboardAloneGetsFromLaunchIntoALevel) {
+  const fs::path log = dir_ / "run.log";
+  const Result r = run({"--headless", "--prefs", prefs(), "--log", log.string(), "--script",
+                        (fs::path(RC_SOURCE_ROOT) / "tests/app/keyboard_only.yaml").string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(rc_test::inOrder(rc_test::readLines(log), {"2", "level 1"})) << r.err;
+  EXPECT_EQ(prefsGet("PolicyAgreed"), "1");
 }
 
 TEST_F(Game, BadCommandLinesAndSettingsAreUsageErrors) {
@@ -158,6 +226,8 @@ TEST_F(Game, BadCommandLinesAndSettingsAreUsageErrors) {
       {{"--headless", "--screenshot", "soon:shot.png"}, "expected SECONDS:FILE.png"},
       {{"--headless", "--screenshot", "1:shot.jpg"}, "expected SECONDS:FILE.png"},
       {{"--headless", "--dt", "0"}, "--dt"},
+      {{"--headless", "--frames", "-30"}, "--frames"},
+      {{"--headless", "--seconds", "-1"}, "to 86400"},
       {{"--no-such-option"}, "no-such-option"},
   };
   for (const Case& c : cases) {
@@ -169,12 +239,22 @@ TEST_F(Game, BadCommandLinesAndSettingsAreUsageErrors) {
   }
 }
 
-TEST_F(Game, UserSettingsFileIsRead) {
+// A typo in the player's own settings file is logged with its place and skipped; the same file
+// named with --settings is a developer's request and stops the run.
+TEST_F(Game, TyposInThePlayersSettingsAreSkipped) {
   fs::create_directories(dir_ / "config" / "rebuild-city");
-  std::ofstream(dir_ / "config" / "rebuild-city" / "settings.yaml") << "app:\n  platform: phone\n";
-  const Result r = run({"--headless", "--frames", "1", "--prefs", prefs()});
+  const fs::path own = dir_ / "config" / "rebuild-city" / "settings.yaml";
+  std::ofstream(own) << "app:\n  platform: phone\nwindow:\n  widht: 800\n  height: 600\n"
+                        "input:\n  bindings: \"Q: ropeup +1; W: Vertical sideways\"\n";
+  Result r = run({"--headless", "--frames", "1", "--prefs", prefs()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  for (const std::string where : {"settings.yaml:2:13: app.platform: expected one of android|ios|other", "settings.yaml:4:3: unknown key \"window.widht\"",
+                                  "input binding \"W: Vertical sideways\""}) {
+    EXPECT_NE(r.err.find(where), std::string::npos) << where << "\n" << r.err;
+  }
+  r = run({"--headless", "--frames", "1", "--prefs", prefs(), "--settings", own.string()});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_NE(r.err.find("app.platform: expected one of android|ios|other"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("settings.yaml:2:13: app.platform: expected one of android|ios|other"), std::string::npos) << r.err;
   // --settings FILE is read instead of the player's own file.
   EXPECT_EQ(run({"--headless", "--frames", "1", "--prefs", prefs(), "--settings", "/dev/null"}).exitCode, 0);
 }
@@ -191,10 +271,17 @@ TEST_F(Game, ScriptedQuitEndsTheRun) {
   Result r = run({"--headless", "--script", (dir_ / "quit.yaml").string(), "--prefs", prefs()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
 
-  std::ofstream(dir_ / "bad.yaml") << "actions:\n  - {at: 0.5, quit: true}\n  - {at: 1, jump: high}\n";
-  r = run({"--headless", "--script", (dir_ / "bad.yaml").string(), "--prefs", prefs()});
-  EXPECT_EQ(r.exitCode, 2);
-  EXPECT_NE(r.err.find("bad.yaml:3:"), std::string::npos) << r.err;
+  struct Case {
+    const char* action;
+    const char* says;
+  };
+  for (const Case& c : {Case{"{at: 1, jump: high}", "no kind"}, Case{"{at: 1, axis: craneArn, value: 1}", "'craneArn' is not an axis"}}) {
+    std::ofstream(dir_ / "bad.yaml") << "actions:\n  - {at: 0.5, quit: true}\n  - " << c.action << "\n";
+    r = run({"--headless", "--script", (dir_ / "bad.yaml").string(), "--prefs", prefs()});
+    EXPECT_EQ(r.exitCode, 2) << c.action;
+    EXPECT_NE(r.err.find("bad.yaml:3:"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
 }
 
 TEST_F(Game, CheckScenesPassesOnTheGameAndNamesTheBrokenLine) {
@@ -212,6 +299,28 @@ TEST_F(Game, CheckScenesPassesOnTheGameAndNamesTheBrokenLine) {
   r = run({"--headless", "--seconds", "1", "--scene", "Broken", "--prefs", prefs()});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("Broken.yaml:4:"), std::string::npos) << r.err;
+}
+
+// A field that names a folder (a typo such as `sprite: ui`) or a device is refused with one line
+// naming the scene file, its line and the field; check-scenes says so and exits 1.
+TEST_F(Game, AnAssetFieldNamingAFolderIsOneSceneError) {
+  const fs::path scenes = copyOfScenes();
+  fs::create_directory_symlink(fs::path(RC_SOURCE_ROOT) / "assets", scenes.parent_path() / "assets");
+  struct Case {
+    const char* value;
+    const char* why;
+  };
+  for (const Case& c : {Case{"ui", "is a folder"}, Case{"/dev/zero", "is not a regular file"}}) {
+    SCOPED_TRACE(c.value);
+    std::ofstream(scenes / "Broken.yaml") << "objects:\n  - name: Canvas\n    components:\n      - type: Canvas\n    children:\n"
+                                             "      - name: Picture\n        components:\n          - type: RectTransform\n"
+                                             "          - type: Image\n            fields: {sprite: " << c.value << "}\n";
+    const Result r = run({"check-scenes"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.out.find("Broken.yaml:10:"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("sprite"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.why), std::string::npos) << r.out;
+  }
 }
 
 TEST_F(Game, ScreenshotsOfAHeadlessRunAreWritten) {
@@ -232,7 +341,8 @@ TEST_F(Game, VersionAndHelp) {
   EXPECT_EQ(r.out.rfind("rebuild-city ", 0), 0u) << r.out;
   r = run({"--help"});
   EXPECT_EQ(r.exitCode, 0);
-  for (const char* option : {"--headless", "--seconds", "--frames", "--prefs", "--set", "--script", "check-scenes", "prefs"}) {
+  for (const char* option : {"--headless", "--seconds", "--frames", "--prefs", "--set", "--script", "check-scenes", "prefs",
+                             "prefs.sqlite", "settings.yaml", "analytics.jsonl", "Exit codes: 0 done"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
 }
@@ -269,6 +379,30 @@ TEST_F(Game, PrefsCommandRoundTrip) {
   EXPECT_EQ(prefsRun({"list"}).out, "");
 
   EXPECT_EQ(prefsRun({}).exitCode, 2);  // a prefs action is required
+}
+
+// `cmake --install` into a prefix of its own: the installed program plays from its prefix's
+// data, found beside its own folder, with nothing of the build's environment around it.
+TEST(Install, TheInstalledGameRunsFromItsPrefix) {
+  rc_test::GameProcess scratch("rc-install");
+  const fs::path prefix = scratch.dir() / "prefix";
+  const std::string install = std::string(RC_CMAKE_COMMAND) + " --install " + RC_BUILD_DIR + " --prefix " + prefix.string() + " > " +
+                              (scratch.dir() / "install.log").string() + " 2>&1";
+  ASSERT_EQ(std::system(install.c_str()), 0) << readFile(scratch.dir() / "install.log");
+  for (const char* installed : {"bin/rebuild-city", "share/rebuild-city/scenes/build.yaml", "share/rebuild-city/assets/settings/defaults.yaml",
+                                "share/applications/rebuild-city.desktop", "share/icons/hicolor/256x256/apps/rebuild-city.png"}) {
+    EXPECT_TRUE(fs::exists(prefix / installed)) << installed;
+  }
+  rc_test::GameProcess game("rc-installed", rc_test::Streams::Separate, (prefix / "bin" / "rebuild-city").string());
+  game.keepOnlyEnv({"PATH", "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS"});
+  Result r = game.run({"--headless", "--seconds", "5", "--prefs", game.prefs()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(game.run({"check-scenes"}).exitCode, 0);
+  // It is the prefix's data that the program reads: without its build order it has no scenes.
+  fs::remove(prefix / "share/rebuild-city/scenes/build.yaml");
+  r = game.run({"check-scenes"});
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_NE((r.out + r.err).find(prefix.string()), std::string::npos) << r.out << r.err;
 }
 
 }  // namespace

@@ -215,13 +215,23 @@ FeedServer::FeedServer() : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
     Fault fault = Fault::None;
     std::optional<Impl::Body> body;
+    // Where `moved` sends a client: the same document under kMovedPrefix, never faulted, so a
+    // fault on every path still ends in a good answer.
+    const bool movedHere = req.path.starts_with(std::string(kMovedPrefix) + "/");
+    const std::string path = movedHere ? req.path.substr(kMovedPrefix.size()) : req.path;
+    bool hasBody = false;
     {
       std::lock_guard lock(m.mutex);
-      ++m.hits[req.path];
-      if (auto it = m.faults.find(req.path); it != m.faults.end()) fault = it->second;
-      else if (auto all = m.faults.find(""); all != m.faults.end()) fault = all->second;
-      if (auto it = m.bodies.find(req.path); it != m.bodies.end()) body = it->second;
+      ++m.hits[path];
+      if (!movedHere) {
+        if (auto it = m.faults.find(path); it != m.faults.end()) fault = it->second;
+        else if (auto all = m.faults.find(""); all != m.faults.end()) fault = all->second;
+      }
+      if (auto it = m.bodies.find(path); it != m.bodies.end()) body = it->second;
+      hasBody = body.has_value();
     }
+    // Documents name their pictures by the server's own address.
+    if (body) replaceAll(body->text, "{base}", base());
     auto send = [&](std::string text, const char* type) { res.set_content(std::move(text), type); };
     switch (fault) {
       case Fault::None:
@@ -292,7 +302,8 @@ FeedServer::FeedServer() : impl_(std::make_unique<Impl>()) {
         res.set_redirect(req.path);
         return;
       case Fault::Moved:
-        res.set_redirect(url(kFeedGoogle));
+        // A path with no document of its own moved to the sample feed.
+        res.set_redirect(url(std::string(kMovedPrefix) + (hasBody ? path : std::string(kFeedGoogle))));
         return;
       case Fault::NotFound:
         res.status = 404;
@@ -329,9 +340,7 @@ FeedServer::FeedServer() : impl_(std::make_unique<Impl>()) {
       res.status = 404;
       return send("not here", "text/plain");
     }
-    std::string text = body->text;
-    replaceAll(text, "{base}", base());
-    send(std::move(text), body->type.c_str());
+    send(std::move(body->text), body->type.c_str());
   });
 }
 

@@ -92,6 +92,8 @@ class FeedServer {
   static constexpr const char* kFeedGoogle = "/Int_Feat_Google.xml";
   static constexpr const char* kFeedApple = "/Int_Feat_Apple.xml";
   static constexpr const char* kAdSwitch = "/Ads_iOS.xml";
+  /// `moved` redirects PATH to kMovedPrefix + PATH, which serves PATH's document without faults.
+  static constexpr std::string_view kMovedPrefix = "/moved";
 
  private:
   struct Impl;

@@ -152,6 +152,20 @@ bool InputBindings::apply(std::string_view text, std::string& error) {
   return true;
 }
 
+std::vector<std::string> InputBindings::applyEach(std::string_view text) {
+  std::vector<std::string> dropped;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find_first_of(";\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view entry = text.substr(start, end - start);
+    start = end + 1;
+    std::string error;
+    if (!apply(entry, error)) dropped.push_back(error);
+  }
+  return dropped;
+}
+
 std::string_view padButtonName(PadButton b) {
   const auto i = static_cast<std::size_t>(b);
   return i < kButtonNames.size() ? kButtonNames[i] : std::string_view("?");

@@ -47,6 +47,8 @@ class InputBindings {
   /// Applies entries (see above) on top of these bindings; on an error nothing is applied and
   /// the message names the entry.
   bool apply(std::string_view text, std::string& error);
+  /// Applies the good entries and drops each bad one; returns one message per dropped entry.
+  std::vector<std::string> applyEach(std::string_view text);
 
   const std::vector<InputBinding>& entries() const { return entries_; }
   /// Stick values below this read 0 (analog values are rescaled beyond it).

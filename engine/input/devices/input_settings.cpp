@@ -10,8 +10,9 @@ InputBindings bindingsFromSettings(const Settings& settings, std::string_view bu
   std::string error;
   if (!bindings.apply(builtIn, error)) Log::error("built-in controls: {}", error);
   bindings.deadZone = static_cast<float>(settings.getFloat("input.gamepad_dead_zone"));
-  if (!bindings.apply(settings.getString("input.bindings"), error)) {
-    Log::error("settings: input.bindings: {}; using the built-in controls", error);
+  // A bad entry drops only itself: the player's other changes still hold.
+  for (const std::string& dropped : bindings.applyEach(settings.getString("input.bindings"))) {
+    Log::error("settings: input.bindings: {}; entry skipped", dropped);
   }
   return bindings;
 }

@@ -8,8 +8,8 @@ namespace engine {
 
 class Settings;
 
-/// builtIn is the game's own table (the app ships it); a broken "input.bindings" is logged
-/// and the built-in table used unchanged.
+/// builtIn is the game's own table (the app ships it); each broken entry of "input.bindings"
+/// is logged and dropped, the others apply.
 InputBindings bindingsFromSettings(const Settings& settings, std::string_view builtIn);
 
 }  // namespace engine

@@ -129,27 +129,50 @@ void SdlInputPump::handle(const SDL_Event& e) {
     case SDL_APP_TERMINATING:
       if (onQuit) onQuit();
       return;
-    case SDL_APP_WILLENTERBACKGROUND:
-      focus(false);
-      return;
-    case SDL_APP_DIDENTERFOREGROUND:
-      focus(true);
-      return;
-    case SDL_WINDOWEVENT:
-      switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST: focus(false); return;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: focus(true); return;
-        case SDL_WINDOWEVENT_RESIZED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-          windowPoints_ = {static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)};
-          return;
-        default: return;
-      }
+    case SDL_APP_WILLENTERBACKGROUND: focus(false); return;
+    case SDL_APP_DIDENTERFOREGROUND: focus(true); return;
+    case SDL_WINDOWEVENT: handleWindow(e); return;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (e.key.repeat != 0) return;
       keyChanged(keyFromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
       return;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL: handleMouse(e); return;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: handleFinger(e); return;
+    case SDL_MULTIGESTURE: handlePinch(e); return;
+    case SDL_CONTROLLERDEVICEADDED: padAdded(e.cdevice.which); return;
+    case SDL_CONTROLLERDEVICEREMOVED: padRemoved(e.cdevice.which); return;
+    case SDL_CONTROLLERAXISMOTION:
+      if (e.caxis.axis < static_cast<int>(PadAxis::Count)) padAxis(e.caxis.axis, padAxisValue(e.caxis.value));
+      return;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (e.cbutton.button < static_cast<int>(PadButton::Count)) padButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
+      return;
+    default:
+      return;
+  }
+}
+
+void SdlInputPump::handleWindow(const SDL_Event& e) {
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST: focus(false); return;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: focus(true); return;
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      windowPoints_ = {static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)};
+      return;
+    default: return;
+  }
+}
+
+void SdlInputPump::handleMouse(const SDL_Event& e) {
+  switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       // Touches also arrive as synthetic mouse events; the finger events carry them already.
@@ -167,65 +190,56 @@ void SdlInputPump::handle(const SDL_Event& e) {
       if (notches != 0.0f) input_.queueZoom(notches * wheelZoomStep);
       return;
     }
-    case SDL_FINGERDOWN:
-    case SDL_FINGERUP:
-    case SDL_FINGERMOTION: {
-      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;  // synthetic, from the mouse
-      const PointerEvent::Phase phase = e.type == SDL_FINGERDOWN ? PointerEvent::Phase::Down
-                                        : e.type == SDL_FINGERUP ? PointerEvent::Phase::Up
-                                                                 : PointerEvent::Phase::Move;
-      const Vec2 at{std::clamp(e.tfinger.x, 0.0f, 1.0f) * drawable_.x, (1.0f - std::clamp(e.tfinger.y, 0.0f, 1.0f)) * drawable_.y};
-      pointer(phase, static_cast<std::int64_t>(e.tfinger.fingerId) + 1, at);
-      return;
-    }
-    case SDL_MULTIGESTURE: {
-      if (pointerOnUi) {
-        for (const auto& [id, at] : pointersDown_) {
-          if (id != 0 && pointerOnUi(id)) return;
-        }
-      }
-      if (e.mgesture.dDist != 0.0f) input_.queueZoom(e.mgesture.dDist * pinchZoomScale);
-      return;
-    }
-    case SDL_CONTROLLERDEVICEADDED: {
-      if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) return;
-      SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which);
-      if (!pad) {
-        Log::error("gamepad: cannot open: {}", SDL_GetError());
-        return;
-      }
-      const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
-      if (pads_.count(id) != 0) {
-        SDL_GameControllerClose(pad);
-        return;
-      }
-      pads_[id] = pad;
-      const char* name = SDL_GameControllerName(pad);
-      Log::info("gamepad connected: {}", (name ? name : "unnamed"));
-      return;
-    }
-    case SDL_CONTROLLERDEVICEREMOVED: {
-      auto it = pads_.find(e.cdevice.which);
-      if (it != pads_.end()) {
-        SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
-        pads_.erase(it);
-      }
-      // Whatever it held is let go.
-      const std::set<int> buttons = buttonsHeld_;
-      for (int b : buttons) padButton(b, false);
-      for (int a = 0; a < static_cast<int>(PadAxis::Count); ++a) padAxis(a, 0.0f);
-      return;
-    }
-    case SDL_CONTROLLERAXISMOTION:
-      if (e.caxis.axis < static_cast<int>(PadAxis::Count)) padAxis(e.caxis.axis, padAxisValue(e.caxis.value));
-      return;
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
-      if (e.cbutton.button < static_cast<int>(PadButton::Count)) padButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
-      return;
-    default:
-      return;
+    default: return;
   }
+}
+
+void SdlInputPump::handleFinger(const SDL_Event& e) {
+  if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;  // synthetic, from the mouse
+  const PointerEvent::Phase phase = e.type == SDL_FINGERDOWN ? PointerEvent::Phase::Down
+                                    : e.type == SDL_FINGERUP ? PointerEvent::Phase::Up
+                                                             : PointerEvent::Phase::Move;
+  const Vec2 at{std::clamp(e.tfinger.x, 0.0f, 1.0f) * drawable_.x, (1.0f - std::clamp(e.tfinger.y, 0.0f, 1.0f)) * drawable_.y};
+  pointer(phase, static_cast<std::int64_t>(e.tfinger.fingerId) + 1, at);
+}
+
+void SdlInputPump::handlePinch(const SDL_Event& e) {
+  // A pinch with a finger on the UI belongs to the control under it, not to the camera.
+  if (pointerOnUi) {
+    for (const auto& [id, at] : pointersDown_) {
+      if (id != 0 && pointerOnUi(id)) return;
+    }
+  }
+  if (e.mgesture.dDist != 0.0f) input_.queueZoom(e.mgesture.dDist * pinchZoomScale);
+}
+
+void SdlInputPump::padAdded(int deviceIndex) {
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) return;
+  SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+  if (!pad) {
+    Log::error("gamepad: cannot open: {}", SDL_GetError());
+    return;
+  }
+  const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+  if (pads_.count(id) != 0) {
+    SDL_GameControllerClose(pad);
+    return;
+  }
+  pads_[id] = pad;
+  const char* name = SDL_GameControllerName(pad);
+  Log::info("gamepad connected: {}", (name ? name : "unnamed"));
+}
+
+void SdlInputPump::padRemoved(std::int32_t instanceId) {
+  auto it = pads_.find(instanceId);
+  if (it != pads_.end()) {
+    SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
+    pads_.erase(it);
+  }
+  // Whatever it held is let go.
+  const std::set<int> buttons = buttonsHeld_;
+  for (int b : buttons) padButton(b, false);
+  for (int a = 0; a < static_cast<int>(PadAxis::Count); ++a) padAxis(a, 0.0f);
 }
 
 }  // namespace engine

@@ -64,6 +64,12 @@ class SdlInputPump : public System {
   void padAxis(int axis, float value);
   void pointer(PointerEvent::Phase phase, std::int64_t id, Vec2 pixels);
   void focus(bool focused);
+  void handleWindow(const SDL_Event& e);
+  void handleMouse(const SDL_Event& e);
+  void handleFinger(const SDL_Event& e);
+  void handlePinch(const SDL_Event& e);
+  void padAdded(int deviceIndex);
+  void padRemoved(std::int32_t instanceId);
   Vec2 mousePixels(int x, int y) const;
 
   Input& input_;

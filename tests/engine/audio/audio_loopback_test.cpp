@@ -38,11 +38,11 @@ TEST_F(LoopbackTest, APlayingSourceIsHeardAndTheGlobalPauseSilencesIt) {
   tone();
   EXPECT_GT(rms(a.listen(0.2)), 0.05);
 
-  Audio::setPaused(true);
+  a.audio->setPaused(true);
   a.listen(0.05);  // the mixer fades the change in over a few milliseconds
   EXPECT_LT(rms(a.listen(0.2)), kSilent);
 
-  Audio::setPaused(false);
+  a.audio->setPaused(false);
   a.listen(0.05);
   EXPECT_GT(rms(a.listen(0.2)), 0.05);
 }
@@ -50,10 +50,10 @@ TEST_F(LoopbackTest, APlayingSourceIsHeardAndTheGlobalPauseSilencesIt) {
 TEST_F(LoopbackTest, LosingFocusSilencesAndRegainingItResumes) {
   tone();
   a.listen(0.1);
-  Audio::onFocusChanged(false);
+  a.audio->onFocusChanged(false);
   a.listen(0.05);
   EXPECT_LT(rms(a.listen(0.2)), kSilent);
-  Audio::onFocusChanged(true);
+  a.audio->onFocusChanged(true);
   a.listen(0.05);
   EXPECT_GT(rms(a.listen(0.2)), 0.05);
 }
@@ -144,9 +144,9 @@ TEST_F(LoopbackTest, VolumeCategoryAndMasterScaleTheOutput) {
                        Case{0.5f, 0.5f, 1.0f, 0.5f, 0.125}, Case{1.0f, 0.0f, 1.0f, 1.0f, 0.0}}) {
     SCOPED_TRACE(testing::Message() << c.volume << " " << c.music << " " << c.effects << " " << c.master);
     s.volume = c.volume;
-    Audio::setCategoryVolume(engine::AudioCategory::Music, c.music);
-    Audio::setCategoryVolume(engine::AudioCategory::Effects, c.effects);
-    Audio::setMasterVolume(c.master);
+    a.audio->setCategoryVolume(engine::AudioCategory::Music, c.music);
+    a.audio->setCategoryVolume(engine::AudioCategory::Effects, c.effects);
+    a.audio->setMasterVolume(c.master);
     a.listen(0.05);
     EXPECT_NEAR(rms(a.listen(0.2)) / full, c.expected, 0.02);
   }

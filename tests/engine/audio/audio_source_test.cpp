@@ -119,8 +119,8 @@ TEST_F(AudioSourceTest, GlobalPauseHoldsEverySoundAndPlaysAreHeldToo) {
   music.play();
   music.playOneShot(sine(1000.0, 0.2));
   a.tw.advance(0.25);
-  Audio::setPaused(true);  // level complete: "pause all audio"
-  EXPECT_TRUE(Audio::paused());
+  a.audio->setPaused(true);  // level complete: "pause all audio"
+  EXPECT_TRUE(a.audio->paused());
   late.play();
   a.tw.advance(3.0);
   EXPECT_TRUE(music.isPlaying());
@@ -128,7 +128,7 @@ TEST_F(AudioSourceTest, GlobalPauseHoldsEverySoundAndPlaysAreHeldToo) {
   EXPECT_TRUE(late.isPlaying());
   EXPECT_EQ(late.time(), 0.0);
 
-  Audio::setPaused(false);  // next scene: "un-pause all audio"
+  a.audio->setPaused(false);  // next scene: "un-pause all audio"
   a.tw.advance(0.5);
   EXPECT_NEAR(music.time(), 0.75, 1e-6);
   EXPECT_NEAR(late.time(), 0.5, 1e-6);
@@ -137,17 +137,17 @@ TEST_F(AudioSourceTest, GlobalPauseHoldsEverySoundAndPlaysAreHeldToo) {
 TEST_F(AudioSourceTest, FocusLossHoldsAudioAndRegainingItKeepsTheGamesPause) {
   AudioSource& s = a.source(second);
   s.play();
-  Audio::onFocusChanged(false);
+  a.audio->onFocusChanged(false);
   a.tw.advance(0.5);
   EXPECT_EQ(s.time(), 0.0);
-  Audio::onFocusChanged(true);
+  a.audio->onFocusChanged(true);
   a.tw.advance(0.25);
   EXPECT_NEAR(s.time(), 0.25, 1e-6);
 
-  Audio::setPaused(true);
-  Audio::onFocusChanged(false);
-  Audio::onFocusChanged(true);
-  EXPECT_TRUE(Audio::silenced());
+  a.audio->setPaused(true);
+  a.audio->onFocusChanged(false);
+  a.audio->onFocusChanged(true);
+  EXPECT_TRUE(a.audio->silenced());
   a.tw.advance(0.25);
   EXPECT_NEAR(s.time(), 0.25, 1e-6);
 }
@@ -257,11 +257,11 @@ TEST_F(AudioSourceTest, TheNewestActiveListenerIsTheEars) {
 }
 
 TEST_F(AudioSourceTest, VolumesAreClamped) {
-  Audio::setMasterVolume(1.5f);
-  Audio::setCategoryVolume(engine::AudioCategory::Music, -1.0f);
-  EXPECT_EQ(Audio::masterVolume(), 1.0f);
-  EXPECT_EQ(Audio::categoryVolume(engine::AudioCategory::Music), 0.0f);
-  EXPECT_EQ(Audio::categoryVolume(engine::AudioCategory::Effects), 1.0f);
+  a.audio->setMasterVolume(1.5f);
+  a.audio->setCategoryVolume(engine::AudioCategory::Music, -1.0f);
+  EXPECT_EQ(a.audio->masterVolume(), 1.0f);
+  EXPECT_EQ(a.audio->categoryVolume(engine::AudioCategory::Music), 0.0f);
+  EXPECT_EQ(a.audio->categoryVolume(engine::AudioCategory::Effects), 1.0f);
 }
 
 TEST(AudioTypes, SceneFilesCanSetEveryFieldAndCallThePlayControls) {
@@ -288,3 +288,25 @@ TEST(AudioTypes, SceneFilesCanSetEveryFieldAndCallThePlayControls) {
 }
 
 }  // namespace
+
+namespace audio_test {
+namespace {
+
+// The pause, the focus and the volumes belong to one world's audio: a new world starts unpaused
+// at full volume whatever the last one was left at.
+TEST(AudioSystemState, EachWorldStartsUnpausedAtFullVolume) {
+  {
+    AudioWorld first;
+    first.audio->setPaused(true);
+    first.audio->onFocusChanged(false);
+    first.audio->setMasterVolume(0.2f);
+    first.audio->setCategoryVolume(engine::AudioCategory::Music, 0.1f);
+  }
+  AudioWorld next;
+  EXPECT_FALSE(next.audio->silenced());
+  EXPECT_EQ(next.audio->masterVolume(), 1.0f);
+  EXPECT_EQ(next.audio->categoryVolume(engine::AudioCategory::Music), 1.0f);
+}
+
+}  // namespace
+}  // namespace audio_test

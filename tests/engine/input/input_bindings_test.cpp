@@ -60,7 +60,7 @@ TEST(InputBindingsTest, ABadEntryIsNamedAndNothingIsApplied) {
   }
 }
 
-TEST(InputSettingsTest, TheSettingsChangeTheBuiltInControlsAndABrokenEntryFallsBack) {
+TEST(InputSettingsTest, TheSettingsChangeTheBuiltInControlsAndABrokenEntryIsDroppedAlone) {
   Settings s;
   std::string error;
   ASSERT_TRUE(s.set("input.bindings", "W: none", "--set", error)) << error;
@@ -70,11 +70,15 @@ TEST(InputSettingsTest, TheSettingsChangeTheBuiltInControlsAndABrokenEntryFallsB
   EXPECT_FLOAT_EQ(b.deadZone, 0.4f);
 
   LogCapture log;
-  ASSERT_TRUE(s.set("input.bindings", "W: Vertical sideways", "--set", error)) << error;
+  ASSERT_TRUE(s.set("input.bindings", "Q: ropeup +1; W: Vertical sideways; E: ropedown +1", "--set", error)) << error;
   b = bindingsFromSettings(s, "W: Vertical +1");
   ASSERT_NE(bindingOf(b, Key::W), nullptr);
-  EXPECT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(bindingOf(b, Key::W)->axis, "Vertical") << "the bad entry changed nothing";
+  EXPECT_NE(bindingOf(b, Key::Q), nullptr) << "the good entries around it still hold";
+  EXPECT_NE(bindingOf(b, Key::E), nullptr);
+  ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+  EXPECT_NE(log.lines()[0].text.find("W: Vertical sideways"), std::string::npos) << log.lines()[0].text;
 }
 
 }  // namespace

@@ -97,6 +97,32 @@ TEST_F(LayoutTest, InactiveObjectsAndSwitchedOffCanvasesAreNotLaidOut) {
   EXPECT_FALSE(ui().screenRect(inner));
 }
 
+// The layout keeps the tree it walked while nothing is added, removed, moved or switched; what
+// changes in between (a tween moving a panel, a new image, an image switched off, a canvas put
+// on top) is still seen by the very next hit test.
+TEST_F(LayoutTest, ChangesBetweenFramesAreSeenByTheNextHitTest) {
+  GameObject& low = canvas("Low", 0);
+  GameObject& high = canvas("High", 1);
+  GameObject& slide = imageAt(low, "Slide", {100, 100}, {50, 50});
+  w.step();
+  EXPECT_EQ(ui().raycast({100, 100}), &slide);
+
+  slide.getComponent<ui::RectTransform>()->anchoredPosition = {400, 100};  // a field, not the tree
+  EXPECT_EQ(ui().raycast({400, 100}), &slide);
+  EXPECT_EQ(ui().raycast({100, 100}), nullptr);
+
+  GameObject& cover = imageAt(high, "Cover", {400, 100}, {50, 50});
+  EXPECT_EQ(ui().raycast({400, 100}), &cover);
+  cover.getComponent<ui::Image>()->setEnabled(false);
+  EXPECT_EQ(ui().raycast({400, 100}), &slide);
+  cover.getComponent<ui::Image>()->setEnabled(true);
+  low.getComponent<ui::Canvas>()->sortingOrder = 2;  // the low canvas now draws on top
+  EXPECT_EQ(ui().raycast({400, 100}), &slide);
+  world().destroy(slide);
+  w.step();
+  EXPECT_EQ(ui().raycast({400, 100}), &cover);
+}
+
 }  // namespace
 }  // namespace ui_test
 

@@ -6,6 +6,7 @@
 #include "ads/clients/ad_client_hub.h"
 #include "ads/tellar_sdk.h"
 #include "engine/audio/audio.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/type_registry.h"
 #include "engine/store/key_value_store.h"
 #include "game/flow/flow_types.h"

@@ -9,14 +9,15 @@ namespace {
 TEST_F(FlowTest, StartUnpausesHidesPleaseWaitAndBannerAndFindsTheLevelManager) {
   storeProgress(3, 3);
   w.world.setTimeScale(0.0f);
-  engine::Audio::setPaused(true);
+  auto& audio = w.world.addSystem<engine::AudioSystem>();
+  audio.setPaused(true);
   buildScene();
   EXPECT_EQ(game::GameManager::Instance(), gm);
   EXPECT_TRUE(sdk->adSequences[0].isFirst == false) << "placement 0 was asked for when the scene was made";
   EXPECT_EQ(cursor(0), 0) << "its first request shows nothing";
   start();
   EXPECT_EQ(w.world.timeScale(), 1.0f);
-  EXPECT_FALSE(engine::Audio::paused());
+  EXPECT_FALSE(audio.paused());
   EXPECT_FALSE(pnPleaseWait->activeSelf());
   EXPECT_EQ(gm->levelManager.get(), levelManager);
   EXPECT_TRUE(levelRoots[2]->activeSelf());
@@ -52,6 +53,7 @@ TEST_F(FlowTest, UnlockRule) {
 }
 
 TEST_F(FlowTest, CompletionAsksForPlacementOneTwoSecondsLaterThenPausesAudio) {
+  auto& audio = w.world.addSystem<engine::AudioSystem>();
   storeProgress(1, 1);
   buildScene();
   start();
@@ -63,10 +65,10 @@ TEST_F(FlowTest, CompletionAsksForPlacementOneTwoSecondsLaterThenPausesAudio) {
   EXPECT_EQ(prefs().LevelUnlock(), 2) << "one unlock";
   w.advance(1.9);
   EXPECT_EQ(cursor(1), 0);
-  EXPECT_FALSE(engine::Audio::paused());
+  EXPECT_FALSE(audio.paused());
   w.advance(0.2);
   EXPECT_EQ(cursor(1), 1) << "one request of placement 1";
-  EXPECT_TRUE(engine::Audio::paused());
+  EXPECT_TRUE(audio.paused());
   w.advance(3.0);
   EXPECT_EQ(cursor(1), 1);
   EXPECT_EQ(w.log.texts().front(), "Level Complete Fun");

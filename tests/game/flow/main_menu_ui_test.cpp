@@ -58,11 +58,12 @@ TEST_F(MainMenuTest, AVisitCommitsTheConsentGivenAtTheGate) {
 }
 
 TEST_F(MainMenuTest, ComingBackFromAFinishedLevelUnpausesSoundAndTime) {
-  engine::Audio::setPaused(true);  // as the level-complete routine leaves it
+  auto& audio = w.world.addSystem<engine::AudioSystem>();
+  audio.setPaused(true);  // as the level-complete routine leaves it
   w.world.setTimeScale(0.0f);
   game::MainMenuUI& m = menu();
   w.step();
-  EXPECT_FALSE(engine::Audio::paused());
+  EXPECT_FALSE(audio.paused());
   EXPECT_EQ(w.world.timeScale(), 1.0f);
   EXPECT_FALSE(overlay->activeSelf());
   EXPECT_NE(m.gameObject().getComponent<engine::AudioSource>(), nullptr) << "the click source is added at start";

@@ -120,7 +120,8 @@ TEST_F(MenuScenes, TheMainMenuAndTheLoadingBarAreWired) {
 
 TEST_F(MenuScenes, GamePlayHasItsCountdownDisplayAndAFaderThatLetsTapsThrough) {
   load("GamePlay");
-  auto* timer = w.world.findObjectOfType<game::CountDownTimer>();
+  // each level root carries its own countdown; the stored level's is switched on at start
+  auto* timer = w.world.findObjectOfType<game::CountDownTimer>(true);
   ASSERT_NE(timer, nullptr);
   EXPECT_GT(timer->InitialTimeInSeconds, 0.0f);
   ASSERT_TRUE(timer->Timer);

@@ -3,6 +3,7 @@
 // build order of the game's scenes and a scene loader that only records what was asked for.
 
 #include "engine/audio/audio.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/type_registry.h"
 #include "engine/platform/app_services.h"
 #include "engine/platform/settings.h"
