@@ -227,6 +227,7 @@ int runGame(const RunOptions& options) {
         script = world.get<engine::ScriptRunner>();
       }
     }
+    if (exitCode == kExitOk && options.prepareWorld) options.prepareWorld(world);
     if (exitCode == kExitOk) playFrames(world, options, context);
     if (script && script->failed()) exitCode = kExitFailure;
     // A scene that failed to load mid-run stopped the run: that is a failure, not a quit.

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@
 
 namespace engine {
 class KeyValueStore;
+class World;
 class Settings;
 }  // namespace engine
 
@@ -46,6 +48,8 @@ struct RunOptions {
   std::uint64_t seed = 0;
   std::filesystem::path scriptFile;
   std::vector<engine::ScreenshotRequest> screenshots;
+  /// Called once the first scene and the script are in, before the first frame (autoplay's watch).
+  std::function<void(engine::World&)> prepareWorld;
 };
 
 /// Loads the settings the options name. False with `error` set on any problem.

@@ -1,6 +1,7 @@
 // rebuild-city: the command line. `rebuild-city` plays from the launch scene; the subcommands
 // check the scene files and look at or edit the player's store. README.md documents every option.
 
+#include "app/autoplay_command.h"
 #include "app/game_app.h"
 #include "app/prefs_command.h"
 #include "app/scene_check_command.h"
@@ -91,6 +92,13 @@ int main(int argc, char** argv) {
   set->callback([&] { prefs.action = app::PrefsAction::Set; });
   prefsCommand->add_subcommand("reset", "Delete every key")->callback([&] { prefs.action = app::PrefsAction::Reset; });
 
+  app::AutoplayRequest autoplay;
+  int autoplayLevel = 0;
+  std::string autoplayScripts = app::defaultLevelScripts();
+  auto* autoplayCommand = cli.add_subcommand("autoplay", "Play every level (or --level N) headless by its script; print the table");
+  auto* levelOption = autoplayCommand->add_option("--level", autoplayLevel, "Only this level")->check(CLI::Range(1, 10));
+  autoplayCommand->add_option("--scripts", autoplayScripts, "Folder of the level scripts, level_N.yaml");
+
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -115,6 +123,11 @@ int main(int argc, char** argv) {
     options.screenshots.push_back(request);
   }
 
+  if (*autoplayCommand) {
+    if (*levelOption) autoplay.level = autoplayLevel;
+    autoplay.scripts = autoplayScripts;
+    return app::runAutoplay(options, autoplay);
+  }
   if (*prefsCommand) return app::runPrefs(app::storeFile(options), prefs);
   if (*checkScenes) return app::runSceneCheck();
   return app::runGame(options);

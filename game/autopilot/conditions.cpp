@@ -91,9 +91,9 @@ std::optional<Condition> Condition::parse(const ScriptActionEntry& entry, const 
     return std::nullopt;
   }
   const bool text = entry.has("text"), contains = entry.has("contains"), image = entry.has("image"), field = entry.has("field");
-  const bool active = entry.has("active");
-  if (int(text) + int(contains) + int(image) + int(field) + int(active) > 1) {
-    error = "a check is one of 'active', 'text', 'contains', 'image' or 'field'";
+  const bool active = entry.has("active"), above = entry.has("above");
+  if (int(text) + int(contains) + int(image) + int(field) + int(active) + int(above) > 1) {
+    error = "a check is one of 'active', 'text', 'contains', 'image', 'field' or 'above'";
     return std::nullopt;
   }
   auto onOff = [&](const std::string& key, const char* on, const char* off) {
@@ -109,6 +109,17 @@ std::optional<Condition> Condition::parse(const ScriptActionEntry& entry, const 
   } else if (image) {
     c.kind_ = Kind::Image;
     if (!onOff("image", "enabled", "disabled")) return std::nullopt;
+  } else if (above) {
+    c.kind_ = Kind::Above;
+    c.want_ = *entry.text("above");
+    if (c.want_.empty() || c.want_.front() != '/') {
+      error = "'above' takes the path of the object the height is measured from";
+      return std::nullopt;
+    }
+    if (!entry.has("min") && !entry.has("max")) {
+      error = "a height check has 'min' and/or 'max' metres";
+      return std::nullopt;
+    }
   } else if (field) {
     c.kind_ = Kind::Field;
     const std::string name = *entry.text("field");
@@ -134,14 +145,6 @@ std::optional<Condition> Condition::parse(const ScriptActionEntry& entry, const 
       return std::nullopt;
     }
     if (value) c.want_ = *entry.text("value");
-    for (auto [key, slot] : {std::pair{"min", &c.min_}, std::pair{"max", &c.max_}}) {
-      if (!entry.has(key)) continue;
-      *slot = entry.number(key);
-      if (!*slot) {
-        error = std::string("'") + key + "' is a number";
-        return std::nullopt;
-      }
-    }
     if (entry.has("tolerance")) {
       const auto t = entry.number("tolerance");
       if (!t || *t < 0.0) {
@@ -153,6 +156,16 @@ std::optional<Condition> Condition::parse(const ScriptActionEntry& entry, const 
   } else {
     c.kind_ = Kind::Active;
     if (active && !onOff("active", "true", "false")) return std::nullopt;
+  }
+  if (field || above) {
+    for (auto [key, slot] : {std::pair{"min", &c.min_}, std::pair{"max", &c.max_}}) {
+      if (!entry.has(key)) continue;
+      *slot = entry.number(key);
+      if (!*slot) {
+        error = std::string("'") + key + "' is a number";
+        return std::nullopt;
+      }
+    }
   }
   return c;
 }
@@ -210,6 +223,16 @@ bool Condition::holds(engine::World& world, std::string& seen) const {
       seen = on ? "enabled" : "disabled";
       return on == wantOn_;
     }
+    case Kind::Above: {
+      engine::GameObject* base = world.find(want_, true);
+      if (!base) {
+        seen = "no object " + want_;
+        return false;
+      }
+      const double h = go->transform().position().y - base->transform().position().y;
+      seen = engine::data::formatNumber(std::round(h * 100.0) / 100.0) + " m above";
+      return (!min_ || h >= *min_) && (!max_ || h <= *max_);
+    }
     case Kind::Field: {
       const auto value = readField(world, path_, type_, field_, seen);
       if (!value) return false;
@@ -230,8 +253,9 @@ std::string Condition::describe() const {
     case Kind::Text: return path_ + " text \"" + want_ + "\"";
     case Kind::Contains: return path_ + " text containing \"" + want_ + "\"";
     case Kind::Image: return path_ + " image " + (wantOn_ ? "enabled" : "disabled");
+    case Kind::Above:
     case Kind::Field: {
-      std::string d = path_ + " " + type_ + "." + field_;
+      std::string d = path_ + (kind_ == Kind::Above ? " height over " + want_ : " " + type_ + "." + field_);
       if (!min_ && !max_) return d + " = " + want_;
       if (min_) d += " >= " + engine::data::formatNumber(*min_);
       if (max_) d += std::string(min_ ? " and" : "") + " <= " + engine::data::formatNumber(*max_);

@@ -1,6 +1,7 @@
 #pragma once
 // What a script can check on screen and in the world: an object active, a UI text's content,
-// an image enabled, a component's registered field (read as the scene format writes it).
+// an image enabled, a component's registered field (read as the scene format writes it), how
+// high an object is over another.
 
 #include "engine/core/world.h"
 #include "engine/data/script_runner.h"
@@ -16,7 +17,7 @@ class Condition {
   /// From the action's keys: the object path is the value of `pathKey`; then one of
   /// `active: true|false` (the default, true), `text: T`, `contains: T`, `image: enabled|disabled`,
   /// `field: Type.name` with `value: V` (numbers compare within `tolerance`, default 0.001) or
-  /// `min:`/`max:`. Nullopt with `error` set if the keys do not make a condition.
+  /// `min:`/`max:`, or `above: /Other` with `min:`/`max:` metres of height over it. Nullopt with `error` set if the keys do not make a condition.
   static std::optional<Condition> parse(const engine::ScriptActionEntry& entry, const std::string& pathKey, std::string& error);
 
   /// True when it holds; `seen` says what was there (for the error line).
@@ -25,7 +26,7 @@ class Condition {
   std::string describe() const;
 
  private:
-  enum class Kind { Active, Text, Contains, Image, Field };
+  enum class Kind { Active, Text, Contains, Image, Field, Above };
   Kind kind_ = Kind::Active;
   std::string path_;
   bool wantOn_ = true;

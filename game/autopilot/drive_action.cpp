@@ -12,14 +12,24 @@ namespace {
 
 constexpr float kStillSpeed = 0.25f;   // m/s: parked
 constexpr float kBraking = 6.0f;       // m/s^2 a braking machine is counted on for
+constexpr double kSpeedWindow = 0.1;   // s over which the speed is measured
+constexpr float kBackingSpeed = 1.0f;  // m/s: slower than this, backing up begins
+constexpr float kTightTurn = 14.0f;    // m: closer than this, a target off to the side needs backing up
+constexpr double kMaxBacking = 3.0;    // s of backing up at a time
 constexpr float kFullLockAngle = 0.6f;  // radians off course that take full steering
+
+std::string where(engine::Vec3 p) {
+  auto r = [](float v) { return engine::data::formatNumber(std::round(v * 10.0f) / 10.0f); };
+  return "(" + r(p.x) + ", " + r(p.y) + ", " + r(p.z) + ")";
+}
 
 float clamp1(float v) { return std::clamp(v, -1.0f, 1.0f); }
 
 class DriveAction final : public engine::ScriptAction {
  public:
-  DriveAction(std::string machine, std::string target, float within, float throttle, float slow, double timeout)
-      : machine_(std::move(machine)), target_(std::move(target)), within_(within), throttle_(throttle), slow_(slow), timeout_(timeout) {}
+  DriveAction(std::string machine, std::string target, float within, float throttle, float slow, bool stop, float topSpeed, double timeout)
+      : machine_(std::move(machine)), target_(std::move(target)), within_(within), throttle_(throttle), slow_(slow), stop_(stop),
+        timeout_(timeout), topSpeed_(topSpeed) {}
 
   bool begin(engine::World& world) override { return step(world, 0.0); }
   bool tick(engine::World& world, double elapsed) override { return step(world, elapsed); }
@@ -34,15 +44,20 @@ class DriveAction final : public engine::ScriptAction {
     engine::Vec3 to = target->transform().position() - p;
     to.y = 0.0f;
     const float distance = std::sqrt(to.x * to.x + to.z * to.z);
-    const float dt = static_cast<float>(elapsed - lastTime_);
-    // Speed along the machine's heading, from where it was a frame ago.
-    float speed = 0.0f;
-    if (havePosition_ && dt > 0.0f) speed = glm::dot(p - lastPosition_, t.forward()) / dt;
-    lastPosition_ = p;
-    havePosition_ = true;
-    lastTime_ = elapsed;
+    // Speed along the machine's heading, over a tenth of a second: physics steps and frames
+    // do not line up, so a single frame may show no motion at all.
+    if (!havePosition_) {
+      lastPosition_ = p;
+      lastTime_ = elapsed;
+      havePosition_ = true;
+    } else if (elapsed - lastTime_ >= kSpeedWindow) {
+      speed_ = glm::dot(p - lastPosition_, t.forward()) / static_cast<float>(elapsed - lastTime_);
+      lastPosition_ = p;
+      lastTime_ = elapsed;
+    }
+    const float speed = speed_;
 
-    const float stopping = speed > 0.0f ? speed * speed / (2.0f * kBraking) : 0.0f;
+    const float stopping = !stop_ ? 0.0f : speed > 0.0f ? speed * speed / (2.0f * kBraking) : 0.0f;
     if (distance <= within_ && std::abs(speed) <= kStillSpeed && elapsed > 0.0) return finish(world);
     if (distance <= within_ + stopping) {
       // Brake early enough to stand inside the circle, not to roll through it; a machine that
@@ -52,15 +67,30 @@ class DriveAction final : public engine::ScriptAction {
       const float side = glm::dot(to, t.right());
       const float ahead = glm::dot(to, t.forward());
       const float offCourse = std::atan2(side, ahead);
-      const float steer = clamp1(offCourse / kFullLockAngle);
-      // Slow down near the target and in tight turns, so the machine does not overshoot.
-      float gas = throttle_ * std::clamp(distance / slow_, 0.35f, 1.0f);
-      if (std::abs(offCourse) > 1.2f) gas = std::min(gas, 0.6f * throttle_);
-      feed(world, gas, steer);
+      // A target beside or behind the machine and closer than its turning circle cannot be
+      // reached by turning forward (the machine would circle it): back up with the wheels the
+      // other way until it lies ahead, as a driver makes a three-point turn.
+      if (!backing_ && distance < kTightTurn && std::abs(offCourse) > 1.0f) {
+        backing_ = true;
+        backingSince_ = elapsed;
+      }
+      if (backing_ && (std::abs(offCourse) < 0.35f || elapsed - backingSince_ > kMaxBacking)) backing_ = false;
+      if (backing_ && speed > kBackingSpeed) {
+        feed(world, -1.0f, clamp1(offCourse / kFullLockAngle));  // brake first, still turning in
+      } else if (backing_) {
+        feed(world, -0.7f, -clamp1(offCourse / kFullLockAngle));
+      } else {
+        const float steer = clamp1(offCourse / kFullLockAngle);
+        // Slow down near the target and in tight turns, so the machine does not overshoot.
+        float gas = stop_ ? throttle_ * std::clamp(distance / slow_, 0.35f, 1.0f) : throttle_;
+        if (std::abs(offCourse) > 1.2f) gas = std::min(gas, 0.6f * throttle_);
+        if (speed > topSpeed_) gas = 0.0f;
+        feed(world, gas, steer);
+      }
     }
     if (elapsed >= timeout_) {
       return fail(world, "drive " + machine_ + " to " + target_ + ": still " + engine::data::formatNumber(std::round(distance * 10.0f) / 10.0f) +
-                             " m away after " + engine::data::formatNumber(timeout_) + " s");
+                             " m away after " + engine::data::formatNumber(timeout_) + " s, at " + where(p));
     }
     return false;
   }
@@ -83,7 +113,12 @@ class DriveAction final : public engine::ScriptAction {
   float within_;
   float throttle_;
   float slow_;
+  bool stop_;
   double timeout_;
+  float topSpeed_;
+  float speed_ = 0.0f;
+  bool backing_ = false;
+  double backingSince_ = 0.0;
   bool havePosition_ = false;
   engine::Vec3 lastPosition_{0.0f};
   double lastTime_ = 0.0;
@@ -113,10 +148,17 @@ std::unique_ptr<engine::ScriptAction> makeDrive(const engine::ScriptActionEntry&
   if (!throttle) return nullptr;
   const auto slow = number("slow", 10.0, 0.1, 1000.0);
   if (!slow) return nullptr;
+  const std::string stop = entry.text("stop").value_or("true");
+  if (stop != "true" && stop != "false") {
+    error = "'stop' is true or false";
+    return nullptr;
+  }
+  const auto topSpeed = number("speed", 8.0, 0.5, 100.0);
+  if (!topSpeed) return nullptr;
   const auto timeout = timeoutOf(entry, 60.0, error);
   if (!timeout) return nullptr;
   return std::make_unique<DriveAction>(machine, target, static_cast<float>(*within), static_cast<float>(*throttle),
-                                       static_cast<float>(*slow), *timeout);
+                                       static_cast<float>(*slow), stop == "true", static_cast<float>(*topSpeed), *timeout);
 }
 
 }  // namespace game::autopilot

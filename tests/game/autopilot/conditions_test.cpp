@@ -17,6 +17,10 @@ using testing_support::TestWorld;
 
 const char* kScene = R"(
 objects:
+  - name: Ground
+    transform: {position: [0, -0.5, 0]}
+  - name: Crate
+    transform: {position: [3, 1.5, 0]}
   - name: Canvas
     components: [{type: Canvas}]
     children:
@@ -67,6 +71,8 @@ TEST(AutopilotChecks, ExpectReadsWhatIsThere) {
       {"expect: /Canvas/pnLevelComplete/txtLevel, field: Text.fontSize, min: 10, max: 20", "Text.fontSize = 24"},
       {"expect: /Canvas/pnLevelComplete/txtLevel, field: Text.text, value: Level 3 complete", ""},
       {"expect: /Canvas/Nowhere", "saw no object /Canvas/Nowhere"},
+      {"expect: /Crate, above: /Ground, min: 2.5", "expected /Crate height over /Ground >= 2.5, saw 2 m above"},
+      {"expect: /Crate, above: /Ground, min: 1.5, max: 2.5", ""},
   };
   for (const Case& c : cases) {
     const CheckRun run = play(std::string("actions:\n  - {at: 0, ") + c.check + "}\n");
@@ -91,6 +97,7 @@ TEST(AutopilotChecks, BadChecksAreScriptErrors) {
       "expect: /Canvas, field: Text.size, value: 1",      // unknown field
       "expect: /Canvas, field: Text.fontSize",            // nothing to compare with
       "wait: /Canvas, timeout: 0",
+      "expect: /Canvas, above: /Ground",                 // no height given
   };
   for (const char* c : cases) {
     std::vector<engine::ScriptRunner::Step> steps;

@@ -1,0 +1,129 @@
+#include "app/autoplay_command.h"
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/store/key_value_store.h"
+#include "game/autopilot/level_watch.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace app {
+namespace {
+
+constexpr int kLevels = 10;
+constexpr double kLinger = 1.0;  // seconds played on after the outcome: the panel settles, the store is written
+
+struct Row {
+  int level = 0;
+  std::string result;
+  game::autopilot::LevelOutcome outcome;
+  double wallSeconds = 0.0;
+};
+
+/// A fresh folder for one level's store, removed afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "rc-autoplay-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+Row playLevel(const RunOptions& base, const AutoplayRequest& request, int level) {
+  Row row;
+  row.level = level;
+  const std::filesystem::path script = request.scripts / ("level_" + std::to_string(level) + ".yaml");
+  if (!std::filesystem::exists(script)) {
+    row.result = "no script";
+    return row;
+  }
+  TempFolder folder;
+  if (folder.path().empty()) {
+    row.result = "no store";
+    return row;
+  }
+  RunOptions options = base;
+  options.headless = true;
+  options.scene = "LevelSelection";
+  options.prefsFile = folder.path() / "prefs.sqlite";
+  options.scriptFile = script;
+  options.seconds = request.maxSeconds;
+  options.frames.reset();
+  options.screenshots.clear();
+  {
+    // The player's progress so far: every level up to this one unlocked.
+    auto store = engine::KeyValueStore::open(options.prefsFile);
+    store->setInt("levelUnlock", level);
+    store->setInt("PolicyAgreed", 1);
+    store->commit();
+  }
+  options.prepareWorld = [&row, level](engine::World& world) {
+    world.addSystem<game::autopilot::LevelWatch>(level, row.outcome, kLinger);
+  };
+  const auto start = std::chrono::steady_clock::now();
+  const int exit = runGame(options);
+  row.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const auto& o = row.outcome;
+  if (o.scriptFailed) row.result = "failed";
+  else if (o.completed) row.result = exit == kExitOk ? "pass" : "failed";
+  else if (o.lost) row.result = "lost";
+  else row.result = o.started ? "unfinished" : "not started";
+  return row;
+}
+
+std::string seconds(double s) { return fmt::format("{:.1f} s", s); }
+
+}  // namespace
+
+std::string defaultLevelScripts() { return RC_LEVEL_SCRIPTS_DIR; }
+
+int runAutoplay(const RunOptions& base, const AutoplayRequest& request) {
+  std::vector<int> levels;
+  if (request.level) {
+    if (*request.level < 1 || *request.level > kLevels) {
+      engine::Log::error(fmt::format("autoplay: there is no level {} (1 to {})", *request.level, kLevels));
+      return kExitUsage;
+    }
+    levels.push_back(*request.level);
+  } else {
+    for (int l = 1; l <= kLevels; ++l) levels.push_back(l);
+  }
+  // The runs' own log lines go to the --log file only; the table is what this prints.
+  engine::Log::setStderr(false);
+  std::vector<Row> rows;
+  for (int level : levels) rows.push_back(playLevel(base, request, level));
+  engine::Log::setStderr(true);
+
+  std::printf("%-6s %-11s %10s %10s %8s %10s\n", "level", "result", "game time", "countdown", "frames", "wall time");
+  bool allPass = true;
+  double wall = 0.0;
+  for (const Row& r : rows) {
+    const auto& o = r.outcome;
+    const double used = o.completed || o.lost ? o.endTime - o.startTime : 0.0;
+    std::printf("%-6d %-11s %10s %10s %8llu %10s\n", r.level, r.result.c_str(), o.started ? seconds(used).c_str() : "-",
+                o.started ? seconds(o.countdown).c_str() : "-", static_cast<unsigned long long>(o.frames), seconds(r.wallSeconds).c_str());
+    allPass = allPass && r.result == "pass";
+    wall += r.wallSeconds;
+  }
+  std::printf("%zu of %zu levels completed, %s wall time\n",
+              static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.result == "pass"; })),
+              rows.size(), seconds(wall).c_str());
+  std::fflush(stdout);
+  return allPass ? kExitOk : kExitFailure;
+}
+
+}  // namespace app
