@@ -37,8 +37,8 @@ class DriveAction final : public engine::ScriptAction {
  private:
   bool step(engine::World& world, double elapsed) {
     engine::GameObject* machine = world.find(machine_);
-    engine::GameObject* target = world.find(target_);
-    if (!machine || !target) return fail(world, "drive: no active object " + (machine ? target_ : machine_));
+    engine::GameObject* target = world.find(target_, true);  // a gate not yet lit still has its place
+    if (!machine || !target) return fail(world, machine ? "drive: no object " + target_ : "drive: no active object " + machine_);
     const engine::Transform& t = machine->transform();
     const engine::Vec3 p = t.position();
     engine::Vec3 to = target->transform().position() - p;
