@@ -14,6 +14,7 @@
 #include "game/machines/machine_types.h"
 #include "game/tasks/task_types.h"
 #include "engine/ui/register_ui_types.h"
+#include "game/autopilot/autopilot_actions.h"
 
 // One include and one call per module that has component types.
 
@@ -36,6 +37,7 @@ void registerAllTypes(engine::TypeRegistry& registry) {
   game::registerCameraTypes(registry);
   game::registerTaskTypes(registry);
   game::registerLevelTypes(registry);
+  game::autopilot::registerAutopilotActions();  // script actions, not types: the runs that play levels
   (void)registry;
 }
 

@@ -270,6 +270,7 @@ std::optional<SceneError> ScriptRunner::parse(const std::string& text, const std
     std::lock_guard lock(actionKinds().mutex);
     factories = actionKinds().factories;
   }
+  bool anyChained = false;
   for (const YAML::Node& node : root["actions"]) {
     const YAML::Mark mark = node.Mark();
     if (!node.IsMap()) return scriptError(file, mark, "an action is a map with 'at' and one action kind");
@@ -283,9 +284,15 @@ std::optional<SceneError> ScriptRunner::parse(const std::string& text, const std
         return scriptError(file, kv.first.Mark(), "key '" + kv.first.Scalar() + "' appears twice");
       }
     }
-    const auto at = entry.number("at");
-    if (!at || *at < 0.0) return scriptError(file, mark, "'at' is the time of the action, in seconds from 0");
+    const bool chained = entry.has("after");
+    if (chained && entry.has("at")) return scriptError(file, mark, "an action has 'at' or 'after', not both");
+    const auto at = entry.number(chained ? "after" : "at");
+    if (!at || *at < 0.0) {
+      return scriptError(file, mark, chained ? "'after' is the delay after the action above, in seconds from 0"
+                                             : "'at' is the time of the action, in seconds from 0");
+    }
     entry.at_ = *at;
+    anyChained = anyChained || chained;
     std::string kind;
     for (const auto& [key, value] : entry.values_) {
       if (!factories.count(key)) continue;
@@ -303,15 +310,16 @@ std::optional<SceneError> ScriptRunner::parse(const std::string& text, const std
     for (const auto& [key, value] : entry.values_) {
       if (!entry.used_.count(key)) return scriptError(file, mark, "unknown key '" + key + "' in a " + kind + " action");
     }
-    out.push_back(Step{entry.at_, entry.line_, std::move(action)});
+    out.push_back(Step{entry.at_, entry.line_, std::move(action), chained, std::nullopt});
   }
-  std::stable_sort(out.begin(), out.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
+  if (!anyChained) std::stable_sort(out.begin(), out.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
   return std::nullopt;
 }
 
 ScriptRunner::ScriptRunner(std::vector<Step> steps, std::string file) : steps_(std::move(steps)), file_(std::move(file)) {}
 
-void ScriptRunner::report(const Step& step) {
+void ScriptRunner::report(Step& step, double now) {
+  step.doneAt = now;
   if (step.action->problem().empty()) return;
   failed_ = true;
   Log::error("{}:{}: {}", file_, step.line, step.action->problem());
@@ -321,17 +329,25 @@ void ScriptRunner::pump(World& world) {
   const double now = world.time().unscaledTime;
   std::erase_if(running_, [&](const Running& r) {
     const bool done = r.step->action->tick(world, now - r.began);
-    if (done) report(*r.step);
+    if (done) report(*r.step, now);
     return done;
   });
-  while (next_ < steps_.size() && steps_[next_].at <= now + kTimeSlack) {
+  while (next_ < steps_.size() && due(steps_[next_], now)) {
     Step& step = steps_[next_++];
     if (step.action->begin(world)) {
-      report(step);
+      report(step, now);
     } else {
       running_.push_back(Running{&step, now});
     }
   }
+}
+
+bool ScriptRunner::due(const Step& step, double now) const {
+  if (!step.chained) return step.at <= now + kTimeSlack;
+  if (failed_) return false;
+  if (next_ == 0) return step.at <= now + kTimeSlack;
+  const Step& above = steps_[next_ - 1];
+  return above.doneAt && *above.doneAt + step.at <= now + kTimeSlack;
 }
 
 std::optional<SceneError> installScriptText(World& world, const std::string& text, const std::string& file) {

@@ -14,6 +14,14 @@
 // before the first frame for t = 0), so what it feeds is seen from the next frame on, exactly
 // like a player's input. The same script with the same seed and frame time plays the same run.
 //
+// A step written with 'after' instead of 'at' waits for the step above it to finish, then that
+// many more seconds: closed-loop actions (a wait, a drive to a spot) take as long as they take,
+// and what follows them starts when they are done. A script with such steps keeps its written
+// order; once a step has failed, no later 'after' step starts.
+//
+//     - {after: 0, wait: /Canvas/pnLevelComplete, active: true, timeout: 60}
+//     - {after: 0.5, press: /Canvas/pnLevelComplete/btn_Next}
+//
 // Action kinds are named by one key of the action ("key", "axis", "call", "quit"); modules add
 // their own with registerScriptAction (the UI adds "press: /Canvas/btnPlay").
 
@@ -79,9 +87,11 @@ void setScriptAxisNames(const std::vector<std::string>& names);
 class ScriptRunner final : public System {
  public:
   struct Step {
-    double at = 0.0;
+    double at = 0.0;       ///< run time, or with `chained` the delay after the step above finished
     int line = 0;
     std::unique_ptr<ScriptAction> action;
+    bool chained = false;  ///< written with 'after'
+    std::optional<double> doneAt;  ///< run time it finished
   };
 
   /// Parses a script; an error names the file and line.
@@ -102,7 +112,8 @@ class ScriptRunner final : public System {
     Step* step = nullptr;
     double began = 0.0;
   };
-  void report(const Step& step);
+  void report(Step& step, double now);
+  bool due(const Step& step, double now) const;
 
   std::vector<Step> steps_;
   std::string file_;

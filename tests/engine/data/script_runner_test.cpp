@@ -121,6 +121,8 @@ TEST(ScriptRunner, ScriptErrorsNameTheirLine) {
       {"actions:\n  - {at: 1, key: Space, hold: 2}\n", 2, "unknown key 'hold'"},
       {"actions:\n  - {at: 1, jump: high}\n", 2, "no kind"},
       {"actions:\n  - {at: 1, key: [Space]\n", 3, "YAML syntax"},
+      {"actions:\n  - {at: 1, after: 1, key: Space}\n", 2, "not both"},
+      {"actions:\n  - {after: -1, key: Space}\n", 2, "'after'"},
   };
   for (const Case& c : cases) {
     std::vector<engine::ScriptRunner::Step> steps;
@@ -130,6 +132,33 @@ TEST(ScriptRunner, ScriptErrorsNameTheirLine) {
     EXPECT_NE(error->text().find("s.yaml:" + std::to_string(c.line)), std::string::npos) << error->text();
     EXPECT_NE(error->message.find(c.message), std::string::npos) << error->text();
   }
+}
+
+TEST(ScriptRunner, ChainedStepsStartWhenTheStepAboveIsDoneAndStopAtAFailure) {
+  registerOperator();
+  TestWorld w;
+  ASSERT_FALSE(loadYaml(w, kScene));
+  // The hold ends at 1.0 s (end of frame 60), so the tap is due at 1.25 s and seen in frame 76;
+  // the failed call stops the chain, the second tap never comes. Written order is kept.
+  ASSERT_FALSE(engine::installScriptText(w.world, R"(
+actions:
+  - {at: 0.5, axis: craneArm, value: 1, for: 0.5}
+  - {after: 0.25, key: Space}
+  - {after: 0, call: ping, type: Probe, object: /Nowhere}
+  - {after: 0, key: Space}
+  - {at: 0.1, call: add, type: Probe, object: /Crane, arg: 2}
+)", "chain.yaml"));
+  w.advance(3.0);
+  const auto log = w.log.texts();
+  EXPECT_TRUE(w.log.contains("61 craneArm 0.000000")) << ::testing::PrintToString(log);
+  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.find("space down") != std::string::npos; }), 1);
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) { return l.rfind("76 space down", 0) == 0; }));
+  EXPECT_TRUE(w.log.contains("chain.yaml:5: no object at /Nowhere"));
+  EXPECT_FALSE(w.log.contains("count 2"));  // a timed step below the chain waits for its turn
+  auto* runner = w.world.get<engine::ScriptRunner>();
+  ASSERT_NE(runner, nullptr);
+  EXPECT_TRUE(runner->failed());
+  EXPECT_FALSE(runner->finished());
 }
 
 TEST(ScriptRunner, ModulesAddActionKinds) {

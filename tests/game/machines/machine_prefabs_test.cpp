@@ -67,3 +67,34 @@ TEST_F(MachinePrefabs, ShipRootIsTheBoatWithItsHullFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The machines as the levels place them: in "GamePlay" every collider tagged "Player" belongs to
+/// a car whose root is two levels above it (the parking bays' reach) or three (the paving
+/// checkpoints'), with nothing driving nearer.
+TEST(GamePlayMachines, EveryPlayerColliderSitsWhereTheMissionTriggersLook) {
+  testing_support::Sandbox s;
+  ASSERT_TRUE(s.load("GamePlay"));
+  // Level roots wait inactive until their level is played: walk every object, active or not.
+  std::vector<std::pair<const engine::GameObject*, int>> players;
+  for (engine::GameObject* root : s.world.roots()) collectTagged(root->transform(), "Player", 0, players);
+  int checked = 0;
+  for (const auto& [tagged, rootDepth] : players) {
+    if (!tagged->getComponent<engine::Collider>()) continue;
+    SCOPED_TRACE(tagged->path());
+    int depth = 0;
+    const engine::Transform* t = &tagged->transform();
+    while (t && !t->gameObject().getComponent<engine::CarController>()) {
+      t = t->parent();
+      ++depth;
+    }
+    ASSERT_NE(t, nullptr) << "a Player collider outside any car";
+    EXPECT_TRUE(depth == 2 || depth == 3) << "its car is " << depth << " levels up";
+    EXPECT_NE(t->gameObject().getComponent<engine::RigidBody>(), nullptr);
+    ++checked;
+  }
+  EXPECT_GE(checked, 1) << "the crane truck at least";
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+// `drive: /Levels/Level1/Mixture, to: /Levels/Level1/L1Parking, within: 2.5`
+// Drives the machine (a land vehicle or the ship) to the target object's position through the
+// "Vertical" and "Horizontal" axes only: steers towards the target as a player would, slows down
+// as it nears it and, once inside `within` metres (on the ground plane), brakes until the machine
+// stands still. Optional: `throttle` (0..1, default 1), `slow` (the distance from which it slows,
+// default 10 m), `timeout` (default 60 s). A drive that does not arrive in time is an error
+// naming the distance left.
+
+#include "engine/data/script_runner.h"
+
+#include <memory>
+#include <string>
+
+namespace game::autopilot {
+
+std::unique_ptr<engine::ScriptAction> makeDrive(const engine::ScriptActionEntry& entry, std::string& error);
+
+}  // namespace game::autopilot

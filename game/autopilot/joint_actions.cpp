@@ -1,0 +1,266 @@
+#include "game/autopilot/joint_actions.h"
+
+#include "engine/core/world.h"
+#include "engine/data/field_io.h"
+#include "game/autopilot/conditions.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace game::autopilot {
+namespace {
+
+using engine::ScriptActionEntry;
+using engine::World;
+
+constexpr double kProbeTime = 0.3;  // seconds of pushing before judging the direction
+
+float wrap180(float degrees) {
+  float d = std::fmod(degrees + 180.0f, 360.0f);
+  if (d < 0.0f) d += 360.0f;
+  return d - 180.0f;
+}
+
+std::string metres(float v) { return engine::data::formatNumber(std::round(v * 100.0f) / 100.0f); }
+
+/// One axis held at +1, -1 or 0 to bring a signed error to zero. Which way is which is learnt:
+/// when the error grows while the axis is held, the axis is held the other way from then on.
+class AxisServo {
+ public:
+  explicit AxisServo(std::string axis) : axis_(std::move(axis)) {}
+
+  /// Feeds the axis for `error` (what is still to go); true when within `deadband`.
+  bool drive(World& world, float error, float deadband, double now) {
+    if (std::abs(error) <= deadband) {
+      release(world);
+      return true;
+    }
+    const float want = error > 0.0f ? 1.0f : -1.0f;
+    if (want != pushing_) {
+      pushing_ = want;
+      probeStart_ = now;
+      probeError_ = std::abs(error);
+    } else if (now - probeStart_ >= kProbeTime) {
+      if (std::abs(error) > probeError_ + deadband * 0.25f) sign_ = -sign_;
+      probeStart_ = now;
+      probeError_ = std::abs(error);
+    }
+    world.input().setAxis(axis_, this, want * sign_);
+    return false;
+  }
+  void release(World& world) {
+    world.input().setAxis(axis_, this, 0.0f);
+    pushing_ = 0.0f;
+  }
+
+ private:
+  std::string axis_;
+  float sign_ = 1.0f;
+  float pushing_ = 0.0f;
+  double probeStart_ = 0.0;
+  float probeError_ = 0.0f;
+};
+
+/// The common part: ticks until done or timed out, releases every axis at the end.
+class ServoAction : public engine::ScriptAction {
+ public:
+  explicit ServoAction(double timeout) : timeout_(timeout) {}
+  bool begin(World& world) override { return step(world, 0.0); }
+  bool tick(World& world, double elapsed) override { return step(world, elapsed); }
+
+ protected:
+  /// One frame of control; true when there. `off` says how far off it still is.
+  virtual bool control(World& world, double elapsed, std::string& off) = 0;
+  virtual void releaseAll(World& world) = 0;
+  virtual std::string what() const = 0;
+
+ private:
+  bool step(World& world, double elapsed) {
+    std::string off;
+    const bool done = control(world, elapsed, off);
+    if (!done && elapsed < timeout_) return false;
+    releaseAll(world);
+    if (!done) problem_ = what() + ": " + off + " after " + engine::data::formatNumber(timeout_) + " s";
+    return true;
+  }
+  double timeout_;
+};
+
+class WorkAction final : public ServoAction {
+ public:
+  WorkAction(std::string joint, std::string axis, float angle, int around, float within, double timeout)
+      : ServoAction(timeout), joint_(std::move(joint)), servo_(std::move(axis)), angle_(angle), around_(around), within_(within) {}
+
+ private:
+  bool control(World& world, double elapsed, std::string& off) override {
+    engine::GameObject* joint = world.find(joint_, true);
+    if (!joint) {
+      off = "no object " + joint_;
+      return false;
+    }
+    const float now = joint->transform().localEulerAngles()[around_];
+    const float error = wrap180(angle_ - now);
+    off = "at " + metres(wrap180(now)) + " degrees";
+    return servo_.drive(world, error, within_, elapsed);
+  }
+  void releaseAll(World& world) override { servo_.release(world); }
+  std::string what() const override { return "work " + joint_ + " to " + engine::data::formatNumber(angle_) + " degrees"; }
+
+  std::string joint_;
+  AxisServo servo_;
+  float angle_;
+  int around_;
+  float within_;
+};
+
+class ReachAction final : public ServoAction {
+ public:
+  ReachAction(std::string tip, std::string target, std::string pivot, std::string swing, std::string telescope, float within, double timeout)
+      : ServoAction(timeout), tip_(std::move(tip)), target_(std::move(target)), pivot_(std::move(pivot)), swing_(std::move(swing)),
+        telescope_(std::move(telescope)), within_(within) {}
+
+ private:
+  bool control(World& world, double elapsed, std::string& off) override {
+    engine::GameObject* tip = world.find(tip_, true);
+    engine::GameObject* target = world.find(target_, true);
+    engine::GameObject* pivot = world.find(pivot_, true);
+    if (!tip || !target || !pivot) {
+      off = "no object " + (!tip ? tip_ : !target ? target_ : pivot_);
+      return false;
+    }
+    const engine::Vec3 base = pivot->transform().position();
+    engine::Vec3 a = tip->transform().position() - base;
+    engine::Vec3 b = target->transform().position() - base;
+    a.y = b.y = 0.0f;
+    const float ra = std::sqrt(a.x * a.x + a.z * a.z), rb = std::sqrt(b.x * b.x + b.z * b.z);
+    // Bearing error as an arc length at the target's radius, so both loops work in metres.
+    const float bearing = std::atan2(a.x * b.z - a.z * b.x, a.x * b.x + a.z * b.z);
+    const float arc = bearing * rb;
+    const engine::Vec3 gap = b - a;
+    const float distance = std::sqrt(gap.x * gap.x + gap.z * gap.z);
+    off = metres(distance) + " m off the target";
+    // Swing first; the telescope follows once the bearing is close, as a crane driver would.
+    const bool swung = swing_.drive(world, arc, within_ * 0.5f, elapsed);
+    bool reached = false;
+    if (std::abs(arc) < within_ * 4.0f) {
+      reached = telescope_.drive(world, rb - ra, within_ * 0.5f, elapsed);
+    } else {
+      telescope_.release(world);
+    }
+    return swung && reached && distance <= within_;
+  }
+  void releaseAll(World& world) override {
+    swing_.release(world);
+    telescope_.release(world);
+  }
+  std::string what() const override { return "reach " + tip_ + " over " + target_; }
+
+  std::string tip_, target_, pivot_;
+  AxisServo swing_, telescope_;
+  float within_;
+};
+
+class RopeAction final : public ServoAction {
+ public:
+  RopeAction(std::string hook, std::string target, float height, float within, double timeout)
+      : ServoAction(timeout), hook_(std::move(hook)), target_(std::move(target)), height_(height), within_(within) {}
+
+ private:
+  bool control(World& world, double, std::string& off) override {
+    engine::GameObject* hook = world.find(hook_, true);
+    engine::GameObject* target = world.find(target_, true);
+    if (!hook || !target) {
+      off = "no object " + (hook ? target_ : hook_);
+      return false;
+    }
+    const float above = hook->transform().position().y - target->transform().position().y;
+    off = metres(above) + " m above the target";
+    const float error = above - height_;  // positive: lower the hook
+    const bool there = std::abs(error) <= within_;
+    world.input().setAxis("ropedown", this, !there && error > 0.0f ? 1.0f : 0.0f);
+    world.input().setAxis("ropeup", this, !there && error < 0.0f ? 1.0f : 0.0f);
+    return there;
+  }
+  void releaseAll(World& world) override {
+    world.input().setAxis("ropedown", this, 0.0f);
+    world.input().setAxis("ropeup", this, 0.0f);
+  }
+  std::string what() const override { return "rope " + hook_ + " to " + engine::data::formatNumber(height_) + " m over " + target_; }
+
+  std::string hook_, target_;
+  float height_;
+  float within_;
+};
+
+bool isPath(const std::optional<std::string>& p) { return p && !p->empty() && p->front() == '/'; }
+
+std::optional<float> numberKey(const ScriptActionEntry& entry, const char* key, std::optional<double> fallback, double lo, double hi,
+                               std::string& error) {
+  if (!entry.has(key)) {
+    if (!fallback) error = std::string("'") + key + "' is needed";
+    return fallback ? std::optional<float>(static_cast<float>(*fallback)) : std::nullopt;
+  }
+  const auto v = entry.number(key);
+  if (!v || *v < lo || *v > hi) {
+    error = std::string("'") + key + "' is a number from " + engine::data::formatNumber(lo) + " to " + engine::data::formatNumber(hi);
+    return std::nullopt;
+  }
+  return static_cast<float>(*v);
+}
+
+}  // namespace
+
+std::unique_ptr<engine::ScriptAction> makeWork(const ScriptActionEntry& entry, std::string& error) {
+  const auto joint = entry.text("work");
+  const auto axis = entry.text("with");
+  if (!isPath(joint) || !axis || axis->empty()) {
+    error = "work names the joint ('work: /path') and the axis that moves it ('with: ExcvatorForeArm')";
+    return nullptr;
+  }
+  const auto angle = numberKey(entry, "angle", std::nullopt, -360.0, 360.0, error);
+  if (!angle) return nullptr;
+  const std::string around = entry.text("around").value_or("x");
+  if (around != "x" && around != "y" && around != "z") {
+    error = "'around' is x, y or z";
+    return nullptr;
+  }
+  const auto within = numberKey(entry, "within", 1.0, 0.01, 90.0, error);
+  if (!within) return nullptr;
+  const auto timeout = timeoutOf(entry, 30.0, error);
+  if (!timeout) return nullptr;
+  return std::make_unique<WorkAction>(*joint, *axis, *angle, around[0] - 'x', *within, *timeout);
+}
+
+std::unique_ptr<engine::ScriptAction> makeReach(const ScriptActionEntry& entry, std::string& error) {
+  const auto tip = entry.text("reach");
+  const auto target = entry.text("over");
+  const auto pivot = entry.text("pivot");
+  if (!isPath(tip) || !isPath(target) || !isPath(pivot)) {
+    error = "reach names what to bring over ('reach: /path'), the target ('over: /path') and the 'pivot' it swings about";
+    return nullptr;
+  }
+  const auto within = numberKey(entry, "within", 0.5, 0.01, 100.0, error);
+  if (!within) return nullptr;
+  const auto timeout = timeoutOf(entry, 30.0, error);
+  if (!timeout) return nullptr;
+  return std::make_unique<ReachAction>(*tip, *target, *pivot, entry.text("swing").value_or("ExcvatorBody"),
+                                       entry.text("telescope").value_or("craneArm"), *within, *timeout);
+}
+
+std::unique_ptr<engine::ScriptAction> makeRope(const ScriptActionEntry& entry, std::string& error) {
+  const auto hook = entry.text("rope");
+  const auto target = entry.text("to");
+  if (!isPath(hook) || !isPath(target)) {
+    error = "rope names the hook ('rope: /path') and the target ('to: /path')";
+    return nullptr;
+  }
+  const auto height = numberKey(entry, "height", std::nullopt, -100.0, 1000.0, error);
+  if (!height) return nullptr;
+  const auto within = numberKey(entry, "within", 0.2, 0.01, 100.0, error);
+  if (!within) return nullptr;
+  const auto timeout = timeoutOf(entry, 30.0, error);
+  if (!timeout) return nullptr;
+  return std::make_unique<RopeAction>(*hook, *target, *height, *within, *timeout);
+}
+
+}  // namespace game::autopilot
