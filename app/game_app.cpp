@@ -21,6 +21,8 @@
 #include "engine/render/ui_draw_list.h"
 #include "engine/store/key_value_store.h"
 
+#include <fmt/format.h>
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -187,6 +189,13 @@ int runGame(const RunOptions& options) {
   {
     engine::World world;
     world.random().reseed(options.seed);
+    // Only while the world lives: the lines of its frames carry their time.
+    struct FilePrefix {
+      FilePrefix(engine::World& w, bool on) {
+        if (on) engine::Log::setFilePrefix([&w] { return fmt::format("[{:.3f} {}] ", w.time().time, w.time().frameCount); });
+      }
+      ~FilePrefix() { engine::Log::setFilePrefix(nullptr); }
+    } filePrefix(world, options.logTimes && !options.logFile.empty());
     world.provide(settings);
     world.provide(services);
     world.addSystem<engine::AppServicesSystem>(services);

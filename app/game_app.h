@@ -43,6 +43,7 @@ struct RunOptions {
   std::string scene;                               ///< first scene; empty: build index 0
   std::filesystem::path prefsFile;                 ///< empty: the XDG data folder
   std::filesystem::path logFile;                   ///< also log here
+  bool logTimes = false;                           ///< --log-times: file lines start with game time and frame
   std::filesystem::path settingsFile;              ///< instead of the player's settings file
   std::vector<std::string> settingOverrides;       ///< --set key=value, in order
   std::uint64_t seed = 0;

@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
   cli.add_option("--scene", options.scene, "Start in this scene instead of the launch scene");
   cli.add_option("--prefs", prefsFile, "The player's store file (default: XDG data folder)");
   cli.add_option("--log", logFile, "Also append the log to this file");
+  cli.add_flag("--log-times", options.logTimes, "Start each line of the --log file with the game time and frame: [12.350 741]");
   cli.add_option("--settings", settingsFile, "Settings file to use instead of the player's own");
   cli.add_option("--set", options.settingOverrides, "Override one setting, key=value (repeatable)")
       ->expected(1)

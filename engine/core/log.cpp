@@ -10,6 +10,7 @@ struct LogState {
   std::FILE* file = nullptr;
   bool toStderr = true;
   LogCapture* capture = nullptr;
+  std::function<std::string()> filePrefix;
 };
 
 LogState& state() {
@@ -33,6 +34,10 @@ void Log::write(LogLevel level, std::string_view text) {
   std::lock_guard lock(s.mutex);
   if (s.toStderr) emit(stderr, level, text);
   if (s.file) {
+    if (s.filePrefix) {
+      const std::string prefix = s.filePrefix();
+      std::fwrite(prefix.data(), 1, prefix.size(), s.file);
+    }
     emit(s.file, level, text);
     std::fflush(s.file);
   }
@@ -45,6 +50,12 @@ bool Log::openFile(const std::string& path) {
   if (s.file) std::fclose(s.file);
   s.file = std::fopen(path.c_str(), "a");
   return s.file != nullptr;
+}
+
+void Log::setFilePrefix(std::function<std::string()> prefix) {
+  LogState& s = state();
+  std::lock_guard lock(s.mutex);
+  s.filePrefix = std::move(prefix);
 }
 
 void Log::closeFile() {

@@ -42,6 +42,10 @@ class Log {
   /// Also writes every line to this file (appending). Returns false if it cannot be opened.
   static bool openFile(const std::string& path);
   static void closeFile();
+  /// Puts what `prefix` returns before every line written to the file (not standard error or
+  /// captures), e.g. the game time and frame; empty function: no prefix (the default).
+  /// `prefix` runs under the log's lock and must not log.
+  static void setFilePrefix(std::function<std::string()> prefix);
   /// Standard error is on by default; tests and tools may switch it off.
   static void setStderr(bool on);
 };

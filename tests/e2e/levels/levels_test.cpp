@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <string>
 
 namespace {
@@ -17,12 +19,16 @@ class Levels : public ::testing::Test, protected rc_test::GameProcess {
   Levels() : GameProcess("rc-levels") {}
 
   /// Plays level N by its script on this test's store, with the levels up to N unlocked.
-  rc_test::GameResult playLevel(int level, std::vector<std::string>& log) {
+  rc_test::GameResult playLevel(int level, std::vector<std::string>& log, const std::string& script = {},
+                                 std::vector<std::string> extra = {}) {
     run({"prefs", "set", "levelUnlock", std::to_string(level), "--prefs", prefs()});
     const fs::path logFile = dir() / "run.log";
     fs::remove(logFile);
-    auto r = run({"--headless", "--seed", "1", "--scene", "LevelSelection", "--prefs", prefs(), "--log", logFile.string(),
-                  "--seconds", "400", "--script", (fs::path(RC_SCRIPTS_DIR) / ("level_" + std::to_string(level) + ".yaml")).string()});
+    const std::string file = script.empty() ? "level_" + std::to_string(level) + ".yaml" : script;
+    std::vector<std::string> args = {"--headless", "--seed", "1", "--scene", "LevelSelection", "--prefs", prefs(), "--log", logFile.string(),
+                                     "--seconds", "400", "--script", (fs::path(RC_SCRIPTS_DIR) / file).string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    auto r = run(args);
     log = rc_test::readLines(logFile);
     return r;
   }
@@ -30,14 +36,35 @@ class Levels : public ::testing::Test, protected rc_test::GameProcess {
 
 // The levels whose scripts complete them today; the others are listed in the autoplay table.
 TEST_F(Levels, EachPlayableLevelIsCompletedAndUnlocksTheNext) {
-  for (int level : {2, 3}) {
+  for (int level : {2, 3, 10}) {
     std::vector<std::string> log;
     const rc_test::GameResult r = playLevel(level, log);
     EXPECT_EQ(r.exitCode, 0) << "level " << level << "\n" << r.out;
     for (const std::string& line : log) EXPECT_EQ(line.rfind("error: ", 0), std::string::npos) << "level " << level << ": " << line;
-    EXPECT_EQ(prefsGet("levelUnlock"), std::to_string(level + 1)) << "level " << level;
+    // The last level has nothing after it to unlock.
+    EXPECT_EQ(prefsGet("levelUnlock"), std::to_string(std::min(level + 1, 10))) << "level " << level;
     EXPECT_EQ(prefsGet("level"), std::to_string(level)) << "level " << level;
   }
+}
+
+TEST_F(Levels, RunningOutOfTimeShowsGameOverUnlocksNothingAndTheLogCarriesTheTimes) {
+  std::vector<std::string> log;
+  const rc_test::GameResult r = playLevel(3, log, "lose_time_out.yaml", {"--log-times"});
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(prefsGet("levelUnlock"), "3");
+  // "[game time frame] text": the game-over line comes just after the 180 s countdown ran out.
+  const std::regex timed(R"(\[(\d+\.\d{3}) (\d+)\] Game Over Fun)");
+  bool seen = false;
+  for (const std::string& line : log) {
+    EXPECT_EQ(line.rfind("[", 0), 0u) << line;
+    std::smatch m;
+    if (!std::regex_match(line, m, timed)) continue;
+    seen = true;
+    EXPECT_GT(std::stod(m[1]), 180.0);
+    EXPECT_LT(std::stod(m[1]), 200.0);
+    EXPECT_GT(std::stoll(m[2]), 10000);
+  }
+  EXPECT_TRUE(seen) << "no timed game-over line";
 }
 
 }  // namespace
