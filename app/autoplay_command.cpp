@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <string>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace app {
 namespace {
 
@@ -85,6 +88,38 @@ Row playLevel(const RunOptions& base, const AutoplayRequest& request, int level)
   return row;
 }
 
+/// Plays the level in a child process of its own: every level starts from a fresh program, as
+/// a player's launch does, with nothing left over from the level before (singletons, kept objects).
+Row playLevelApart(const RunOptions& base, const AutoplayRequest& request, int level) {
+  int fds[2];
+  if (pipe(fds) != 0) return playLevel(base, request, level);
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    const Row row = playLevel(base, request, level);
+    char result[32] = {};
+    std::snprintf(result, sizeof result, "%s", row.result.c_str());
+    [[maybe_unused]] ssize_t a = write(fds[1], result, sizeof result);
+    [[maybe_unused]] ssize_t b = write(fds[1], &row.outcome, sizeof row.outcome);
+    [[maybe_unused]] ssize_t c = write(fds[1], &row.wallSeconds, sizeof row.wallSeconds);
+    close(fds[1]);
+    _exit(0);
+  }
+  close(fds[1]);
+  Row row;
+  row.level = level;
+  char result[32] = {};
+  const bool ok = child > 0 && read(fds[0], result, sizeof result) == sizeof result &&
+                  read(fds[0], &row.outcome, sizeof row.outcome) == sizeof row.outcome &&
+                  read(fds[0], &row.wallSeconds, sizeof row.wallSeconds) == sizeof row.wallSeconds;
+  close(fds[0]);
+  if (child > 0) waitpid(child, nullptr, 0);
+  result[sizeof result - 1] = '\0';
+  row.result = ok ? result : "crashed";
+  return row;
+}
+
 std::string seconds(double s) { return fmt::format("{:.1f} s", s); }
 
 }  // namespace
@@ -105,7 +140,7 @@ int runAutoplay(const RunOptions& base, const AutoplayRequest& request) {
   // The runs' own log lines go to the --log file only; the table is what this prints.
   engine::Log::setStderr(false);
   std::vector<Row> rows;
-  for (int level : levels) rows.push_back(playLevel(base, request, level));
+  for (int level : levels) rows.push_back(playLevelApart(base, request, level));
   engine::Log::setStderr(true);
 
   std::printf("%-6s %-11s %10s %10s %8s %10s\n", "level", "result", "game time", "countdown", "frames", "wall time");

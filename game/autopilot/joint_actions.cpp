@@ -25,6 +25,8 @@ std::string metres(float v) { return engine::data::formatNumber(std::round(v * 1
 
 /// One axis held at +1, -1 or 0 to bring a signed error to zero. Which way is which is learnt:
 /// when the error grows while the axis is held, the axis is held the other way from then on.
+/// A joint that stops moving has met its limit: the axis is then held the other way round,
+/// whatever the error says, until it gets there (a swing that must go the long way round).
 class AxisServo {
  public:
   explicit AxisServo(std::string axis) : axis_(std::move(axis)) {}
@@ -33,30 +35,38 @@ class AxisServo {
   bool drive(World& world, float error, float deadband, double now) {
     if (std::abs(error) <= deadband) {
       release(world);
+      committed_ = 0.0f;
       return true;
     }
     const float want = error > 0.0f ? 1.0f : -1.0f;
-    if (want != pushing_) {
-      pushing_ = want;
+    const float held = committed_ != 0.0f ? committed_ : want * sign_;
+    if (held != holding_) {
+      holding_ = held;
       probeStart_ = now;
-      probeError_ = std::abs(error);
+      probeError_ = error;
     } else if (now - probeStart_ >= kProbeTime) {
-      if (std::abs(error) > probeError_ + deadband * 0.25f) sign_ = -sign_;
+      const bool stalled = std::abs(error - probeError_) < deadband * 0.05f;
+      if (stalled) {
+        committed_ = -held;
+      } else if (committed_ == 0.0f && std::abs(error) > std::abs(probeError_) + deadband * 0.25f) {
+        sign_ = -sign_;
+      }
       probeStart_ = now;
-      probeError_ = std::abs(error);
+      probeError_ = error;
     }
-    world.input().setAxis(axis_, this, want * sign_);
+    world.input().setAxis(axis_, this, committed_ != 0.0f ? committed_ : want * sign_);
     return false;
   }
   void release(World& world) {
     world.input().setAxis(axis_, this, 0.0f);
-    pushing_ = 0.0f;
+    holding_ = 0.0f;
   }
 
  private:
   std::string axis_;
   float sign_ = 1.0f;
-  float pushing_ = 0.0f;
+  float committed_ = 0.0f;  // the way held round a limit, or 0
+  float holding_ = 0.0f;
   double probeStart_ = 0.0;
   float probeError_ = 0.0f;
 };
@@ -138,7 +148,8 @@ class ReachAction final : public ServoAction {
     const float arc = bearing * rb;
     const engine::Vec3 gap = b - a;
     const float distance = std::sqrt(gap.x * gap.x + gap.z * gap.z);
-    off = metres(distance) + " m off the target";
+    off = metres(distance) + " m off the target (" + metres(bearing * 180.0f / std::numbers::pi_v<float>) + " degrees to swing, radius " +
+          metres(ra) + " m of " + metres(rb) + ")";
     // Swing first; the telescope follows once the bearing is close, as a crane driver would.
     const bool swung = swing_.drive(world, arc, within_ * 0.5f, elapsed);
     bool reached = false;
@@ -162,11 +173,12 @@ class ReachAction final : public ServoAction {
 
 class RopeAction final : public ServoAction {
  public:
-  RopeAction(std::string hook, std::string target, float height, float within, double timeout)
-      : ServoAction(timeout), hook_(std::move(hook)), target_(std::move(target)), height_(height), within_(within) {}
+  RopeAction(std::string hook, std::string target, float height, float within, std::string until, double timeout)
+      : ServoAction(timeout), hook_(std::move(hook)), target_(std::move(target)), height_(height), within_(within), until_(std::move(until)) {}
 
  private:
   bool control(World& world, double, std::string& off) override {
+    if (!until_.empty() && world.find(until_)) return true;  // caught, placed: what the rope was for
     engine::GameObject* hook = world.find(hook_, true);
     engine::GameObject* target = world.find(target_, true);
     if (!hook || !target) {
@@ -190,6 +202,7 @@ class RopeAction final : public ServoAction {
   std::string hook_, target_;
   float height_;
   float within_;
+  std::string until_;
 };
 
 bool isPath(const std::optional<std::string>& p) { return p && !p->empty() && p->front() == '/'; }
@@ -260,7 +273,12 @@ std::unique_ptr<engine::ScriptAction> makeRope(const ScriptActionEntry& entry, s
   if (!within) return nullptr;
   const auto timeout = timeoutOf(entry, 30.0, error);
   if (!timeout) return nullptr;
-  return std::make_unique<RopeAction>(*hook, *target, *height, *within, *timeout);
+  const std::string until = entry.text("until").value_or("");
+  if (!until.empty() && until.front() != '/') {
+    error = "'until' takes an object path";
+    return nullptr;
+  }
+  return std::make_unique<RopeAction>(*hook, *target, *height, *within, until, *timeout);
 }
 
 }  // namespace game::autopilot

@@ -12,7 +12,9 @@
 //     target on the ground plane; the bearing and the radius are measured from the pivot.
 //     Optional `swing` and `telescope` name other axes.
 //   rope: /MobileCrane/Hook, to: /Levels/Level4/PillarSlot, height: 1.5, within: 0.2
-//     holds "ropedown" or "ropeup" until the hook is `height` metres above the target.
+//     holds "ropedown" or "ropeup" until the hook is `height` metres above the target, or until
+//     the object `until` names is active (the load caught and hanging under the hook, the next
+//     slot armed by the one just filled).
 // Each takes `timeout` (default 30 s); not getting there in time is an error saying how far off.
 
 #include "engine/data/script_runner.h"
