@@ -257,6 +257,10 @@ void World::purge(const std::vector<GameObject*>& tree) {
   auto dying = [](const Behaviour* b) { return !b->alive(); };
   std::erase_if(startQueue_, dying);
   if (!heldBack_.empty()) std::erase_if(heldBack_, [](const GameObject* g) { return !g->alive(); });
+  // An object can be marked and then freed here before the sweep (a failed scene build marks
+  // what it made, then the load unloads it): the sweep must not meet it again.
+  std::erase_if(destroyQueue_, [](const GameObject* g) { return !g->alive(); });
+  std::erase_if(componentDestroyQueue_, [](const Component* c) { return !c->alive(); });
   for (GameObject* go : tree) {
     objects_[go->slot_] = nullptr;
     freeSlots_.push_back(go->slot_);

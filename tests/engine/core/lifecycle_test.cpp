@@ -196,15 +196,42 @@ TEST_F(Lifecycle, SceneLoadKeepsOnlyObjectsMarkedToSurvive) {
   EXPECT_EQ(w.world.activeScene().name, "Next");
 }
 
-TEST_F(Lifecycle, FailedSceneLoadWakesNothingItBuilt) {
-  TestWorld w;
-  w.world.setSceneLoader([](engine::World& world, const std::string&, engine::SceneId) {
-    world.createObject("half").addComponent<Recorder>();
-    return false;
-  });
-  EXPECT_FALSE(w.world.loadSceneNow("Broken"));
-  EXPECT_TRUE(calls.empty());
-  EXPECT_EQ(w.world.find("half", true), nullptr);
+TEST_F(Lifecycle, FailedSceneLoadWakesNothingItBuiltAndLaterFramesRunOn) {
+  // A loader may mark what it built for destruction before it gives up (the file loader does).
+  using Undo = void (*)(engine::World&, engine::GameObject& half, engine::GameObject& part);
+  const struct {
+    const char* name;
+    Undo undo;
+  } cases[] = {
+      {"marks nothing", [](engine::World&, engine::GameObject&, engine::GameObject&) {}},
+      {"marks its root", [](engine::World& world, engine::GameObject& half, engine::GameObject&) { world.destroy(half); }},
+      {"marks a child", [](engine::World& world, engine::GameObject&, engine::GameObject& part) { world.destroy(part); }},
+      {"marks a component",
+       [](engine::World& world, engine::GameObject&, engine::GameObject& part) { world.destroy(*part.getComponent<Recorder>()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    calls.clear();
+    TestWorld w;
+    w.world.setSceneLoader([&c](engine::World& world, const std::string&, engine::SceneId) {
+      auto& half = world.createObject("half");
+      half.addComponent<Recorder>();
+      auto& part = world.createObject("part", &half.transform());
+      part.addComponent<Recorder>();
+      c.undo(world, half, part);
+      return false;
+    });
+    w.world.createObject("old");
+    w.world.loadScene(std::string("Broken"));  // requested mid-run, fails at the end of the frame
+    w.step(3);
+    EXPECT_TRUE(w.world.quitRequested());
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(w.world.objectCount(), 0u);
+    EXPECT_FALSE(w.world.loadSceneNow("Broken"));  // and at once, from a test or at start-up
+    w.step(2);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(w.world.objectCount(), 0u);
+  }
 }
 
 }  // namespace

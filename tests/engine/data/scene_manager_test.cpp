@@ -77,6 +77,10 @@ TEST_F(SceneManagerTest, AFailedLoadLeavesNothingHalfBuiltAndStopsTheRun) {
   ASSERT_TRUE(w.world.get<engine::SceneFileLoader>()->lastError());
   EXPECT_EQ(w.world.get<engine::SceneFileLoader>()->lastError()->line, 3);
   EXPECT_EQ(w.world.get<engine::SceneFileLoader>()->failedSceneLoads(), 1);
+
+  w.step(2);  // frames go on after the failure: the torn-down build is gone, not swept again
+  EXPECT_EQ(w.world.objectCount(), 0u);
+  EXPECT_FALSE(w.log.contains("awake /Half"));
 }
 
 TEST_F(SceneManagerTest, SceneNamesNeverLeaveTheScenesFolder) {
