@@ -20,6 +20,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/ui_draw_list.h"
 #include "engine/store/key_value_store.h"
+#include "game/autopilot/input_recorder.h"
 
 #include <fmt/format.h>
 
@@ -207,6 +208,8 @@ int runGame(const RunOptions& options) {
     context.gameRoot = engine::paths::gameRoot();
     context.screenshots = options.screenshots;
 
+    // Before the modules: the recorder sees each frame's input before the UI acts on it.
+    if (!options.recordFile.empty()) world.addSystem<game::autopilot::InputRecorder>(options.recordFile);
     for (engine::ModuleInstaller install : moduleInstallers()) {
       if (!install(context)) {
         exitCode = kExitFailure;

@@ -48,6 +48,7 @@ struct RunOptions {
   std::vector<std::string> settingOverrides;       ///< --set key=value, in order
   std::uint64_t seed = 0;
   std::filesystem::path scriptFile;
+  std::filesystem::path recordFile;                ///< --record: what the player did, as a script
   std::vector<engine::ScreenshotRequest> screenshots;
   /// Called once the first scene and the script are in, before the first frame (autoplay's watch).
   std::function<void(engine::World&)> prepareWorld;

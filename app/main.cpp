@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   cli.add_option("--seed", options.seed, "Random seed of the run");
   cli.add_option("--script", scriptFile, "Play this script of timed inputs");
+  std::string recordFile;
+  cli.add_option("--record", recordFile, "Write what the player did as a script --script replays");
   cli.add_option("--screenshot", screenshots, "Save a screenshot at T seconds, T:FILE.png (repeatable)")
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
@@ -114,6 +116,7 @@ int main(int argc, char** argv) {
   options.logFile = logFile;
   options.settingsFile = settingsFile;
   options.scriptFile = scriptFile;
+  options.recordFile = recordFile;
   for (const std::string& s : screenshots) {
     engine::ScreenshotRequest request;
     std::string error;

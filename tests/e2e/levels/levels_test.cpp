@@ -47,6 +47,28 @@ TEST_F(Levels, EachPlayableLevelIsCompletedAndUnlocksTheNext) {
   }
 }
 
+TEST_F(Levels, ARecordedPlayReplaysToTheSameOutcome) {
+  std::vector<std::string> played;
+  const fs::path record = dir() / "recorded.yaml";
+  ASSERT_EQ(playLevel(2, played, "", {"--record", record.string()}).exitCode, 0);
+  ASSERT_EQ(prefsGet("levelUnlock"), "3");
+  const std::string text = rc_test::readFile(record);
+  // The taps on the level button and the briefing's close button, then the driving axes.
+  EXPECT_NE(text.find("press: \"/Canvas/Levels/Level2\""), std::string::npos) << text.substr(0, 400);
+  EXPECT_NE(text.find("press: \"/Canvas/panelMission/btnCloseBriefing\""), std::string::npos);
+  EXPECT_NE(text.find("axis: Vertical"), std::string::npos);
+
+  std::vector<std::string> replayed;
+  ASSERT_EQ(playLevel(2, replayed, record.string()).exitCode, 0);
+  EXPECT_EQ(prefsGet("levelUnlock"), "3");
+  auto withoutScriptLines = [](std::vector<std::string> log) {
+    std::erase_if(log, [](const std::string& l) { return l.find(".yaml") != std::string::npos; });
+    return log;
+  };
+  EXPECT_EQ(withoutScriptLines(played), withoutScriptLines(replayed));
+  EXPECT_TRUE(rc_test::inOrder(replayed, {"Level Complete"}));
+}
+
 TEST_F(Levels, RunningOutOfTimeShowsGameOverUnlocksNothingAndTheLogCarriesTheTimes) {
   std::vector<std::string> log;
   const rc_test::GameResult r = playLevel(3, log, "lose_time_out.yaml", {"--log-times"});
