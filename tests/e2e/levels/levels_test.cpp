@@ -36,7 +36,7 @@ class Levels : public ::testing::Test, protected rc_test::GameProcess {
 
 // The levels whose scripts complete them today; the others are listed in the autoplay table.
 TEST_F(Levels, EachPlayableLevelIsCompletedAndUnlocksTheNext) {
-  for (int level : {2, 3, 10}) {
+  for (int level : {2, 3, 5, 9, 10}) {
     std::vector<std::string> log;
     const rc_test::GameResult r = playLevel(level, log);
     EXPECT_EQ(r.exitCode, 0) << "level " << level << "\n" << r.out;
