@@ -158,7 +158,10 @@ class ReachAction final : public ServoAction {
     } else {
       telescope_.release(world);
     }
-    return swung && reached && distance <= within_;
+    // Over the target is what counts, even if one of the loops is still hunting its last step.
+    (void)swung;
+    (void)reached;
+    return distance <= within_;
   }
   void releaseAll(World& world) override {
     swing_.release(world);
