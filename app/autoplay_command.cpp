@@ -149,7 +149,7 @@ int runAutoplay(const RunOptions& base, const AutoplayRequest& request) {
   for (const Row& r : rows) {
     const auto& o = r.outcome;
     const double used = o.completed || o.lost ? o.endTime - o.startTime : 0.0;
-    std::printf("%-6d %-11s %10s %10s %8llu %10s\n", r.level, r.result.c_str(), o.started ? seconds(used).c_str() : "-",
+    std::printf("%-6d %-11s %10s %10s %8llu %10s\n", r.level, r.result.c_str(), o.completed || o.lost ? seconds(used).c_str() : "-",
                 o.started ? seconds(o.countdown).c_str() : "-", static_cast<unsigned long long>(o.frames), seconds(r.wallSeconds).c_str());
     allPass = allPass && r.result == "pass";
     wall += r.wallSeconds;

@@ -4,8 +4,9 @@
 // "Vertical" and "Horizontal" axes only: steers towards the target as a player would, slows down
 // as it nears it and, once inside `within` metres (on the ground plane), brakes until the machine
 // stands still. Optional: `throttle` (0..1, default 1), `slow` (the distance from which it slows,
-// default 10 m), `speed` (the top speed it keeps to, default 8 m/s), `stop: false` (drive on at full throttle once inside the circle, for a string
-// of waypoints), `timeout` (default 60 s). A drive that does not arrive in time is an error
+// default 10 m), `speed` (the top speed it keeps to, default 8 m/s), `stop: false` (for a string
+// of waypoints: full throttle all the way and no braking ahead of the circle, so the machine
+// rolls into it at speed; it still brakes to a stand inside it), `timeout` (default 60 s). A drive that does not arrive in time is an error
 // naming the distance left.
 
 #include "engine/data/script_runner.h"
