@@ -51,6 +51,13 @@ struct WorkSite {
     guide = world.findObjectOfType<game::HookDropGuide>();
     cue = world.findObjectOfType<game::HookHeightCue>();
   }
+  /// Turns every held axis round once every 32 steps.
+  void turnAxesNowAndThen() {
+    if ((steps_++ & 31) == 0) {
+      direction_ = -direction_;
+      holdAxes(direction_);
+    }
+  }
   bool ready() const { return hanging && excavatorControl && crane && winch && ropeLine && guide && cue; }
   /// Every joint axis held one way, turning round now and then so the joints keep moving
   /// instead of resting on a limit; the winch pays out and reels in by turns.
@@ -72,6 +79,10 @@ struct WorkSite {
   game::RopeLine* ropeLine = nullptr;
   game::HookDropGuide* guide = nullptr;
   game::HookHeightCue* cue = nullptr;
+
+ private:
+  int steps_ = 0;
+  int direction_ = 1;
 };
 
 void BM_JointMachinesOwnCodePerStep(benchmark::State& state) {
@@ -80,13 +91,8 @@ void BM_JointMachinesOwnCodePerStep(benchmark::State& state) {
     state.SkipWithError("the work site did not come up (or the load is not on the hook)");
     return;
   }
-  int n = 0;
-  int direction = 1;
   for (auto _ : state) {
-    if ((n++ & 31) == 0) {
-      direction = -direction;
-      site.holdAxes(direction);
-    }
+    site.turnAxesNowAndThen();
     site.excavatorControl->fixedUpdate();
     site.crane->fixedUpdate();
     site.winch->update();
@@ -103,13 +109,8 @@ void BM_JointMachinesWholeFrame(benchmark::State& state) {
     state.SkipWithError("the work site did not come up (or the load is not on the hook)");
     return;
   }
-  int n = 0;
-  int direction = 1;
   for (auto _ : state) {
-    if ((n++ & 31) == 0) {
-      direction = -direction;
-      site.holdAxes(direction);
-    }
+    site.turnAxesNowAndThen();
     site.world.frame(kStep);
   }
 }
