@@ -1,0 +1,44 @@
+"""A standing office tower: nine storeys of pale concrete with a glass band on every floor, a
+dark shopfront ground floor under a canopy, corner piers, a roof parapet with a lift housing and
+an aerial. 12 m wide, 12 m deep, 31 m to the parapet. Origin at the middle of its footprint; the
+front faces +z."""
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools", "models"))
+import rcmodel as m
+
+m.reset()
+W, D, GROUND, FLOOR, N = 12.0, 12.0, 4.0, 3.0, 9
+top = GROUND + N * FLOOR
+t = m.Part("Tower")
+t.box((0, GROUND / 2, 0), (W - 0.4, GROUND, D - 0.4), "concrete_dark")                 # ground floor
+t.box((0, GROUND + N * FLOOR / 2, 0), (W, N * FLOOR, D), "concrete")                   # the shaft
+for x in (-W / 2 + 0.35, W / 2 - 0.35):                                                 # corner piers
+    for z in (-D / 2 + 0.35, D / 2 - 0.35):
+        t.box((x, top / 2, z), (0.8, top, 0.8), "white")
+# shopfront glass and a canopy over the entrance
+for z, face in ((D / 2 - 0.19, 1), (-D / 2 + 0.19, -1)):
+    t.box((0, 1.9, z), (W - 2.2, 2.6, 0.04), "glass")
+t.box((0, GROUND - 0.3, D / 2 + 0.9), (W - 2.0, 0.18, 1.8), "dark_steel")
+# a glass band and a spandrel line on every floor, on all four faces
+for f in range(N):
+    y = GROUND + f * FLOOR + 1.7
+    for z in (D / 2 + 0.02, -D / 2 - 0.02):
+        t.box((0, y, z), (W - 1.6, 1.4, 0.04), "glass")
+    for x in (W / 2 + 0.02, -W / 2 - 0.02):
+        t.box((x, y, 0), (0.04, 1.4, D - 1.6), "glass")
+    t.box((0, GROUND + f * FLOOR + 0.05, 0), (W + 0.12, 0.22, D + 0.12), "white")       # floor edge
+# vertical fins between the window bays, full height of the shaft
+for i in (-1, 0, 1):
+    for z in (D / 2 + 0.06, -D / 2 - 0.06):
+        t.box((i * 2.8, GROUND + N * FLOOR / 2, z), (0.35, N * FLOOR, 0.12), "white")
+    for x in (W / 2 + 0.06, -W / 2 - 0.06):
+        t.box((x, GROUND + N * FLOOR / 2, i * 2.8), (0.12, N * FLOOR, 0.35), "white")
+# roof: parapet, lift housing, water tank, aerial
+t.box((0, top + 0.45, 0), (W + 0.1, 0.9, D + 0.1), "white")
+t.box((0, top + 0.92, 0), (W - 0.8, 0.05, D - 0.8), "roof")
+t.box((-2.5, top + 2.0, 1.5), (3.2, 2.2, 3.0), "concrete_dark")
+t.box((3.0, top + 1.7, -3.0), (2.0, 1.6, 2.0), "steel")
+t.box((-2.5, top + 5.0, 1.5), (0.12, 4.0, 0.12), "dark_steel")
+m.export()
