@@ -18,23 +18,25 @@ for x in (-W / 2 + 0.35, W / 2 - 0.35):                                         
     for z in (-D / 2 + 0.35, D / 2 - 0.35):
         t.box((x, top / 2, z), (0.8, top, 0.8), "white")
 # shopfront glass and a canopy over the entrance
-for z, face in ((D / 2 - 0.19, 1), (-D / 2 + 0.19, -1)):
-    t.box((0, 1.9, z), (W - 2.2, 2.6, 0.04), "glass")
+for z, face in ((D / 2 - 0.17, "+z"), (-D / 2 + 0.17, "-z")):
+    t.panel((0, 1.9, z), (W - 2.2, 2.6, 0), "glass", face)
 t.box((0, GROUND - 0.3, D / 2 + 0.9), (W - 2.0, 0.18, 1.8), "dark_steel")
 # a glass band and a spandrel line on every floor, on all four faces
 for f in range(N):
     y = GROUND + f * FLOOR + 1.7
-    for z in (D / 2 + 0.02, -D / 2 - 0.02):
-        t.box((0, y, z), (W - 1.6, 1.4, 0.04), "glass")
-    for x in (W / 2 + 0.02, -W / 2 - 0.02):
-        t.box((x, y, 0), (0.04, 1.4, D - 1.6), "glass")
-    t.box((0, GROUND + f * FLOOR + 0.05, 0), (W + 0.12, 0.22, D + 0.12), "white")       # floor edge
+    for z, face in ((D / 2 + 0.03, "+z"), (-D / 2 - 0.03, "-z")):
+        t.panel((0, y, z), (W - 1.6, 1.4, 0), "glass", face)
+    for x, face in ((W / 2 + 0.03, "+x"), (-W / 2 - 0.03, "-x")):
+        t.panel((x, y, 0), (0, 1.4, D - 1.6), "glass", face)
+    for face, c, size in (("+z", (0, 0, D / 2 + 0.04), (W, 0.22, 0)), ("-z", (0, 0, -D / 2 - 0.04), (W, 0.22, 0)),
+                          ("+x", (W / 2 + 0.04, 0, 0), (0, 0.22, D)), ("-x", (-W / 2 - 0.04, 0, 0), (0, 0.22, D))):
+        t.panel((c[0], GROUND + f * FLOOR + 0.05, c[2]), size, "white", face)               # floor edge
 # vertical fins between the window bays, full height of the shaft
 for i in (-1, 0, 1):
-    for z in (D / 2 + 0.06, -D / 2 - 0.06):
-        t.box((i * 2.8, GROUND + N * FLOOR / 2, z), (0.35, N * FLOOR, 0.12), "white")
-    for x in (W / 2 + 0.06, -W / 2 - 0.06):
-        t.box((x, GROUND + N * FLOOR / 2, i * 2.8), (0.12, N * FLOOR, 0.35), "white")
+    for z, face in ((D / 2 + 0.05, "+z"), (-D / 2 - 0.05, "-z")):
+        t.panel((i * 2.8, GROUND + N * FLOOR / 2, z), (0.35, N * FLOOR, 0), "white", face)
+    for x, face in ((W / 2 + 0.05, "+x"), (-W / 2 - 0.05, "-x")):
+        t.panel((x, GROUND + N * FLOOR / 2, i * 2.8), (0, N * FLOOR, 0.35), "white", face)
 # roof: parapet, lift housing, water tank, aerial
 t.box((0, top + 0.45, 0), (W + 0.1, 0.9, D + 0.1), "white")
 t.box((0, top + 0.92, 0), (W - 0.8, 0.05, D - 0.8), "roof")
