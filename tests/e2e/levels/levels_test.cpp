@@ -34,9 +34,9 @@ class Levels : public ::testing::Test, protected rc_test::GameProcess {
   }
 };
 
-// The levels whose scripts complete them today (4 and 6 do not yet: see the autoplay table).
+// The levels whose scripts complete them today (4 does not yet: see the autoplay table).
 TEST_F(Levels, EachPlayableLevelIsCompletedAndUnlocksTheNext) {
-  for (int level : {1, 2, 3, 5, 7, 8, 9, 10}) {
+  for (int level : {1, 2, 3, 5, 6, 7, 8, 9, 10}) {
     std::vector<std::string> log;
     const rc_test::GameResult r = playLevel(level, log);
     EXPECT_EQ(r.exitCode, 0) << "level " << level << "\n" << r.out;
