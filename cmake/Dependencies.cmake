@@ -4,7 +4,6 @@ find_package(Threads REQUIRED)
 
 find_package(SDL2 REQUIRED CONFIG)
 find_package(SDL2_ttf REQUIRED CONFIG)
-find_package(SDL2_image REQUIRED CONFIG)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 find_package(glm REQUIRED CONFIG)
 find_package(fmt REQUIRED CONFIG)

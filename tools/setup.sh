@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config ccache git
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
+  libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
   libepoxy-dev libegl-dev libgl1-mesa-dri libglm-dev
   libopenal-dev libsndfile1-dev
   libbullet-dev

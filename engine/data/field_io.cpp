@@ -134,140 +134,160 @@ std::string formatNumber(double value) {
 
 std::string expectedText(const FieldType& type) { return kindNoun(type.kind); }
 
+namespace {
+
+// One reader per field kind (numbers, vectors and colours use the readers above), so readField
+// only dispatches. A reader that fails leaves through ctx.fail and never returns.
+
+void readBool(const FieldType&, const YAML::Node& node, void* address, const std::string& field, FieldReadContext& ctx) {
+  if (!node.IsScalar() || (node.Scalar() != "true" && node.Scalar() != "false")) ctx.fail(node, field, "expected true or false");
+  *static_cast<bool*>(address) = node.Scalar() == "true";
+}
+
+void readInt32(const FieldType&, const YAML::Node& node, void* address, const std::string& field, FieldReadContext& ctx) {
+  long long v = 0;
+  if (!node.IsScalar() || !parseInt64(node.Scalar(), v)) ctx.fail(node, field, "expected an integer");
+  if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
+    ctx.fail(node, field, "integer out of range");
+  }
+  *static_cast<std::int32_t*>(address) = static_cast<std::int32_t>(v);
+}
+
+void readString(const FieldType&, const YAML::Node& node, void* address, const std::string& field, FieldReadContext& ctx) {
+  auto& text = *static_cast<std::string*>(address);
+  if (node.IsNull()) {
+    text.clear();
+    return;
+  }
+  if (!node.IsScalar()) ctx.fail(node, field, "expected a text");
+  text = node.Scalar();
+}
+
+void readEnum(const FieldType& type, const YAML::Node& node, void* address, const std::string& field, FieldReadContext& ctx) {
+  const EnumInfo* info = registry().enumInfo(type.valueType);
+  if (!info) ctx.fail(node, field, "the field's enum type is not registered");
+  if (!node.IsScalar()) ctx.fail(node, field, "expected a value of " + info->name);
+  const auto v = info->valueOf(node.Scalar());
+  if (!v) {
+    std::string names;
+    for (const auto& [n, value] : info->values) names += (names.empty() ? "" : ", ") + n;
+    ctx.fail(node, field, "'" + node.Scalar() + "' is not a value of " + info->name + " (" + names + ")");
+  }
+  info->set(address, *v);
+}
+
+// An integer of bits (negative numbers are their 32-bit pattern) or a list of layer numbers.
+void readLayerMask(const FieldType& type, const YAML::Node& node, void* address, const std::string& field,
+                   FieldReadContext& ctx) {
+  auto& mask = *static_cast<LayerMask*>(address);
+  long long v = 0;
+  if (node.IsScalar() && parseInt64(node.Scalar(), v)) {
+    if (v < std::numeric_limits<std::int32_t>::min() || v > static_cast<long long>(0xFFFFFFFFu)) {
+      ctx.fail(node, field, "layer mask out of range");
+    }
+    mask.bits = static_cast<std::uint32_t>(v);
+    return;
+  }
+  if (!node.IsSequence()) ctx.fail(node, field, std::string("expected ") + kindNoun(type.kind));
+  mask.bits = 0;
+  for (std::size_t i = 0; i < node.size(); ++i) {
+    long long layer = 0;
+    if (!node[i].IsScalar() || !parseInt64(node[i].Scalar(), layer) || layer < 0 || layer > 31) {
+      ctx.fail(node[i], field, "expected a layer number 0..31");
+    }
+    mask.bits |= 1u << layer;
+  }
+}
+
+void readKey(const FieldType&, const YAML::Node& node, void* address, const std::string& field, FieldReadContext& ctx) {
+  if (!node.IsScalar()) ctx.fail(node, field, "expected a key name");
+  const auto key = keyFromName(node.Scalar());
+  if (!key) ctx.fail(node, field, "'" + node.Scalar() + "' is not a key name");
+  *static_cast<Key*>(address) = *key;
+}
+
+void readAsset(const FieldType& type, const YAML::Node& node, void* address, const std::string& field, FieldReadContext& ctx) {
+  auto& asset = *static_cast<AssetRefBase*>(address);
+  if (node.IsNull()) {
+    asset = AssetRefBase{};
+    return;
+  }
+  if (!node.IsScalar() || node.Scalar().empty()) ctx.fail(node, field, "expected a " + type.assetKind + " name");
+  ctx.asset(type, asset, node.Scalar(), node, field);
+}
+
+// An object path; a component reference may also name the component type: {path: P, type: T}.
+// The reference is resolved by the context once the whole file is built.
+void readReference(const FieldType& type, const YAML::Node& node, void* address, const std::string& field,
+                   FieldReadContext& ctx) {
+  auto& ref = *static_cast<RefBase*>(address);
+  ref.reset();
+  if (node.IsNull()) return;
+  if (node.IsScalar()) {
+    ctx.reference(type, ref, node.Scalar(), {}, node, field);
+    return;
+  }
+  if (type.kind != FieldKind::ComponentRef || !node.IsMap()) ctx.fail(node, field, std::string("expected ") + kindNoun(type.kind));
+  std::string path, typeName;
+  for (const auto& kv : node) {
+    const std::string key = kv.first.IsScalar() ? kv.first.Scalar() : std::string();
+    if (key == "path" && kv.second.IsScalar()) path = kv.second.Scalar();
+    else if (key == "type" && kv.second.IsScalar()) typeName = kv.second.Scalar();
+    else ctx.fail(kv.first, field, "a component reference has only 'path' and 'type'");
+  }
+  if (path.empty()) ctx.fail(node, field, "a component reference needs a path");
+  ctx.reference(type, ref, path, typeName, node["path"], field);
+}
+
+void readArray(const FieldType& type, const YAML::Node& node, void* address, const std::string& field, FieldReadContext& ctx) {
+  if (!node.IsSequence()) ctx.fail(node, field, "expected a list");
+  // Sized once before any element is read: element addresses stay valid for the references
+  // that wait for the end of the file.
+  type.array.resize(address, 0);
+  type.array.resize(address, node.size());
+  for (std::size_t i = 0; i < node.size(); ++i) {
+    readField(*type.element, node[i], type.array.at(address, i), field + "[" + std::to_string(i) + "]", ctx);
+  }
+}
+
+void readRecord(const FieldType& type, const YAML::Node& node, void* address, const std::string& field, FieldReadContext& ctx) {
+  const RecordInfo* rec = registry().record(type.valueType);
+  if (!rec) ctx.fail(node, field, "the field's record type is not registered");
+  if (!node.IsMap()) ctx.fail(node, field, "expected a map of " + rec->name + " fields");
+  std::vector<std::string> seen;
+  for (const auto& kv : node) {
+    const std::string key = kv.first.IsScalar() ? kv.first.Scalar() : std::string();
+    const FieldInfo* f = rec->findField(key);
+    if (!f) ctx.fail(kv.first, field, rec->name + " has no field '" + key + "'");
+    if (std::find(seen.begin(), seen.end(), key) != seen.end()) ctx.fail(kv.first, field, "field '" + key + "' is set twice");
+    seen.push_back(key);
+    readField(f->type, kv.second, f->address(address), field + "." + key, ctx);
+  }
+}
+
+}  // namespace
+
 void readField(const FieldType& type, const YAML::Node& node, void* address, const std::string& field,
                FieldReadContext& ctx) {
   switch (type.kind) {
-    case FieldKind::Bool: {
-      if (!node.IsScalar() || (node.Scalar() != "true" && node.Scalar() != "false")) ctx.fail(node, field, "expected true or false");
-      *static_cast<bool*>(address) = node.Scalar() == "true";
-      return;
-    }
-    case FieldKind::Int32: {
-      long long v = 0;
-      if (!node.IsScalar() || !parseInt64(node.Scalar(), v)) ctx.fail(node, field, "expected an integer");
-      if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
-        ctx.fail(node, field, "integer out of range");
-      }
-      *static_cast<std::int32_t*>(address) = static_cast<std::int32_t>(v);
-      return;
-    }
+    case FieldKind::Bool: return readBool(type, node, address, field, ctx);
+    case FieldKind::Int32: return readInt32(type, node, address, field, ctx);
     case FieldKind::Float: *static_cast<float*>(address) = readFloat(node, field, ctx); return;
     case FieldKind::Double: *static_cast<double*>(address) = readNumber(node, field, ctx); return;
-    case FieldKind::String: {
-      if (node.IsNull()) {
-        static_cast<std::string*>(address)->clear();
-        return;
-      }
-      if (!node.IsScalar()) ctx.fail(node, field, "expected a text");
-      *static_cast<std::string*>(address) = node.Scalar();
-      return;
-    }
-    case FieldKind::Vec2: readFloats(node, &(*static_cast<Vec2*>(address))[0], 2, field, ctx); return;
-    case FieldKind::Vec3: readFloats(node, &(*static_cast<Vec3*>(address))[0], 3, field, ctx); return;
-    case FieldKind::Vec4: readFloats(node, &(*static_cast<Vec4*>(address))[0], 4, field, ctx); return;
+    case FieldKind::String: return readString(type, node, address, field, ctx);
+    case FieldKind::Vec2: return readFloats(node, &(*static_cast<Vec2*>(address))[0], 2, field, ctx);
+    case FieldKind::Vec3: return readFloats(node, &(*static_cast<Vec3*>(address))[0], 3, field, ctx);
+    case FieldKind::Vec4: return readFloats(node, &(*static_cast<Vec4*>(address))[0], 4, field, ctx);
     case FieldKind::Color: *static_cast<Color*>(address) = readColor(node, field, ctx); return;
-    case FieldKind::Enum: {
-      const EnumInfo* info = registry().enumInfo(type.valueType);
-      if (!info) ctx.fail(node, field, "the field's enum type is not registered");
-      if (!node.IsScalar()) ctx.fail(node, field, "expected a value of " + info->name);
-      const auto v = info->valueOf(node.Scalar());
-      if (!v) {
-        std::string names;
-        for (const auto& [n, value] : info->values) names += (names.empty() ? "" : ", ") + n;
-        ctx.fail(node, field, "'" + node.Scalar() + "' is not a value of " + info->name + " (" + names + ")");
-      }
-      info->set(address, *v);
-      return;
-    }
-    case FieldKind::LayerMask: {
-      auto& mask = *static_cast<LayerMask*>(address);
-      long long v = 0;
-      if (node.IsScalar() && parseInt64(node.Scalar(), v)) {
-        if (v < std::numeric_limits<std::int32_t>::min() || v > static_cast<long long>(0xFFFFFFFFu)) {
-          ctx.fail(node, field, "layer mask out of range");
-        }
-        mask.bits = static_cast<std::uint32_t>(v);
-        return;
-      }
-      if (!node.IsSequence()) ctx.fail(node, field, std::string("expected ") + kindNoun(type.kind));
-      mask.bits = 0;
-      for (std::size_t i = 0; i < node.size(); ++i) {
-        long long layer = 0;
-        if (!node[i].IsScalar() || !parseInt64(node[i].Scalar(), layer) || layer < 0 || layer > 31) {
-          ctx.fail(node[i], field, "expected a layer number 0..31");
-        }
-        mask.bits |= 1u << layer;
-      }
-      return;
-    }
-    case FieldKind::Key: {
-      if (!node.IsScalar()) ctx.fail(node, field, "expected a key name");
-      const auto key = keyFromName(node.Scalar());
-      if (!key) ctx.fail(node, field, "'" + node.Scalar() + "' is not a key name");
-      *static_cast<Key*>(address) = *key;
-      return;
-    }
-    case FieldKind::Asset: {
-      auto& asset = *static_cast<AssetRefBase*>(address);
-      if (node.IsNull()) {
-        asset = AssetRefBase{};
-        return;
-      }
-      if (!node.IsScalar() || node.Scalar().empty()) ctx.fail(node, field, "expected a " + type.assetKind + " name");
-      ctx.asset(type, asset, node.Scalar(), node, field);
-      return;
-    }
+    case FieldKind::Enum: return readEnum(type, node, address, field, ctx);
+    case FieldKind::LayerMask: return readLayerMask(type, node, address, field, ctx);
+    case FieldKind::Key: return readKey(type, node, address, field, ctx);
+    case FieldKind::Asset: return readAsset(type, node, address, field, ctx);
     case FieldKind::ObjectRef:
     case FieldKind::TransformRef:
-    case FieldKind::ComponentRef: {
-      auto& ref = *static_cast<RefBase*>(address);
-      ref.reset();
-      if (node.IsNull()) return;
-      if (node.IsScalar()) {
-        ctx.reference(type, ref, node.Scalar(), {}, node, field);
-        return;
-      }
-      if (type.kind == FieldKind::ComponentRef && node.IsMap()) {
-        std::string path, typeName;
-        for (const auto& kv : node) {
-          const std::string key = kv.first.IsScalar() ? kv.first.Scalar() : std::string();
-          if (key == "path" && kv.second.IsScalar()) path = kv.second.Scalar();
-          else if (key == "type" && kv.second.IsScalar()) typeName = kv.second.Scalar();
-          else ctx.fail(kv.first, field, "a component reference has only 'path' and 'type'");
-        }
-        if (path.empty()) ctx.fail(node, field, "a component reference needs a path");
-        ctx.reference(type, ref, path, typeName, node["path"], field);
-        return;
-      }
-      ctx.fail(node, field, std::string("expected ") + kindNoun(type.kind));
-      return;
-    }
-    case FieldKind::Array: {
-      if (!node.IsSequence()) ctx.fail(node, field, "expected a list");
-      // Sized once before any element is read: element addresses stay valid for the references
-      // that wait for the end of the file.
-      type.array.resize(address, 0);
-      type.array.resize(address, node.size());
-      for (std::size_t i = 0; i < node.size(); ++i) {
-        readField(*type.element, node[i], type.array.at(address, i), field + "[" + std::to_string(i) + "]", ctx);
-      }
-      return;
-    }
-    case FieldKind::Record: {
-      const RecordInfo* rec = registry().record(type.valueType);
-      if (!rec) ctx.fail(node, field, "the field's record type is not registered");
-      if (!node.IsMap()) ctx.fail(node, field, "expected a map of " + rec->name + " fields");
-      std::vector<std::string> seen;
-      for (const auto& kv : node) {
-        const std::string key = kv.first.IsScalar() ? kv.first.Scalar() : std::string();
-        const FieldInfo* f = rec->findField(key);
-        if (!f) ctx.fail(kv.first, field, rec->name + " has no field '" + key + "'");
-        if (std::find(seen.begin(), seen.end(), key) != seen.end()) ctx.fail(kv.first, field, "field '" + key + "' is set twice");
-        seen.push_back(key);
-        readField(f->type, kv.second, f->address(address), field + "." + key, ctx);
-      }
-      return;
-    }
+    case FieldKind::ComponentRef: return readReference(type, node, address, field, ctx);
+    case FieldKind::Array: return readArray(type, node, address, field, ctx);
+    case FieldKind::Record: return readRecord(type, node, address, field, ctx);
   }
 }
 

@@ -2,11 +2,20 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/physics/bullet_state.h"
 #include "engine/physics/rigid_body.h"
 
 namespace engine {
+
+void BallJoint::registerType(TypeRegistry& registry) {
+  registry.add<BallJoint>("BallJoint")
+      .field("connectedBody", &BallJoint::connectedBody_)
+      .field("anchor", &BallJoint::anchor_)
+      .field("autoConfigureConnectedAnchor", &BallJoint::autoConfigureConnectedAnchor_)
+      .field("connectedAnchor", &BallJoint::connectedAnchor_);
+}
 
 BallJoint::~BallJoint() = default;
 

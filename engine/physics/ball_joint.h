@@ -41,8 +41,9 @@ class BallJoint : public Behaviour {
   void onDisable() override;
   void onDestroy() override { onDisable(); }
 
+  static void registerType(TypeRegistry& registry);
+
  private:
-  friend void registerPhysicsTypes(TypeRegistry&);
   friend struct PhysicsSystem::Impl;
   void relink();
   Ref<RigidBody> connectedBody_;

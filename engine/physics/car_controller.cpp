@@ -7,6 +7,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/physics/bullet_state.h"
 #include "engine/physics/rigid_body.h"
@@ -14,6 +15,31 @@
 #include <algorithm>
 
 namespace engine {
+
+void CarController::registerType(TypeRegistry& registry) {
+  registry.addRecord<CarWheel>("CarWheel")
+      .field("visual", &CarWheel::visual)
+      .field("steer", &CarWheel::steer)
+      .field("drive", &CarWheel::drive);
+  registry.add<CarController>("CarController")
+      .field("wheels", &CarController::wheels)
+      .field("wheelRadius", &CarController::wheelRadius)
+      .field("suspensionRestLength", &CarController::suspensionRestLength)
+      .field("suspensionStiffness", &CarController::suspensionStiffness)
+      .field("suspensionCompression", &CarController::suspensionCompression)
+      .field("suspensionDamping", &CarController::suspensionDamping)
+      .field("frictionSlip", &CarController::frictionSlip)
+      .field("rollInfluence", &CarController::rollInfluence)
+      .field("maxEngineForce", &CarController::maxEngineForce)
+      .field("maxBrakeForce", &CarController::maxBrakeForce)
+      .field("maxSteerAngle", &CarController::maxSteerAngle)
+      .field("maxSpeed", &CarController::maxSpeed)
+      .field("maxReverseSpeed", &CarController::maxReverseSpeed)
+      .field("idleBrakeForce", &CarController::idleBrakeForce)
+      .field("throttleAxis", &CarController::throttleAxis)
+      .field("steerAxis", &CarController::steerAxis)
+      .field("canControl", &CarController::canControl);
+}
 
 using namespace physics_detail;
 

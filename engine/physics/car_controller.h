@@ -69,8 +69,9 @@ class CarController : public Behaviour {
   void onDestroy() override { onDisable(); }
   void fixedUpdate() override;
 
+  static void registerType(TypeRegistry& registry);
+
  private:
-  friend void registerPhysicsTypes(TypeRegistry&);
   friend struct PhysicsSystem::Impl;
   float throttle_ = 0.0f;
   float steering_ = 0.0f;

@@ -6,6 +6,7 @@
 #include "engine/physics/character_controller.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/physics/bullet_state.h"
 
@@ -13,6 +14,15 @@
 #include <cmath>
 
 namespace engine {
+
+void CharacterController::registerType(TypeRegistry& registry) {
+  registry.add<CharacterController>("CharacterController")
+      .inherits<Collider>()
+      .field("radius", &CharacterController::radius_)
+      .field("height", &CharacterController::height_)
+      .field("slopeLimit", &CharacterController::slopeLimit_)
+      .field("skinWidth", &CharacterController::skinWidth_);
+}
 
 using namespace physics_detail;
 

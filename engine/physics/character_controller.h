@@ -38,8 +38,9 @@ class CharacterController : public Collider {
   Vec3 velocity() const { return velocity_; }
   std::uint32_t collisionFlags() const { return flags_; }
 
+  static void registerType(TypeRegistry& registry);
+
  private:
-  friend void registerPhysicsTypes(TypeRegistry&);
   friend struct PhysicsSystem::Impl;
   float radius_ = 0.5f;
   float height_ = 2.0f;

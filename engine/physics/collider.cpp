@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/physics/bullet_state.h"
 #include "engine/physics/rigid_body.h"
@@ -9,6 +10,39 @@
 #include <algorithm>
 
 namespace engine {
+
+void Collider::registerType(TypeRegistry& registry) {
+  registry.add<Collider>("Collider")
+      .field("isTrigger", &Collider::isTrigger_)
+      .field("center", &Collider::center_)
+      .field("friction", &Collider::friction_)
+      .field("bounciness", &Collider::bounciness_);
+}
+
+void BoxCollider::registerType(TypeRegistry& registry) {
+  registry.add<BoxCollider>("BoxCollider").inherits<Collider>().field("size", &BoxCollider::size_);
+}
+
+void SphereCollider::registerType(TypeRegistry& registry) {
+  registry.add<SphereCollider>("SphereCollider").inherits<Collider>().field("radius", &SphereCollider::radius_);
+}
+
+void CapsuleCollider::registerType(TypeRegistry& registry) {
+  registry.addEnum<CapsuleDirection>("CapsuleDirection",
+                                     {{"X", CapsuleDirection::X}, {"Y", CapsuleDirection::Y}, {"Z", CapsuleDirection::Z}});
+  registry.add<CapsuleCollider>("CapsuleCollider")
+      .inherits<Collider>()
+      .field("radius", &CapsuleCollider::radius_)
+      .field("height", &CapsuleCollider::height_)
+      .field("direction", &CapsuleCollider::direction_);
+}
+
+void MeshCollider::registerType(TypeRegistry& registry) {
+  registry.add<MeshCollider>("MeshCollider")
+      .inherits<Collider>()
+      .field("vertices", &MeshCollider::vertices_)
+      .field("triangles", &MeshCollider::triangles_);
+}
 
 Collider::~Collider() = default;
 

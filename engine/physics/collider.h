@@ -44,8 +44,9 @@ class Collider : public Behaviour {
   void onDisable() override;
   void onDestroy() override { onDisable(); }
 
+  static void registerType(TypeRegistry& registry);
+
  protected:
-  friend void registerPhysicsTypes(TypeRegistry&);
   friend struct PhysicsSystem::Impl;
   /// Rebuilds the Bullet side after a setting changed.
   void refresh();
@@ -61,8 +62,9 @@ class BoxCollider : public Collider {
   Vec3 size() const { return size_; }
   void setSize(const Vec3& s);
 
+  static void registerType(TypeRegistry& registry);
+
  private:
-  friend void registerPhysicsTypes(TypeRegistry&);
   friend struct PhysicsSystem::Impl;
   Vec3 size_{1.0f};
 };
@@ -72,8 +74,9 @@ class SphereCollider : public Collider {
   float radius() const { return radius_; }
   void setRadius(float r);
 
+  static void registerType(TypeRegistry& registry);
+
  private:
-  friend void registerPhysicsTypes(TypeRegistry&);
   friend struct PhysicsSystem::Impl;
   float radius_ = 0.5f;
 };
@@ -91,8 +94,9 @@ class CapsuleCollider : public Collider {
   CapsuleDirection direction() const { return direction_; }
   void setDirection(CapsuleDirection d);
 
+  static void registerType(TypeRegistry& registry);
+
  private:
-  friend void registerPhysicsTypes(TypeRegistry&);
   friend struct PhysicsSystem::Impl;
   float radius_ = 0.5f;
   float height_ = 2.0f;
@@ -108,8 +112,9 @@ class MeshCollider : public Collider {
   const std::vector<Vec3>& vertices() const { return vertices_; }
   const std::vector<std::int32_t>& triangles() const { return triangles_; }
 
+  static void registerType(TypeRegistry& registry);
+
  private:
-  friend void registerPhysicsTypes(TypeRegistry&);
   friend struct PhysicsSystem::Impl;
   std::vector<Vec3> vertices_;
   std::vector<std::int32_t> triangles_;

@@ -3,6 +3,7 @@
 #include "engine/core/check.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/physics/bullet_state.h"
 
@@ -10,6 +11,33 @@
 #include <cmath>
 
 namespace engine {
+
+void RigidBody::registerType(TypeRegistry& registry) {
+  using C = RigidbodyConstraints;
+  registry.addEnum<RigidbodyConstraints>("RigidbodyConstraints",
+                                         {{"None", C::None},
+                                          {"FreezePositionX", C::FreezePositionX},
+                                          {"FreezePositionY", C::FreezePositionY},
+                                          {"FreezePositionZ", C::FreezePositionZ},
+                                          {"FreezeRotationX", C::FreezeRotationX},
+                                          {"FreezeRotationY", C::FreezeRotationY},
+                                          {"FreezeRotationZ", C::FreezeRotationZ},
+                                          {"FreezePosition", C::FreezePosition},
+                                          {"FreezeRotation", C::FreezeRotation},
+                                          {"FreezeAll", C::FreezeAll},
+                                          {"FreezePositionXZ", C::FreezePositionX | C::FreezePositionZ},
+                                          {"FreezeRotationXZ", C::FreezeRotationX | C::FreezeRotationZ},
+                                          {"FreezePositionAndRotationXZ",
+                                           C::FreezePositionX | C::FreezePositionZ | C::FreezeRotationX | C::FreezeRotationZ}});
+  registry.add<RigidBody>("RigidBody")
+      .field("mass", &RigidBody::mass_)
+      .field("drag", &RigidBody::drag_)
+      .field("angularDrag", &RigidBody::angularDrag_)
+      .field("useGravity", &RigidBody::useGravity_)
+      .field("isKinematic", &RigidBody::isKinematic_)
+      .field("constraints", &RigidBody::constraints_)
+      .method("wakeUp", &RigidBody::wakeUp);
+}
 
 using namespace physics_detail;
 

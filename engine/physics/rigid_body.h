@@ -89,8 +89,9 @@ class RigidBody : public Behaviour {
   void onDisable() override;
   void onDestroy() override { onDisable(); }
 
+  static void registerType(TypeRegistry& registry);
+
  private:
-  friend void registerPhysicsTypes(TypeRegistry&);
   friend struct PhysicsSystem::Impl;
   float mass_ = 1.0f;
   float drag_ = 0.0f;

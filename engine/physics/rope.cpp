@@ -9,6 +9,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/physics/bullet_state.h"
 
@@ -16,6 +17,20 @@
 #include <cmath>
 
 namespace engine {
+
+void Rope::registerType(TypeRegistry& registry) {
+  registry.add<Rope>("Rope")
+      .field("anchor", &Rope::anchor)
+      .field("hook", &Rope::hook)
+      .field("length", &Rope::restLength_)
+      .field("segmentLength", &Rope::segmentLength)
+      .field("iterations", &Rope::iterations)
+      .field("damping", &Rope::damping);
+}
+
+void RopeCursor::registerType(TypeRegistry& registry) {
+  registry.add<RopeCursor>("RopeCursor").field("rope", &RopeCursor::rope);
+}
 
 namespace {
 constexpr float kHookInverseMass = 0.25f;

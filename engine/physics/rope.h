@@ -53,8 +53,9 @@ class Rope : public Behaviour {
   void onDisable() override;
   void onDestroy() override { onDisable(); }
 
+  static void registerType(TypeRegistry& registry);
+
  private:
-  friend void registerPhysicsTypes(TypeRegistry&);
   friend struct PhysicsSystem::Impl;
   friend class PhysicsSystem;
   /// The number of segments for the rest length; sets the anchor segment's length.
@@ -79,6 +80,8 @@ class RopeCursor : public Behaviour {
   float restLength() const;
   /// Changes the rope's rest length; it reads this value from then on.
   void changeLength(float newLength);
+
+  static void registerType(TypeRegistry& registry);
 };
 
 }  // namespace engine

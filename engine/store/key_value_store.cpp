@@ -277,13 +277,17 @@ std::filesystem::path asidePath(const std::filesystem::path& file) {
 }
 
 KeyValueStore* gCurrent = nullptr;
+std::uint64_t gGeneration = 0;
 
 }  // namespace
 
 KeyValueStore::KeyValueStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 KeyValueStore::~KeyValueStore() {
-  if (gCurrent == this) gCurrent = nullptr;
+  if (gCurrent == this) {
+    gCurrent = nullptr;
+    ++gGeneration;
+  }
   commit();
 }
 
@@ -438,7 +442,10 @@ KeyValueStore& KeyValueStore::current() {
 KeyValueStore* KeyValueStore::setCurrent(KeyValueStore* store) {
   KeyValueStore* previous = gCurrent;
   gCurrent = store;
+  ++gGeneration;
   return previous;
 }
+
+std::uint64_t KeyValueStore::currentGeneration() { return gGeneration; }
 
 }  // namespace engine

@@ -90,6 +90,9 @@ class KeyValueStore {
   /// Installs the store current() returns (nullptr goes back to the in-memory fallback).
   /// Returns the store installed before. The caller keeps ownership.
   static KeyValueStore* setCurrent(KeyValueStore* store);
+  /// Changes with every setCurrent: what was read from the current store is stale once it moved
+  /// on (a store freed and another opened at the same address still counts as a change).
+  static std::uint64_t currentGeneration();
 
  private:
   struct Impl;

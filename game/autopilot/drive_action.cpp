@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/data/field_io.h"
+#include "engine/render/particle_emitter.h"
 #include "game/autopilot/conditions.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@ constexpr double kSpeedWindow = 0.1;   // s over which the speed is measured
 constexpr float kBackingSpeed = 1.0f;  // m/s: slower than this, backing up begins
 constexpr float kTightTurn = 14.0f;    // m: closer than this, a target off to the side needs backing up
 constexpr double kMaxBacking = 3.0;    // s of backing up at a time
+constexpr float kAbeam = 0.5f;       // m ahead of the machine: a target this close is passing
 constexpr float kFullLockAngle = 0.6f;  // radians off course that take full steering
 
 std::string where(engine::Vec3 p) {
@@ -25,11 +27,26 @@ std::string where(engine::Vec3 p) {
 
 float clamp1(float v) { return std::clamp(v, -1.0f, 1.0f); }
 
+/// Where a part of the machine acts on the ground at height `groundY`: for a pour (an emitter
+/// of falling particles) the spot its particles come down on, flying from the nozzle at their
+/// mean launch speed; for anything else the part's own position.
+engine::Vec3 actingPoint(engine::GameObject& part, float groundY) {
+  const engine::Transform& t = part.transform();
+  engine::Vec3 p = t.position();
+  const auto* pour = part.getComponent<engine::ParticleEmitter>();
+  if (!pour || pour->gravity <= 0.0f || p.y <= groundY) return p;
+  const engine::Vec3 v = t.forward() * pour->speed;
+  const float g = 9.81f * pour->gravity;
+  // p.y + v.y t - g t^2 / 2 = groundY
+  const float flight = (v.y + std::sqrt(v.y * v.y + 2.0f * g * (p.y - groundY))) / g;
+  return {p.x + v.x * flight, groundY, p.z + v.z * flight};
+}
+
 class DriveAction final : public engine::ScriptAction {
  public:
-  DriveAction(std::string machine, std::string target, float within, float throttle, float slow, bool stop, float topSpeed, double timeout)
-      : machine_(std::move(machine)), target_(std::move(target)), within_(within), throttle_(throttle), slow_(slow), stop_(stop),
-        timeout_(timeout), topSpeed_(topSpeed) {}
+  DriveAction(std::string machine, std::string target, std::string with, float within, float throttle, float slow, bool stop, float topSpeed, double timeout, bool reverse)
+      : machine_(std::move(machine)), target_(std::move(target)), with_(std::move(with)), within_(within), throttle_(throttle), slow_(slow), stop_(stop),
+        timeout_(timeout), topSpeed_(topSpeed), reverse_(reverse) {}
 
   bool begin(engine::World& world) override { return step(world, 0.0); }
   bool tick(engine::World& world, double elapsed) override { return step(world, elapsed); }
@@ -39,11 +56,14 @@ class DriveAction final : public engine::ScriptAction {
     engine::GameObject* machine = world.find(machine_);
     engine::GameObject* target = world.find(target_, true);  // a gate not yet lit still has its place
     if (!machine || !target) return fail(world, machine ? "drive: no object " + target_ : "drive: no active object " + machine_);
+    engine::GameObject* part = with_.empty() ? nullptr : world.find(with_, true);
+    if (!with_.empty() && !part) return fail(world, "drive: no object " + with_);
     const engine::Transform& t = machine->transform();
     const engine::Vec3 p = t.position();
-    engine::Vec3 to = target->transform().position() - p;
+    const engine::Vec3 goal = target->transform().position();
+    engine::Vec3 to = goal - p;
     to.y = 0.0f;
-    const float distance = std::sqrt(to.x * to.x + to.z * to.z);
+    float distance = std::sqrt(to.x * to.x + to.z * to.z);
     // Speed along the machine's heading, over a tenth of a second: physics steps and frames
     // do not line up, so a single frame may show no motion at all.
     if (!havePosition_) {
@@ -57,12 +77,44 @@ class DriveAction final : public engine::ScriptAction {
     }
     const float speed = speed_;
 
-    const float stopping = !stop_ ? 0.0f : speed > 0.0f ? speed * speed / (2.0f * kBraking) : 0.0f;
-    if (distance <= within_ && std::abs(speed) <= kStillSpeed && elapsed > 0.0) return finish(world);
-    if (distance <= within_ + stopping) {
+    // A part that trails the machine (a pour behind a truck) runs along the machine's track:
+    // once the machine is over the target (inside the circle and abeam of it, where steering
+    // has taken out the sideways miss) it drives on straight until the part is over it too.
+    if (part && !reverse_ && !following_ && distance <= within_ && glm::dot(to, t.forward()) <= kAbeam) following_ = true;
+    if (part && reverse_) {
+      // Backing up, the part behind leads: it is what is steered to the target.
+      to = goal - actingPoint(*part, goal.y);
+      to.y = 0.0f;
+      distance = std::sqrt(to.x * to.x + to.z * to.z);
+      if (distance <= within_) partArrived_ = true;
+      if (!partArrived_ && glm::dot(to, t.forward()) > 0.0f) return passedBy(world, distance);
+    }
+    if (following_) {
+      engine::Vec3 left = goal - actingPoint(*part, goal.y);
+      left.y = 0.0f;
+      distance = std::sqrt(left.x * left.x + left.z * left.z);
+      if (distance <= within_) partArrived_ = true;  // it may roll on a little while braking
+      if (!partArrived_ && glm::dot(left, t.forward()) < 0.0f) return passedBy(world, distance);
+    }
+
+    const float onward = reverse_ ? -speed : speed;  // speed in the direction of travel
+    const float stopping = !stop_ ? 0.0f : onward > 0.0f ? onward * onward / (2.0f * kBraking) : 0.0f;
+    const bool inside = distance <= within_ || partArrived_;
+    if (inside && std::abs(speed) <= kStillSpeed && elapsed > 0.0) return finish(world);
+    if (inside || distance <= within_ + stopping) {
       // Brake early enough to stand inside the circle, not to roll through it; a machine that
       // stops short creeps on from here.
       feed(world, std::abs(speed) > kStillSpeed ? (speed > 0.0f ? -1.0f : 1.0f) : 0.0f, 0.0f);
+    } else if (following_) {
+      float gas = stop_ ? throttle_ * std::clamp(distance / slow_, 0.35f, 1.0f) : throttle_;
+      if (speed > topSpeed_) gas = 0.0f;
+      feed(world, gas, 0.0f);
+    } else if (reverse_) {
+      // Backing up, the wheels turned right swing the machine's tail to the right.
+      const float offCourse = std::atan2(glm::dot(to, t.right()), -glm::dot(to, t.forward()));
+      float gas = stop_ ? throttle_ * std::clamp(distance / slow_, 0.35f, 1.0f) : throttle_;
+      if (onward > topSpeed_) gas = 0.0f;
+      feed(world, -gas, clamp1(offCourse / kFullLockAngle));
     } else {
       const float side = glm::dot(to, t.right());
       const float ahead = glm::dot(to, t.forward());
@@ -103,6 +155,10 @@ class DriveAction final : public engine::ScriptAction {
     feed(world, 0.0f, 0.0f);
     return true;
   }
+  bool passedBy(engine::World& world, float distance) {
+    return fail(world, "drive " + machine_ + " to " + target_ + ": " + with_ + " passed " +
+                           engine::data::formatNumber(std::round(distance * 10.0f) / 10.0f) + " m off the target");
+  }
   bool fail(engine::World& world, std::string why) {
     problem_ = std::move(why);
     return finish(world);
@@ -110,6 +166,7 @@ class DriveAction final : public engine::ScriptAction {
 
   std::string machine_;
   std::string target_;
+  std::string with_;
   float within_;
   float throttle_;
   float slow_;
@@ -117,6 +174,9 @@ class DriveAction final : public engine::ScriptAction {
   double timeout_;
   float topSpeed_;
   float speed_ = 0.0f;
+  bool following_ = false;  // the machine is over the target; its part is still on its way
+  bool partArrived_ = false;
+  bool reverse_ = false;
   bool backing_ = false;
   double backingSince_ = 0.0;
   bool havePosition_ = false;
@@ -142,6 +202,11 @@ std::unique_ptr<engine::ScriptAction> makeDrive(const engine::ScriptActionEntry&
     }
     return v;
   };
+  const std::string with = entry.text("with").value_or("");
+  if (entry.has("with") && (with.empty() || with.front() != '/')) {
+    error = "'with' names a part of the machine ('with: /path')";
+    return nullptr;
+  }
   const auto within = number("within", 2.0, 0.1, 1000.0);
   if (!within) return nullptr;
   const auto throttle = number("throttle", 1.0, 0.1, 1.0);
@@ -153,12 +218,17 @@ std::unique_ptr<engine::ScriptAction> makeDrive(const engine::ScriptActionEntry&
     error = "'stop' is true or false";
     return nullptr;
   }
+  const std::string reverse = entry.text("reverse").value_or("false");
+  if (reverse != "true" && reverse != "false") {
+    error = "'reverse' is true or false";
+    return nullptr;
+  }
   const auto topSpeed = number("speed", 8.0, 0.5, 100.0);
   if (!topSpeed) return nullptr;
   const auto timeout = timeoutOf(entry, 60.0, error);
   if (!timeout) return nullptr;
-  return std::make_unique<DriveAction>(machine, target, static_cast<float>(*within), static_cast<float>(*throttle),
-                                       static_cast<float>(*slow), stop == "true", static_cast<float>(*topSpeed), *timeout);
+  return std::make_unique<DriveAction>(machine, target, with, static_cast<float>(*within), static_cast<float>(*throttle),
+                                       static_cast<float>(*slow), stop == "true", static_cast<float>(*topSpeed), *timeout, reverse == "true");
 }
 
 }  // namespace game::autopilot

@@ -61,6 +61,8 @@ class AxisServo {
     world.input().setAxis(axis_, this, 0.0f);
     holding_ = 0.0f;
   }
+  /// Held the long way round after meeting a limit.
+  bool goingRound() const { return committed_ != 0.0f; }
 
  private:
   std::string axis_;
@@ -144,7 +146,7 @@ class ReachAction final : public ServoAction {
     a.y = b.y = 0.0f;
     const float ra = std::sqrt(a.x * a.x + a.z * a.z), rb = std::sqrt(b.x * b.x + b.z * b.z);
     // Bearing error as an arc length at the target's radius, so both loops work in metres.
-    const float bearing = std::atan2(a.x * b.z - a.z * b.x, a.x * b.x + a.z * b.z);
+    const float bearing = continuous(std::atan2(a.x * b.z - a.z * b.x, a.x * b.x + a.z * b.z));
     const float arc = bearing * rb;
     const engine::Vec3 gap = b - a;
     const float distance = std::sqrt(gap.x * gap.x + gap.z * gap.z);
@@ -168,6 +170,20 @@ class ReachAction final : public ServoAction {
     telescope_.release(world);
   }
   std::string what() const override { return "reach " + tip_ + " over " + target_; }
+
+  /// The bearing without its jump from +180 to -180 degrees: a target straight behind the boom
+  /// would otherwise flip the way to swing every frame. Going the long way round a limit, the
+  /// plain bearing is what tells when the boom gets there.
+  float continuous(float bearing) {
+    if (!haveBearing_ || swing_.goingRound()) {
+      haveBearing_ = true;
+      return bearing_ = bearing;
+    }
+    bearing_ += std::remainder(bearing - bearing_, 2.0f * std::numbers::pi_v<float>);
+    return bearing_;
+  }
+  bool haveBearing_ = false;
+  float bearing_ = 0.0f;
 
   std::string tip_, target_, pivot_;
   AxisServo swing_, telescope_;

@@ -17,7 +17,9 @@ std::unique_ptr<Preferences>& kept() {
 
 Preferences& Preferences::Instance() {
   auto& instance = kept();
-  if (!instance) {
+  // A run that installs a store of its own (a second game run in one process) gets that store's
+  // progress, not the working copy of the store before it.
+  if (!instance || instance->storeGeneration_ != engine::KeyValueStore::currentGeneration()) {
     instance.reset(new Preferences());
     instance->Load();
   }
@@ -27,6 +29,7 @@ Preferences& Preferences::Instance() {
 void Preferences::discardInstance() { kept().reset(); }
 
 void Preferences::Load() {
+  storeGeneration_ = engine::KeyValueStore::currentGeneration();
   const engine::KeyValueStore& kv = engine::KeyValueStore::current();
   _level = kv.getInt(kLevelKey, 1);
   _levelUnlock = kv.getInt(kLevelUnlockKey, 1);

@@ -1,7 +1,8 @@
 #pragma once
 // The player's progress: eight integers kept in the key-value store under fixed keys.
 //
-// One instance per process, made by Instance() on first use and loaded from the store then.
+// One instance per process, made by Instance() on first use and loaded from the store then
+// (and again whenever another store has been installed as the current one).
 // From that moment the fields are the working copy: every property set writes all eight keys
 // back and commits the store at once, so progress is never lost to a crash between levels.
 // Nothing else in the game touches these keys.
@@ -72,6 +73,7 @@ class Preferences {
   std::int32_t _Sword1Unlock = 0;
   std::int32_t _Sword2Unlock = 0;
   std::int32_t _control = 1;
+  std::uint64_t storeGeneration_ = 0;  ///< of the current store the fields were loaded from
 };
 
 }  // namespace game

@@ -34,9 +34,9 @@ class Levels : public ::testing::Test, protected rc_test::GameProcess {
   }
 };
 
-// The levels whose scripts complete them today (1, 4 and 6 do not yet: see the autoplay table).
-TEST_F(Levels, EachPlayableLevelIsCompletedAndUnlocksTheNext) {
-  for (int level : {2, 3, 5, 7, 8, 9, 10}) {
+// Every level, each from the level list on a store with the levels up to it unlocked.
+TEST_F(Levels, EachLevelIsCompletedAndUnlocksTheNext) {
+  for (int level = 1; level <= 10; ++level) {
     std::vector<std::string> log;
     const rc_test::GameResult r = playLevel(level, log);
     EXPECT_EQ(r.exitCode, 0) << "level " << level << "\n" << r.out;
@@ -87,6 +87,15 @@ TEST_F(Levels, RunningOutOfTimeShowsGameOverUnlocksNothingAndTheLogCarriesTheTim
     EXPECT_GT(std::stoll(m[2]), 10000);
   }
   EXPECT_TRUE(seen) << "no timed game-over line";
+}
+
+TEST_F(Levels, FallingIntoTheRiverLosesTheLevelAndUnlocksNothing) {
+  std::vector<std::string> log;
+  const rc_test::GameResult r = playLevel(1, log, "lose_water.yaml");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(prefsGet("levelUnlock"), "1");
+  EXPECT_TRUE(rc_test::inOrder(log, {"level 1", "Game Over Fun"})) << ::testing::PrintToString(log);
+  for (const std::string& line : log) EXPECT_EQ(line.find("Level Complete"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -44,8 +44,9 @@ class Replay : public ::testing::Test, protected rc_test::GameProcess {
 
 TEST_F(Replay, TheSameSeedAndScriptPrintTheSameLog) {
   const std::string script = (fs::path(RC_MENU_SCRIPTS_DIR) / "first_launch_to_level2.yaml").string();
-  const std::string first = playLogged({"--seed", "7", "--script", script});
-  const std::string second = playLogged({"--seed", "7", "--script", script});
+  // With each line's game time and frame: the same lines a frame apart are a different run.
+  const std::string first = playLogged({"--seed", "7", "--script", script, "--log-times"});
+  const std::string second = playLogged({"--seed", "7", "--script", script, "--log-times"});
   EXPECT_GT(std::count(first.begin(), first.end(), '\n'), 5) << first;
   EXPECT_EQ(first, second);
 }

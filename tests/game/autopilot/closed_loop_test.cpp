@@ -90,4 +90,32 @@ TEST(AutopilotCrane, SwingsTheBoomTipOverASpotAndHangsTheHookAboveIt) {
   EXPECT_NEAR(s.position(crane + "/Hook").y - spot.y, 1.0f, 0.5f);
 }
 
+TEST(AutopilotCrane, SwingsToASpotAlmostStraightBehindTheBoom) {
+  // From a spot to one 178 degrees round from it, either way: the swing must not dither where
+  // the bearing jumps from +180 to -180 degrees.
+  for (float first : {60.0f, -60.0f}) {
+    Sandbox s;
+    ASSERT_TRUE(s.load("sandbox/crane"));
+    const std::string crane = kCrane;
+    const std::string tip = crane + "/Superstructure/Boom/Section1/Section2/BoomTip";
+    const engine::Vec3 pivot = s.position(crane + "/Superstructure");
+    const engine::Vec3 out = s.position(tip) - pivot;
+    auto spot = [&](const char* name, float degrees) {
+      const float a = glm::radians(degrees);
+      const engine::Vec3 p = pivot + engine::Vec3(out.x * std::cos(a) + out.z * std::sin(a), 0.5f - pivot.y, out.z * std::cos(a) - out.x * std::sin(a));
+      s.world.createObject(name).transform().setPosition(p);
+      return p;
+    };
+    spot("Near", first);
+    const engine::Vec3 behind = spot("Behind", first > 0.0f ? first - 178.0f : first + 178.0f);
+    s.script("actions:\n"
+             "  - {at: 0.1, reach: " + tip + ", over: /Near, pivot: " + crane + "/Superstructure, within: 0.6, timeout: 15}\n"
+             "  - {after: 0, reach: " + tip + ", over: /Behind, pivot: " + crane + "/Superstructure, within: 0.6, timeout: 15}\n");
+    s.advance(25.0);
+    EXPECT_FALSE(runner(s).failed()) << first << "\n" << scriptErrors(s);
+    EXPECT_TRUE(runner(s).finished()) << first;
+    EXPECT_LT(groundDistance(s.position(tip), behind), 0.8f) << first;
+  }
+}
+
 }  // namespace
