@@ -81,6 +81,16 @@ void TweenSystem::cancelAll(const Object& target) {
   }
 }
 
+namespace {
+
+// A span of time counts as over when less than this is left of it. Each frame time is a float
+// rounded from the real one (0.02f is a hair under 0.02), so twenty-five frames of 0.02 s can
+// sum a rounding error short of 0.5 s. Ten microseconds is far below any frame, yet above what
+// that error grows to over a tween of a few minutes.
+constexpr double kTimeTolerance = 1e-5;
+
+}  // namespace
+
 void TweenSystem::tick(float dt) {
   ticking_ = true;
   for (std::size_t i = 0; i < tweens_.size(); ++i) {
@@ -90,16 +100,16 @@ void TweenSystem::tick(float dt) {
       e.dead = true;
       continue;
     }
-    float step = dt;
-    if (e.delay > 0.0f) {
+    double step = dt;
+    if (e.delay > 0.0) {
       e.delay -= step;
-      if (e.delay > 0.0f) continue;
-      step = -e.delay;  // the part of this frame after the delay counts
-      e.delay = 0.0f;
+      if (e.delay > kTimeTolerance) continue;
+      step = std::max(-e.delay, 0.0);  // the part of this frame after the delay counts
+      e.delay = 0.0;
     }
     if (!e.apply) e.apply = e.begin();
     e.elapsed += step;
-    if (e.elapsed >= e.duration) {
+    if (e.elapsed >= e.duration - kTimeTolerance) {
       e.apply(1.0f);  // the eased curve ends at exactly 1: the end value is set exactly
       e.dead = true;
       if (e.onComplete) {
@@ -108,7 +118,7 @@ void TweenSystem::tick(float dt) {
       }
       continue;
     }
-    if (step > 0.0f) e.apply(applyEase(e.ease, e.elapsed / e.duration));
+    if (step > 0.0) e.apply(applyEase(e.ease, static_cast<float>(e.elapsed / e.duration)));
   }
   ticking_ = false;
   std::erase_if(tweens_, [](const Entry& e) { return e.dead; });

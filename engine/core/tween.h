@@ -60,9 +60,11 @@ class TweenSystem {
     std::uint64_t id = 0;
     const Object* target = nullptr;
     std::weak_ptr<const void> life;
-    float duration = 0.0f;
-    float delay = 0.0f;
-    float elapsed = 0.0f;
+    // Times are summed in double: frame times are floats, and a float sum drifts a frame late
+    // on long tweens.
+    double duration = 0.0;
+    double delay = 0.0;  ///< still to wait
+    double elapsed = 0.0;
     Ease ease = Ease::OutQuad;
     Begin begin;
     std::function<void(float)> apply;

@@ -65,4 +65,40 @@ TEST(Tween, CompletionMayStartTheNextTween) {
   EXPECT_EQ(go.transform().localPosition().y, 0.0f);
 }
 
+// Frame times are floats: thirty frames of 1/60 s, summed, can fall a rounding error short of
+// 0.5 s. That error must not cost a frame: a tween ends on the frame its time is up.
+TEST(Tween, EndsOnTheFrameItsTimeIsUp) {
+  struct Case {
+    double frameTime;
+    float delay;
+    float duration;
+    int endFrame;
+  };
+  const Case cases[] = {
+      {1.0 / 60.0, 0.0f, 0.5f, 30},  {1.0 / 60.0, 0.0f, 2.0f, 120}, {1.0 / 60.0, 0.0f, 60.0f, 3600},
+      {1.0 / 30.0, 0.0f, 0.5f, 15},  {0.02, 0.0f, 0.5f, 25},        {0.1, 0.0f, 0.3f, 3},
+      {0.1, 0.0f, 0.25f, 3},         {1.0 / 60.0, 0.0f, 0.0f, 1},   {1.0 / 60.0, 0.5f, 0.5f, 60},
+      {0.02, 0.3f, 0.2f, 25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "dt " << c.frameTime << ", delay " << c.delay << ", duration " << c.duration);
+    TestWorld w(c.frameTime);
+    auto& go = w.world.createObject("slab");
+    float value = 0.0f;
+    int endedOn = 0;
+    engine::tweens::value(w.world, go, 0.0f, 1.0f, c.duration, [&](float v) { value = v; })
+        .ease(engine::Ease::Linear)
+        .delay(c.delay)
+        .onComplete([&] { endedOn = static_cast<int>(w.world.time().frameCount); });
+    for (int frame = 1; frame <= c.endFrame + 2 && endedOn == 0; ++frame) {
+      w.step();
+      if (frame == c.endFrame - 1) {
+        EXPECT_LT(value, 1.0f) << "ended early";
+      }
+    }
+    EXPECT_EQ(endedOn, c.endFrame);
+    EXPECT_EQ(value, 1.0f);
+  }
+}
+
 }  // namespace
