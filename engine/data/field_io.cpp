@@ -305,6 +305,84 @@ std::string pathOf(const Object* o) {
   return {};
 }
 
+// Writers for the kinds that take more than a line; each writes what its reader reads.
+
+void writeDouble(double value, YAML::Emitter& out) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15g", value);
+  out << buf;
+}
+
+void writeColor(const Color& c, YAML::Emitter& out) {
+  const float v[4] = {c.r, c.g, c.b, c.a};
+  writeFloats(v, 4, out);
+}
+
+// The value's name; a value the enum does not name is written as its number.
+void writeEnum(const FieldType& type, const void* address, YAML::Emitter& out) {
+  const EnumInfo* info = registry().enumInfo(type.valueType);
+  if (!info) {
+    out << YAML::Null;
+    return;
+  }
+  const std::int64_t v = info->get(address);
+  if (const std::string* n = info->nameOf(v)) out << *n;
+  else out << std::to_string(v);
+}
+
+void writeLayerMask(const LayerMask& mask, YAML::Emitter& out) {
+  out << YAML::Flow << YAML::BeginSeq;
+  for (int i = 0; i < 32; ++i) {
+    if (mask.contains(i)) out << std::to_string(i);
+  }
+  out << YAML::EndSeq;
+}
+
+void writeAsset(const AssetRefBase& asset, YAML::Emitter& out) {
+  if (asset.name.empty() && !asset.object) out << YAML::Null;
+  else out << asset.name;
+}
+
+void writeObjectRef(const RefBase& ref, YAML::Emitter& out) {
+  const Object* o = ref.object();
+  if (!o) out << YAML::Null;
+  else out << pathOf(o);
+}
+
+void writeComponentRef(const RefBase& ref, YAML::Emitter& out) {
+  const auto* c = dynamic_cast<const Component*>(ref.object());
+  if (!c) {
+    out << YAML::Null;
+    return;
+  }
+  out << YAML::Flow << YAML::BeginMap << YAML::Key << "path" << YAML::Value << pathOf(c) << YAML::Key << "type"
+      << YAML::Value << c->typeName() << YAML::EndMap;
+}
+
+void writeArray(const FieldType& type, const void* address, YAML::Emitter& out) {
+  const std::size_t n = type.array.size(address);
+  if (n == 0) {
+    out << YAML::Flow;
+  }
+  out << YAML::BeginSeq;
+  for (std::size_t i = 0; i < n; ++i) writeField(*type.element, type.array.at(const_cast<void*>(address), i), out);
+  out << YAML::EndSeq;
+}
+
+void writeRecord(const FieldType& type, const void* address, YAML::Emitter& out) {
+  const RecordInfo* rec = registry().record(type.valueType);
+  if (!rec) {
+    out << YAML::Null;
+    return;
+  }
+  out << YAML::BeginMap;
+  for (const FieldInfo& f : rec->fields) {
+    out << YAML::Key << f.name << YAML::Value;
+    writeField(f.type, f.address(const_cast<void*>(address)), out);
+  }
+  out << YAML::EndMap;
+}
+
 }  // namespace
 
 void writeField(const FieldType& type, const void* address, YAML::Emitter& out) {
@@ -312,91 +390,21 @@ void writeField(const FieldType& type, const void* address, YAML::Emitter& out) 
     case FieldKind::Bool: out << (*static_cast<const bool*>(address) ? "true" : "false"); return;
     case FieldKind::Int32: out << std::to_string(*static_cast<const std::int32_t*>(address)); return;
     case FieldKind::Float: out << formatNumber(*static_cast<const float*>(address)); return;
-    case FieldKind::Double: {
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "%.15g", *static_cast<const double*>(address));
-      out << buf;
-      return;
-    }
+    case FieldKind::Double: return writeDouble(*static_cast<const double*>(address), out);
     case FieldKind::String: out << YAML::DoubleQuoted << *static_cast<const std::string*>(address); return;
-    case FieldKind::Vec2: writeFloats(&(*static_cast<const Vec2*>(address))[0], 2, out); return;
-    case FieldKind::Vec3: writeFloats(&(*static_cast<const Vec3*>(address))[0], 3, out); return;
-    case FieldKind::Vec4: writeFloats(&(*static_cast<const Vec4*>(address))[0], 4, out); return;
-    case FieldKind::Color: {
-      const auto& c = *static_cast<const Color*>(address);
-      const float v[4] = {c.r, c.g, c.b, c.a};
-      writeFloats(v, 4, out);
-      return;
-    }
-    case FieldKind::Enum: {
-      const EnumInfo* info = registry().enumInfo(type.valueType);
-      if (!info) {
-        out << YAML::Null;
-        return;
-      }
-      const std::int64_t v = info->get(address);
-      if (const std::string* n = info->nameOf(v)) out << *n;
-      else out << std::to_string(v);
-      return;
-    }
-    case FieldKind::LayerMask: {
-      const auto& mask = *static_cast<const LayerMask*>(address);
-      out << YAML::Flow << YAML::BeginSeq;
-      for (int i = 0; i < 32; ++i) {
-        if (mask.contains(i)) out << std::to_string(i);
-      }
-      out << YAML::EndSeq;
-      return;
-    }
+    case FieldKind::Vec2: return writeFloats(&(*static_cast<const Vec2*>(address))[0], 2, out);
+    case FieldKind::Vec3: return writeFloats(&(*static_cast<const Vec3*>(address))[0], 3, out);
+    case FieldKind::Vec4: return writeFloats(&(*static_cast<const Vec4*>(address))[0], 4, out);
+    case FieldKind::Color: return writeColor(*static_cast<const Color*>(address), out);
+    case FieldKind::Enum: return writeEnum(type, address, out);
+    case FieldKind::LayerMask: return writeLayerMask(*static_cast<const LayerMask*>(address), out);
     case FieldKind::Key: out << std::string(keyName(*static_cast<const Key*>(address))); return;
-    case FieldKind::Asset: {
-      const auto& a = *static_cast<const AssetRefBase*>(address);
-      if (a.name.empty() && !a.object) out << YAML::Null;
-      else out << a.name;
-      return;
-    }
+    case FieldKind::Asset: return writeAsset(*static_cast<const AssetRefBase*>(address), out);
     case FieldKind::ObjectRef:
-    case FieldKind::TransformRef: {
-      const Object* o = static_cast<const RefBase*>(address)->object();
-      if (!o) out << YAML::Null;
-      else out << pathOf(o);
-      return;
-    }
-    case FieldKind::ComponentRef: {
-      const Object* o = static_cast<const RefBase*>(address)->object();
-      const auto* c = dynamic_cast<const Component*>(o);
-      if (!c) {
-        out << YAML::Null;
-        return;
-      }
-      out << YAML::Flow << YAML::BeginMap << YAML::Key << "path" << YAML::Value << pathOf(c) << YAML::Key << "type"
-          << YAML::Value << c->typeName() << YAML::EndMap;
-      return;
-    }
-    case FieldKind::Array: {
-      const std::size_t n = type.array.size(address);
-      if (n == 0) {
-        out << YAML::Flow;
-      }
-      out << YAML::BeginSeq;
-      for (std::size_t i = 0; i < n; ++i) writeField(*type.element, type.array.at(const_cast<void*>(address), i), out);
-      out << YAML::EndSeq;
-      return;
-    }
-    case FieldKind::Record: {
-      const RecordInfo* rec = registry().record(type.valueType);
-      if (!rec) {
-        out << YAML::Null;
-        return;
-      }
-      out << YAML::BeginMap;
-      for (const FieldInfo& f : rec->fields) {
-        out << YAML::Key << f.name << YAML::Value;
-        writeField(f.type, f.address(const_cast<void*>(address)), out);
-      }
-      out << YAML::EndMap;
-      return;
-    }
+    case FieldKind::TransformRef: return writeObjectRef(*static_cast<const RefBase*>(address), out);
+    case FieldKind::ComponentRef: return writeComponentRef(*static_cast<const RefBase*>(address), out);
+    case FieldKind::Array: return writeArray(type, address, out);
+    case FieldKind::Record: return writeRecord(type, address, out);
   }
 }
 
