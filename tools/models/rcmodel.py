@@ -129,6 +129,7 @@ class Part:
         self.bm = None if empty else bmesh.new()
         self.paints = []
         self.bevel = None
+        self._panels = []
         self.object = None
         _parts.append(self)
 
@@ -172,6 +173,23 @@ class Part:
             edges = list({e for f in made for e in f.edges})
             bmesh.ops.bevel(self.bm, geom=edges, offset=bevel, segments=1, affect="EDGES", profile=0.5)
         return made
+
+    _FACES = {"-z": (0, 3, 2, 1), "+z": (4, 5, 6, 7), "-y": (0, 1, 5, 4), "+y": (3, 7, 6, 2),
+              "-x": (0, 4, 7, 3), "+x": (1, 2, 6, 5)}
+
+    def panel(self, center, size, paint, face):
+        """One face of a box, facing `face` ("+z", "-x", "+y", ...): two triangles for a window,
+        a sill or a soot mark laid on a wall, where a whole box would hide five of its six faces."""
+        cx, cy, cz = center
+        hx, hy, hz = (s / 2.0 for s in size)
+        q = self._FACES[face]
+        corners = [Vector((cx + sx * hx, cy + sy * hy, cz + sz * hz))
+                   for (sx, sy, sz) in [(-1, -1, -1), (1, -1, -1), (1, 1, -1), (-1, 1, -1),
+                                        (-1, -1, 1), (1, -1, 1), (1, 1, 1), (-1, 1, 1)]]
+        vs = [self.bm.verts.new(self._local(corners[i])) for i in q]
+        f = self._face(list(reversed(vs)), paint)
+        self._panels.append(f)
+        return f
 
     def cylinder(self, center, radius, length, axis, paint, segments=16, cap_paint=None, radius2=None,
                  bevel=0.0, smooth=True):
@@ -316,7 +334,9 @@ class Part:
         else:
             mesh = bpy.data.meshes.new(self.name)
             bmesh.ops.remove_doubles(self.bm, verts=self.bm.verts, dist=1e-5)
-            bmesh.ops.recalc_face_normals(self.bm, faces=self.bm.faces)
+            # A lone panel has no inside for the recalculation to find: keep the side it was given.
+            panels = set(f for f in self._panels if f.is_valid)
+            bmesh.ops.recalc_face_normals(self.bm, faces=[f for f in self.bm.faces if f not in panels])
             self.bm.to_mesh(mesh)
             self.bm.free()
             for paint in self.paints:

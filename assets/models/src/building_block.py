@@ -10,7 +10,7 @@ import rcmodel as m
 m.reset()
 W, D, FLOOR, N = 12.0, 10.0, 3.2, 4
 b = m.Part("Block")
-b.box((0, 1.6, 0), (W, 3.2, D), "brick", bevel=0.05)                                   # ground floor
+b.box((0, 1.6, 0), (W, 3.2, D), "brick")                                   # ground floor
 b.box((0, 3.2 + (N - 1) * FLOOR / 2, 0), (W - 0.2, (N - 1) * FLOOR, D - 0.2), "cream")   # upper floors
 top = 3.2 + (N - 1) * FLOOR
 b.box((0, top + 0.3, 0), (W, 0.6, D), "white")                                         # parapet band
@@ -24,14 +24,14 @@ for f in range(N):
         x = -W / 2 + 1.3 + i * (W - 2.6) / 4
         if f == 0 and abs(x) < 1.5:
             continue
-        for z, face in ((D / 2 + 0.005, 1), (-D / 2 - 0.005, -1)):
-            b.box((x, y, z), (1.3, 1.5, 0.04), "glass")
-            b.box((x, y - 0.82, z + face * 0.08), (1.5, 0.1, 0.16), "white")           # sills
+        for z, face in ((D / 2 + 0.03, "+z"), (-D / 2 - 0.03, "-z")):
+            b.panel((x, y, z), (1.3, 1.5, 0), "glass", face)
+            b.panel((x, y - 0.82, z), (1.5, 0.12, 0), "white", face)                    # sills
         if f > 0 and i in (1, 3):
             b.box((x, y - 0.95, D / 2 + 0.6), (2.0, 0.15, 1.2), "concrete_dark")       # balconies
             b.box((x, y - 0.45, D / 2 + 1.17), (2.0, 0.9, 0.06), "steel")
     for j in range(3):
         z = -D / 2 + 1.6 + j * (D - 3.2) / 2
-        for x, face in ((W / 2 + 0.005, 1), (-W / 2 - 0.005, -1)):
-            b.box((x, y, z), (0.04, 1.5, 1.2), "glass")
+        for x, face in ((W / 2 + 0.03, "+x"), (-W / 2 - 0.03, "-x")):
+            b.panel((x, y, z), (0, 1.5, 1.2), "glass", face)
 m.export()

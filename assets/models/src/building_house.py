@@ -11,7 +11,7 @@ m.reset()
 W, D, WALL = 8.0, 7.0, 5.8
 h = m.Part("House")
 h.box((0, 0.3, 0), (W + 0.2, 0.6, D + 0.2), "concrete_dark")                            # plinth
-h.box((0, 0.6 + (WALL - 0.6) / 2, 0), (W, WALL - 0.6, D), "cream", bevel=0.04)
+h.box((0, 0.6 + (WALL - 0.6) / 2, 0), (W, WALL - 0.6, D), "cream")
 h.box((0, 3.2, 0), (W + 0.06, 0.14, D + 0.06), "white")                                # floor band
 # The roof: a prism over the width, ridge along x.
 h.extrude_x([(-D / 2 - 0.4, WALL - 0.1), (D / 2 + 0.4, WALL - 0.1), (0, WALL + 2.7)], -W / 2 - 0.3, W / 2 + 0.3, "roof")
@@ -22,12 +22,12 @@ h.box((-1.6, 1.65, D / 2 + 0.01), (1.1, 2.1, 0.05), "wood_dark")                
 h.box((-1.6, 0.68, D / 2 + 0.35), (1.6, 0.16, 0.7), "concrete_dark")                   # step
 for y in (1.9, 4.5):
     for x in ((0.6, 2.8) if y < 3 else (-2.6, 0.1, 2.8)):
-        for z, face in ((D / 2 + 0.005, 1), (-D / 2 - 0.005, -1)):
-            h.box((x, y, z), (1.1, 1.3, 0.04), "glass")
-            h.box((x, y - 0.72, z + face * 0.07), (1.3, 0.1, 0.14), "white")
+        for z, face in ((D / 2 + 0.03, "+z"), (-D / 2 - 0.03, "-z")):
+            h.panel((x, y, z), (1.1, 1.3, 0), "glass", face)
+            h.panel((x, y - 0.72, z), (1.3, 0.12, 0), "white", face)
             for s in (-1, 1):
-                h.box((x + s * 0.8, y, z + face * 0.03), (0.45, 1.35, 0.04), "green")  # shutters
+                h.panel((x + s * 0.8, y, z), (0.45, 1.35, 0), "green", face)            # shutters
     for z in (-1.5, 1.5):
-        for x, face in ((W / 2 + 0.005, 1), (-W / 2 - 0.005, -1)):
-            h.box((x, y, z), (0.04, 1.3, 1.0), "glass")
+        for x, face in ((W / 2 + 0.03, "+x"), (-W / 2 - 0.03, "-x")):
+            h.panel((x, y, z), (0, 1.3, 1.0), "glass", face)
 m.export()

@@ -26,7 +26,7 @@ for i in range(cols):
         for f in range(int(height // FLOOR) + 1):
             y = 4.9 + f * FLOOR
             if y + 0.75 < 3.2 + height:
-                r.box((x, y, z + face * 0.16), (1.2, 1.4, 0.02), "soot")             # empty windows
+                r.panel((x, y, z + face * 0.18), (1.2, 1.4, 0), "soot", "+z" if face > 0 else "-z")  # empty windows
         r.box((x, 3.2 + height + 0.1, z), (W / cols * 0.6, 0.25, 0.32), "concrete_dark",
               rot=(0, 0, rng.uniform(-20, 20)))                                        # ragged tops
 for j in range(4):
@@ -39,10 +39,10 @@ for f in range(1, 3):                                                           
     r.box((-1.5, y, -0.5), (W - 4.0, 0.25, D - 1.5), "concrete_dark")
     r.box((3.6, y - 1.2, 2.0), (3.5, 0.25, 4.0), "concrete_dark", rot=(rng.uniform(15, 30), 0, rng.uniform(20, 35)))
 for k in range(6):                                                                      # soot streaks
-    r.box((rng.uniform(-5, 3), rng.uniform(4, 8), D / 2 + 0.02), (0.8, rng.uniform(1.5, 3.0), 0.02), "soot")
+    r.panel((rng.uniform(-5, 3), rng.uniform(4, 8), D / 2 + 0.03), (0.8, rng.uniform(1.5, 3.0), 0), "soot", "+z")
 for k in range(10):                                                                     # rubble at the corner
     r.box((rng.uniform(2.5, 7.0), 0.3, rng.uniform(2.0, 6.5)), (rng.uniform(0.6, 1.6), rng.uniform(0.3, 0.8),
           rng.uniform(0.6, 1.4)), rng.choice(["concrete_dark", "cream", "brick"]),
           rot=(rng.uniform(-25, 25), rng.uniform(0, 90), rng.uniform(-25, 25)))
-r.box((0, 1.9, D / 2 + 0.01), (W - 1.0, 1.4, 0.03), "soot")                              # ground floor windows
+r.panel((0, 1.9, D / 2 + 0.03), (W - 1.0, 1.4, 0), "soot", "+z")                              # ground floor windows
 m.export()

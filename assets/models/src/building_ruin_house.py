@@ -27,9 +27,9 @@ for k in range(5):                                                              
 for x in (-2.6, 0.1, 2.8):
     for y in (1.9, 4.5):
         if y < 3.0 or x < 1.0:
-            for z in (D / 2 + 0.005, -D / 2 - 0.005):
-                r.box((x, y, z), (1.1, 1.3, 0.03), "soot")
-                r.box((x, y + 1.2, z), (1.6, 1.4, 0.03), "soot")                        # scorch marks
+            for z, face in ((D / 2 + 0.03, "+z"), (-D / 2 - 0.03, "-z")):
+                r.panel((x, y, z), (1.1, 1.3, 0), "soot", face)
+                r.panel((x, y + 1.2, z), (1.6, 1.4, 0), "soot", face)                    # scorch marks
 for k in range(14):
     r.box((rng.uniform(-3.5, 3.5), 0.8, rng.uniform(D / 2 + 0.3, D / 2 + 2.5)),
           (rng.uniform(0.3, 1.0), rng.uniform(0.15, 0.5), rng.uniform(0.3, 0.8)), rng.choice(["roof", "brick", "cream"]),

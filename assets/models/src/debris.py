@@ -12,12 +12,12 @@ m.reset()
 rng = random.Random(3)
 d = m.Part("Debris")
 d.sphere((0, -0.25, 0), 1.3, "concrete_dark", segments=9, rings=5, scale=(1.0, 0.55, 0.8))  # the heap's body
-for k in range(26):
+for k in range(14):
     a = rng.uniform(0, 6.283)
     r = rng.uniform(0.2, 1.6)
     x, z = r * 0.9 * math.cos(a), r * 0.75 * math.sin(a)
     y = max(0.12, 0.85 * (1.0 - r / 1.7))
-    size = (rng.uniform(0.3, 0.9), rng.uniform(0.2, 0.5), rng.uniform(0.3, 0.8))
+    size = (rng.uniform(0.4, 1.0), rng.uniform(0.25, 0.55), rng.uniform(0.4, 0.9))
     d.box((x, y, z), size, rng.choice(["concrete", "concrete_dark", "brick", "roof", "cream"]),
           rot=(rng.uniform(-35, 35), rng.uniform(0, 180), rng.uniform(-35, 35)))
 d.cylinder((0.3, 0.9, 0.2), 0.03, 1.6, (0.4, 1.0, -0.3), "rebar", segments=5)
