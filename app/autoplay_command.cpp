@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/store/key_value_store.h"
 #include "game/autopilot/level_watch.h"
+#include "game/flow/preferences.h"
 
 #include <fmt/format.h>
 
@@ -46,6 +47,14 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
+/// The completed level's progress is in the player's store: the next level unlocked (the last
+/// has none after it) and the level kept for the level-complete panel's Next.
+bool progressStored(const std::filesystem::path& prefsFile, int level) {
+  const auto store = engine::KeyValueStore::open(prefsFile);
+  return store && store->getInt(game::Preferences::kLevelUnlockKey) == std::min(level + 1, kLevels) &&
+         store->getInt(game::Preferences::kLevelKey) == level;
+}
+
 Row playLevel(const RunOptions& base, const AutoplayRequest& request, int level) {
   Row row;
   row.level = level;
@@ -70,7 +79,7 @@ Row playLevel(const RunOptions& base, const AutoplayRequest& request, int level)
   {
     // The player's progress so far: every level up to this one unlocked.
     auto store = engine::KeyValueStore::open(options.prefsFile);
-    store->setInt("levelUnlock", level);
+    store->setInt(game::Preferences::kLevelUnlockKey, level);
     store->setInt("PolicyAgreed", 1);
     store->commit();
   }
@@ -82,7 +91,7 @@ Row playLevel(const RunOptions& base, const AutoplayRequest& request, int level)
   row.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const auto& o = row.outcome;
   if (o.scriptFailed) row.result = "failed";
-  else if (o.completed) row.result = exit == kExitOk ? "pass" : "failed";
+  else if (o.completed) row.result = exit != kExitOk ? "failed" : progressStored(options.prefsFile, level) ? "pass" : "not saved";
   else if (o.lost) row.result = "lost";
   else row.result = o.started ? "unfinished" : "not started";
   return row;

@@ -1,50 +1,135 @@
-// Renders the showcase scene and the 2,000-object stress scene (scenes/showcase.yaml and
-// scenes/stress.yaml, loaded as the game loads them) at 1280x720 and prints the frame time and
-// draw calls per frame. Without a display run it with SDL_VIDEODRIVER=offscreen.
+// Frame times at 1280x720 at the game's default graphics preset (render.quality "medium" unless
+// flags say otherwise), printed with the preset used:
+//   - the showcase scene and the 2,000-object stress scene (scenes/showcase.yaml and
+//     scenes/stress.yaml, loaded as the game loads them, renderer alone);
+//   - "GamePlay" with each level stored as the player's level, as the level list starts it: the
+//     whole game runs (settings, store, physics, UI, the level's machines), each level in a
+//     process of its own so that its peak memory is its own. Per level: the scene's load, its
+//     first frame, frame time, draw calls, and peak memory with the renderer and without it
+//     (the same run headless), whose difference is the renderer's share.
+// Without a display run it with SDL_VIDEODRIVER=offscreen.
 //
-//   render_bench [--frames N] [--scene showcase|stress|both] [--screenshot FILE.png]
+//   render_bench [--frames N] [--scene showcase|stress|both|levels|all] [--screenshot FILE.png]
 //                [--msaa SAMPLES] [--shadow-map SIZE] [--scale FACTOR] [--no-batching]
+//                [--level N [--no-renderer]]   (one level in this process; used by "levels")
+#include "app/game_app.h"
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/data/scene_loader.h"
+#include "engine/platform/settings.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_types.h"
+#include "engine/store/key_value_store.h"
+#include "game/flow/preferences.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+extern char** environ;
+
 namespace {
 
-struct Result {
-  double meanMs = 0.0;
-  double p95Ms = 0.0;
-  engine::FrameStats stats;
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+/// CPU time of the whole process (every renderer thread) so far, in ms: on a busy machine it
+/// tells more than the wall clock about what a frame costs.
+double processCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
+}
+
+/// Peak resident memory of this process so far, in MB (VmHWM: unlike getrusage's figure it
+/// starts afresh in a spawned child).
+double peakMb() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0.0;
+  char line[256];
+  double kb = 0.0;
+  while (std::fgets(line, sizeof(line), f)) {
+    if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
+  }
+  std::fclose(f);
+  return kb / 1024.0;
+}
+
+struct Options {
+  int frames = 120;
+  std::string scene = "all";
+  std::string shot;
+  std::optional<int> msaa;
+  std::optional<int> shadowMap;
+  std::optional<float> scale;
+  bool batching = true;
+  int level = 0;  // > 0: run this level here
+  bool noRenderer = false;
 };
 
-Result run(const std::string& which, int frames, const std::string& shot, int msaa, int shadowSize, float scale,
-           bool batching) {
+/// The game's default graphics settings with the flags that were given on top.
+engine::RenderOptions renderOptions(const Options& o) {
+  engine::RenderOptions opt;
+  engine::applyRenderSettings(engine::Settings{}, opt);
+  if (o.msaa) opt.msaa = *o.msaa;
+  if (o.shadowMap) opt.shadowMapSize = *o.shadowMap;
+  if (o.scale) opt.renderScale = *o.scale;
+  opt.batching = o.batching;
+  return opt;
+}
+
+std::string presetText(const Options& o) {
+  const engine::RenderOptions opt = renderOptions(o);
+  const bool custom = o.msaa || o.shadowMap || o.scale;
+  char text[160];
+  std::snprintf(text, sizeof(text), "msaa %d  shadow map %d  scale %.2f  (%s)", opt.msaa, opt.shadowMapSize,
+                opt.renderScale, custom ? "flags over the default preset" : "the game's default preset, medium");
+  return text;
+}
+
+struct FrameFigures {
+  double meanMs = 0.0;
+  double p95Ms = 0.0;
+};
+
+FrameFigures figures(std::vector<double> ms) {
+  FrameFigures f;
+  if (ms.empty()) return f;
+  for (double v : ms) f.meanMs += v;
+  f.meanMs /= static_cast<double>(ms.size());
+  std::sort(ms.begin(), ms.end());
+  f.p95Ms = ms[static_cast<std::size_t>(static_cast<double>(ms.size() - 1) * 0.95)];
+  return f;
+}
+
+// --- the engine scenes -------------------------------------------------------------------
+
+double runEngineScene(const std::string& which, const Options& o, const std::string& shot) {
   engine::World world;
   if (auto error = engine::installSceneFiles(world, std::string(RC_SOURCE_DIR) + "/scenes")) {
     std::fprintf(stderr, "scenes: %s\n", error->text().c_str());
     std::exit(1);
   }
-  engine::RenderOptions opt;
+  engine::RenderOptions opt = renderOptions(o);
   opt.width = 1280;
   opt.height = 720;
   opt.vsync = false;
   opt.hidden = true;
   opt.resizable = false;
   opt.highDpi = false;
-  opt.msaa = msaa;
-  opt.shadowMapSize = shadowSize;
-  opt.renderScale = scale;
-  opt.batching = batching;
   auto& renderer = world.addSystem<engine::RenderSystem>(world, opt);
   if (!renderer.ok()) {
     std::fprintf(stderr, "no renderer: %s\n", renderer.error().c_str());
@@ -57,55 +142,214 @@ Result run(const std::string& which, int frames, const std::string& shot, int ms
   for (int i = 0; i < 10; ++i) world.frame(1.0 / 60.0);  // warm up: uploads, text, shadow map
   std::vector<double> ms;
   double submit = 0.0;
-  ms.reserve(static_cast<std::size_t>(frames));
-  for (int i = 0; i < frames; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
+  ms.reserve(static_cast<std::size_t>(o.frames));
+  const double cpu0 = processCpuMs();
+  for (int i = 0; i < o.frames; ++i) {
+    const auto t0 = Clock::now();
     world.frame(1.0 / 60.0);
-    const auto t1 = std::chrono::steady_clock::now();
-    ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    ms.push_back(msSince(t0));
     submit += renderer.stats().submitMs;
   }
+  const double cpuPerFrame = (processCpuMs() - cpu0) / o.frames;
   if (!shot.empty()) {
     renderer.requestScreenshot(0.0, shot);
     world.frame(1.0 / 60.0);
   }
-  Result r;
-  for (double v : ms) r.meanMs += v;
-  r.meanMs /= static_cast<double>(std::max(1, frames));
-  std::sort(ms.begin(), ms.end());
-  r.p95Ms = ms.empty() ? 0.0 : ms[static_cast<std::size_t>(static_cast<double>(ms.size() - 1) * 0.95)];
-  r.stats = renderer.stats();
-  std::printf("%-9s 1280x720  msaa %d  shadow map %d  scale %.2f  batching %s  %s\n", which.c_str(), msaa, shadowSize,
-              scale, batching ? "on" : "off", renderer.apiDescription().c_str());
-  std::printf("%-9s objects %zu  frame %.2f ms mean, %.2f ms p95 (CPU submit %.2f ms)  draw calls %d  triangles %d  "
-              "renderers %d  particles %d\n",
-              which.c_str(), world.objectCount(), r.meanMs, r.p95Ms, submit / std::max(1, frames), r.stats.drawCalls,
-              r.stats.triangles, r.stats.renderers, r.stats.particles);
-  return r;
+  const FrameFigures f = figures(ms);
+  const engine::FrameStats& s = renderer.stats();
+  std::printf("%-9s %s\n", which.c_str(), renderer.apiDescription().c_str());
+  std::printf("%-9s objects %zu  frame %.2f ms mean, %.2f ms p95 (CPU submit %.2f ms, all threads %.1f ms)  draw calls %d  "
+              "triangles %d  renderers %d  particles %d\n",
+              which.c_str(), world.objectCount(), f.meanMs, f.p95Ms, submit / std::max(1, o.frames), cpuPerFrame,
+              s.drawCalls, s.triangles, s.renderers, s.particles);
+  return f.meanMs;
+}
+
+// --- one level of GamePlay in this process -------------------------------------------------
+
+/// Times each frame from one beginFrame to the next, and keeps the renderer's counts of the
+/// frame before.
+struct FrameTimer final : engine::System {
+  void beginFrame(engine::World& world) override {
+    const auto now = Clock::now();
+    const double cpu = processCpuMs();
+    if (started) {
+      intervals.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+      cpuIntervals.push_back(cpu - lastCpu);
+    }
+    lastCpu = cpu;
+    if (auto* r = world.get<engine::RenderSystem>()) stats = r->stats();
+    started = true;
+    last = now;
+  }
+  bool started = false;
+  Clock::time_point last;
+  double lastCpu = 0.0;
+  std::vector<double> intervals;
+  std::vector<double> cpuIntervals;
+  engine::FrameStats stats;
+};
+
+/// Runs the game into "GamePlay" with `level` stored; prints one "level" line for the parent.
+int runLevel(const Options& o) {
+  // A folder of its own: the player's settings and progress are neither read nor changed.
+  std::string folder = (std::filesystem::temp_directory_path() / "rc-render-bench-XXXXXX").string();
+  if (!mkdtemp(folder.data())) return 1;
+  for (const char* xdg : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) setenv(xdg, folder.c_str(), 1);
+  const std::filesystem::path prefs = std::filesystem::path(folder) / "prefs.sqlite";
+  {
+    auto store = engine::KeyValueStore::open(prefs);
+    store->setInt(game::Preferences::kLevelKey, o.level);
+    store->setInt(game::Preferences::kLevelUnlockKey, 10);
+    store->commit();
+  }
+  app::RunOptions run;
+  run.headless = true;  // fixed frame time, no sound device; unpaced frames
+  run.prefsFile = prefs;
+  run.scene = "MainMenu";  // then "GamePlay", timed, as from the level list
+  const int warmup = 10;
+  run.frames = static_cast<std::uint64_t>(1 + warmup + o.frames);
+  // A headless run draws only for a screenshot: one asked for (at the end) or one never due.
+  if (!o.noRenderer) run.screenshots.push_back({o.shot.empty() ? 1.0e9 : (warmup + o.frames) / 60.0, o.shot});
+  const engine::RenderOptions opt = renderOptions(o);
+  run.settingOverrides = {"render.msaa=" + std::to_string(opt.msaa),
+                          "render.shadow_map_size=" + std::to_string(opt.shadowMapSize),
+                          "render.scale=" + std::to_string(opt.renderScale), "window.width=1280", "window.height=720"};
+  double loadMs = 0.0;
+  FrameTimer* timer = nullptr;
+  bool loaded = false;
+  run.prepareWorld = [&](engine::World& world) {
+    const auto t0 = Clock::now();
+    loaded = world.loadSceneNow("GamePlay");
+    loadMs = msSince(t0);
+    timer = &world.addSystem<FrameTimer>();
+  };
+  engine::Log::setStderr(false);
+  const int code = app::runGame(run);
+  std::filesystem::remove_all(folder);
+  if (code != 0 || !loaded || !timer) {
+    std::fprintf(stderr, "level %d: the run failed (exit %d)\n", o.level, code);
+    return 1;
+  }
+  // intervals[0] is GamePlay's first frame (its Starts, uploads and shaders); then the warm-up.
+  const double firstMs = timer->intervals.empty() ? 0.0 : timer->intervals.front();
+  std::vector<double> steady(timer->intervals.begin() + std::min<std::size_t>(timer->intervals.size(), 1 + warmup),
+                             timer->intervals.end());
+  const FrameFigures f = figures(steady);
+  const std::size_t skip = std::min<std::size_t>(timer->cpuIntervals.size(), 1 + warmup);
+  const FrameFigures cpu = figures(std::vector<double>(timer->cpuIntervals.begin() + static_cast<std::ptrdiff_t>(skip),
+                                                       timer->cpuIntervals.end()));
+  std::printf("level %d load %.1f first %.1f mean %.2f p95 %.2f cpu %.1f draws %d triangles %d peak %.1f\n", o.level,
+              loadMs, firstMs, f.meanMs, f.p95Ms, cpu.meanMs, timer->stats.drawCalls, timer->stats.triangles, peakMb());
+  return 0;
+}
+
+// --- every level, each in a child process ----------------------------------------------------
+
+struct LevelLine {
+  int level = 0;
+  double loadMs = 0, firstMs = 0, meanMs = 0, p95Ms = 0, cpuMs = 0, peak = 0;
+  int draws = 0, triangles = 0;
+};
+
+std::optional<LevelLine> spawnLevel(const char* self, const Options& o, int level, bool noRenderer) {
+  std::vector<std::string> args = {self, "--level", std::to_string(level), "--frames", std::to_string(o.frames)};
+  if (o.msaa) args.insert(args.end(), {"--msaa", std::to_string(*o.msaa)});
+  if (o.shadowMap) args.insert(args.end(), {"--shadow-map", std::to_string(*o.shadowMap)});
+  if (o.scale) args.insert(args.end(), {"--scale", std::to_string(*o.scale)});
+  if (noRenderer) args.emplace_back("--no-renderer");
+  if (!o.shot.empty() && !noRenderer) {
+    // shot.png: level_3.png beside it, one picture per level
+    const std::filesystem::path p(o.shot);
+    args.insert(args.end(), {"--screenshot", (p.parent_path() / (p.stem().string() + "_" + std::to_string(level) + ".png")).string()});
+  }
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int out[2];
+  if (pipe(out) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, self, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string text;
+  char buf[512];
+  for (ssize_t n; spawned == 0 && (n = read(out[0], buf, sizeof(buf))) > 0;) text.append(buf, static_cast<std::size_t>(n));
+  close(out[0]);
+  int status = 0;
+  if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  LevelLine l;
+  const std::size_t at = text.rfind("level ");
+  if (at == std::string::npos ||
+      std::sscanf(text.c_str() + at, "level %d load %lf first %lf mean %lf p95 %lf cpu %lf draws %d triangles %d peak %lf",
+                  &l.level, &l.loadMs, &l.firstMs, &l.meanMs, &l.p95Ms, &l.cpuMs, &l.draws, &l.triangles, &l.peak) != 9) {
+    return std::nullopt;
+  }
+  return l;
+}
+
+void runLevels(const char* self, const Options& o, std::optional<double> showcaseMs) {
+  std::printf("GamePlay 1280x720  %s\n", presetText(o).c_str());
+  std::printf("%-5s %8s %9s %9s %8s %8s %6s %9s %8s %8s %8s\n", "level", "load ms", "1st frame", "frame ms", "p95 ms",
+              "CPU ms", "draws", "triangles", "peak MB", "headless", "renderer");
+  double heaviest = 0.0;
+  int heaviestLevel = 0;
+  for (int level = 1; level <= 10; ++level) {
+    const auto drawn = spawnLevel(self, o, level, false);
+    const auto bare = spawnLevel(self, o, level, true);
+    if (!drawn) {
+      std::printf("%-5d the run failed\n", level);
+      continue;
+    }
+    const double fps = drawn->meanMs > 0.0 ? 1000.0 / drawn->meanMs : 0.0;
+    std::printf("%-5d %8.1f %9.1f %9.2f %8.2f %8.1f %6d %9d %8.1f %8s %8s  (%.0f fps)\n", level, drawn->loadMs,
+                drawn->firstMs, drawn->meanMs, drawn->p95Ms, drawn->cpuMs, drawn->draws, drawn->triangles, drawn->peak,
+                bare ? std::to_string(static_cast<int>(bare->peak + 0.5)).c_str() : "-",
+                bare ? std::to_string(static_cast<int>(drawn->peak - bare->peak + 0.5)).c_str() : "-", fps);
+    if (drawn->meanMs > heaviest) {
+      heaviest = drawn->meanMs;
+      heaviestLevel = level;
+    }
+  }
+  if (heaviestLevel > 0) {
+    std::printf("heaviest: level %d, %.2f ms a frame", heaviestLevel, heaviest);
+    if (showcaseMs && *showcaseMs > 0.0) std::printf(", %.2fx the showcase (%.2f ms)", heaviest / *showcaseMs, *showcaseMs);
+    std::printf("\n");
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 120;
-  std::string scene = "both";
-  std::string shot;
-  int msaa = 4;
-  int shadow = 2048;
-  float scale = 1.0f;
-  bool batching = true;
+  Options o;
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
-    else if (!std::strcmp(argv[i], "--scene") && i + 1 < argc) scene = argv[++i];
-    else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) shot = argv[++i];
-    else if (!std::strcmp(argv[i], "--msaa") && i + 1 < argc) msaa = std::atoi(argv[++i]);
-    else if (!std::strcmp(argv[i], "--shadow-map") && i + 1 < argc) shadow = std::atoi(argv[++i]);
-    else if (!std::strcmp(argv[i], "--scale") && i + 1 < argc) scale = static_cast<float>(std::atof(argv[++i]));
-    else if (!std::strcmp(argv[i], "--no-batching")) batching = false;
+    if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) o.frames = std::max(1, std::atoi(argv[++i]));
+    else if (!std::strcmp(argv[i], "--scene") && i + 1 < argc) o.scene = argv[++i];
+    else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) o.shot = argv[++i];
+    else if (!std::strcmp(argv[i], "--msaa") && i + 1 < argc) o.msaa = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--shadow-map") && i + 1 < argc) o.shadowMap = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--scale") && i + 1 < argc) o.scale = static_cast<float>(std::atof(argv[++i]));
+    else if (!std::strcmp(argv[i], "--no-batching")) o.batching = false;
+    else if (!std::strcmp(argv[i], "--level") && i + 1 < argc) o.level = std::clamp(std::atoi(argv[++i]), 1, 10);
+    else if (!std::strcmp(argv[i], "--no-renderer")) o.noRenderer = true;
   }
+  if (o.level > 0) return runLevel(o);
+
   engine::Log::setStderr(false);
   engine::registerRenderTypes(engine::registry());
-  if (scene == "both" || scene == "showcase") run("showcase", frames, scene == "showcase" ? shot : "", msaa, shadow, scale, batching);
-  if (scene == "both" || scene == "stress") run("stress", frames, scene == "stress" ? shot : "", msaa, shadow, scale, batching);
+  const bool all = o.scene == "all";
+  std::optional<double> showcaseMs;
+  if (all || o.scene == "both" || o.scene == "showcase" || o.scene == "stress") {
+    std::printf("scenes    1280x720  %s\n", presetText(o).c_str());
+  }
+  if (all || o.scene == "both" || o.scene == "showcase") {
+    showcaseMs = runEngineScene("showcase", o, o.scene == "showcase" ? o.shot : "");
+  }
+  if (all || o.scene == "both" || o.scene == "stress") runEngineScene("stress", o, o.scene == "stress" ? o.shot : "");
+  if (all || o.scene == "levels") runLevels(argv[0], o, showcaseMs);
   return 0;
 }

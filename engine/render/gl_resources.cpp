@@ -1,6 +1,7 @@
 #include "engine/render/gl_resources.h"
 
 #include "engine/core/log.h"
+#include "engine/render/mip_chain.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -112,9 +113,22 @@ GLuint textureFor(Texture& tex, const ContextToken& ctx) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex.width(), tex.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, tex.pixels().data());
   const bool nearest = tex.filter == TextureFilter::Nearest;
   if (tex.mipmaps && !nearest) {
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // Levels halved on the CPU (see mip_chain.h), not glGenerateMipmap.
+    GLint level = 0;
+    MipLevel mip;
+    const std::uint8_t* src = tex.pixels().data();
+    int w = tex.width(), h = tex.height();
+    while (w > 1 || h > 1) {
+      mip = halveRgba(src, w, h);
+      w = mip.width;
+      h = mip.height;
+      glTexImage2D(GL_TEXTURE_2D, ++level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, mip.rgba.data());
+      src = mip.rgba.data();
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   } else {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);

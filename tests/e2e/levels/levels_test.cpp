@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -100,6 +101,46 @@ TEST_F(Levels, FallingIntoTheRiverLosesTheLevelAndUnlocksNothing) {
   EXPECT_EQ(prefsGet("levelUnlock"), "1");
   EXPECT_TRUE(rc_test::inOrder(log, {"level 1", "Game Over Fun"})) << ::testing::PrintToString(log);
   for (const std::string& line : log) EXPECT_EQ(line.find("Level Complete"), std::string::npos) << line;
+}
+
+/// The rows of the autoplay table without their wall time, which is the one column that may differ.
+std::vector<std::string> tableRows(const std::string& out) {
+  std::vector<std::string> rows;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0])) || line.find(" of ") != std::string::npos) continue;
+    line.erase(line.rfind(' ', line.rfind(" s") - 1));
+    line.erase(line.find_last_not_of(' ') + 1);
+    rows.push_back(line);
+  }
+  return rows;
+}
+
+TEST(Autoplay, TenPassingRowsWellInsideTheirCountdownsAndTheSameTableTwice) {
+  // Two runs side by side, each in a process (and folder) of its own.
+  rc_test::GameProcess first("rc-autoplay"), second("rc-autoplay");
+  const pid_t a = first.start({"autoplay", "--log", (first.dir() / "run.log").string()});
+  const pid_t b = second.start({"autoplay"});
+  const rc_test::GameResult ra = first.finish(a), rb = second.finish(b);
+  ASSERT_EQ(ra.exitCode, 0) << ra.out;
+  EXPECT_EQ(rb.exitCode, 0) << rb.out;
+  EXPECT_NE(ra.out.find("10 of 10 levels completed"), std::string::npos) << ra.out;
+
+  const std::vector<std::string> rows = tableRows(ra.out);
+  ASSERT_EQ(rows.size(), 10u) << ra.out;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::istringstream row(rows[i]);
+    int level = 0;
+    std::string result, unit;
+    double used = 0.0, countdown = 0.0;
+    row >> level >> result >> used >> unit >> countdown;
+    EXPECT_EQ(level, static_cast<int>(i) + 1) << rows[i];
+    EXPECT_EQ(result, "pass") << rows[i];
+    // A player new to the level gets at least twice what the autopilot needs.
+    EXPECT_LT(used, countdown / 2.0) << rows[i];
+  }
+  EXPECT_EQ(rows, tableRows(rb.out));
+  for (const std::string& line : rc_test::readLines(first.dir() / "run.log")) EXPECT_EQ(line.rfind("error: ", 0), std::string::npos) << line;
 }
 
 }  // namespace
