@@ -117,15 +117,11 @@ class DriveAction final : public engine::ScriptAction {
       // stops short creeps on from here.
       feed(world, std::abs(speed) > kStillSpeed ? (speed > 0.0f ? -1.0f : 1.0f) : 0.0f, 0.0f);
     } else if (following_) {
-      float gas = stop_ ? throttle_ * std::clamp(distance / slow_, 0.35f, 1.0f) : throttle_;
-      if (speed > topSpeed_) gas = 0.0f;
-      feed(world, gas, 0.0f);
+      feed(world, speed > topSpeed_ ? 0.0f : approachGas(distance), 0.0f);
     } else if (reverse_) {
       // Backing up, the wheels turned right swing the machine's tail to the right.
       const float offCourse = std::atan2(glm::dot(to, t.right()), -glm::dot(to, t.forward()));
-      float gas = stop_ ? throttle_ * std::clamp(distance / slow_, 0.35f, 1.0f) : throttle_;
-      if (onward > topSpeed_) gas = 0.0f;
-      feed(world, -gas, clamp1(offCourse / kFullLockAngle));
+      feed(world, onward > topSpeed_ ? 0.0f : -approachGas(distance), clamp1(offCourse / kFullLockAngle));
     } else {
       const float side = glm::dot(to, t.right());
       const float ahead = glm::dot(to, t.forward());
@@ -145,7 +141,7 @@ class DriveAction final : public engine::ScriptAction {
       } else {
         const float steer = clamp1(offCourse / kFullLockAngle);
         // Slow down near the target and in tight turns, so the machine does not overshoot.
-        float gas = stop_ ? throttle_ * std::clamp(distance / slow_, 0.35f, 1.0f) : throttle_;
+        float gas = approachGas(distance);
         if (std::abs(offCourse) > 1.2f) gas = std::min(gas, 0.6f * throttle_);
         if (speed > topSpeed_) gas = 0.0f;
         // Bringing a trailing part to a stand: brake while still steering over the target, but
@@ -160,6 +156,9 @@ class DriveAction final : public engine::ScriptAction {
     }
     return false;
   }
+
+  /// The throttle on the way: full, or when stopping at the target less as it nears.
+  float approachGas(float distance) const { return stop_ ? throttle_ * std::clamp(distance / slow_, 0.35f, 1.0f) : throttle_; }
 
   void feed(engine::World& world, float vertical, float horizontal) {
     world.input().setAxis("Vertical", this, vertical);
