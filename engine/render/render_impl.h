@@ -39,6 +39,9 @@ struct DrawItem {
   float sortKey = 0.0f;
 };
 
+/// Reorders opaque items already sorted by batch key so that whole batches go nearest first.
+void orderBatchesNearFirst(std::vector<DrawItem>::iterator first, std::vector<DrawItem>::iterator last);
+
 /// What one frame draws, gathered in one walk over the active objects.
 struct SceneCollection {
   std::vector<Camera*> cameras;
@@ -138,15 +141,22 @@ struct RenderSystem::Impl {
   /// (Re)makes the scaled scene target for the current drawable size.
   void ensureSceneTarget();
   void releaseSceneTarget();
+  /// Clears the window (and the scaled scene's target) the first time in a frame. It waits
+  /// until the first camera's shadow map is drawn: on a software renderer each switch of
+  /// framebuffer ends a pass over the whole target, and a clear drawn before the shadow map
+  /// would be a pass of its own.
+  void clearTargetsOnce();
+  bool targetsCleared = false;
   /// Stretches the scaled scene onto the window.
   void presentSceneTarget();
   SceneCollection collect(World& w) const;
   SceneUniforms sceneUniforms(const SceneCollection& s) const;
   void drawCamera(Camera& cam, const SceneCollection& s, const SceneUniforms& u);
   void drawSky(const SceneUniforms& u, const Mat4& viewProj, const Vec3& camPos);
-  /// Opaque surfaces batched, then see-through ones (from blendStart) back to front.
-  void drawSurfaces(const std::vector<DrawItem>& items, std::size_t blendStart, const SceneUniforms& u,
-                    const Mat4& viewProj, const Mat4& lightViewProj, const Vec3& camPos, bool shadowsOn);
+  /// Items [from, to): opaque surfaces batched, see-through ones (from blendStart) one by one.
+  void drawSurfaces(const std::vector<DrawItem>& items, std::size_t from, std::size_t to, std::size_t blendStart,
+                    const SceneUniforms& u, const Mat4& viewProj, const Mat4& lightViewProj, const Vec3& camPos,
+                    bool shadowsOn);
   Mat4 drawShadowMap(const Camera& cam, const SceneCollection& s, const SceneUniforms& u);
   void drawParticles(const SceneCollection& s, const Mat4& viewProj, const Camera& cam, const SceneUniforms& u);
   /// One instanced draw of `count` copies of the mesh whose matrices start at `first` in the

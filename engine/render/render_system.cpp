@@ -367,6 +367,22 @@ void RenderSystem::Impl::ensureSceneTarget() {
   sceneH = h;
 }
 
+void RenderSystem::Impl::clearTargetsOnce() {
+  if (targetsCleared) return;
+  targetsCleared = true;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, drawW, drawH);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (scaledScene()) {
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget());
+    glViewport(0, 0, targetW(), targetH());
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+}
+
 void RenderSystem::Impl::presentSceneTarget() {
   if (!scaledScene() || !sceneFbo) return;
   glDisable(GL_SCISSOR_TEST);
@@ -447,23 +463,15 @@ void RenderSystem::render(World& world) {
   m.stats = FrameStats{};
   m.time = world.time().time;
   ++m.frameNumber;
-  glViewport(0, 0, m.drawW, m.drawH);
-  glDisable(GL_SCISSOR_TEST);
-  glDepthMask(GL_TRUE);
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   m.ensureSceneTarget();
-  if (m.scaledScene()) {
-    glBindFramebuffer(GL_FRAMEBUFFER, m.sceneTarget());
-    glViewport(0, 0, m.targetW(), m.targetH());
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  }
+  m.targetsCleared = false;
 
   const SceneCollection scene = m.collect(world);
   const SceneUniforms u = m.sceneUniforms(scene);
   std::vector<Camera*> cams = scene.cameras;
   std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   for (Camera* cam : cams) m.drawCamera(*cam, scene, u);
+  m.clearTargetsOnce();  // no camera drew: the UI goes over black
   m.presentSceneTarget();
   m.stats.cameras = static_cast<int>(cams.size());
   m.stats.submitMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
