@@ -1,7 +1,6 @@
 // Sun with soft shadow, hemisphere ambient, a small highlight, emission, water and fog.
-in vec3 vWorldPos;
-in vec3 vNormal;
-in vec2 vUv;
+in vec4 vWorldPosU;  // world position, texture u
+in vec4 vNormalV;    // normal, texture v
 in vec4 vLightPos;
 in vec4 vColor;
 
@@ -52,6 +51,9 @@ vec3 skyColour(vec3 dir) {
 }
 
 void main() {
+  vec3 vWorldPos = vWorldPosU.xyz;
+  vec3 vNormal = vNormalV.xyz;
+  vec2 vUv = vec2(vWorldPosU.w, vNormalV.w);
   vec4 base = uColor * vColor;
   if (uHasTex == 1) base *= texture(uTex, vUv);
   vec3 n = normalize(vNormal);

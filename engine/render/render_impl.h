@@ -9,6 +9,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <deque>
 #include <list>
 #include <map>
 #include <memory>
@@ -108,6 +109,11 @@ struct RenderSystem::Impl {
   int sceneH = 0;
   std::shared_ptr<Texture> white;
   std::shared_ptr<Texture> particleDefault;
+
+  /// Frames presented but perhaps not drawn yet, oldest first (see limitFramesInFlight).
+  std::deque<GLsync> frameFences;
+  static constexpr std::size_t kFramesInFlight = 1;
+  void limitFramesInFlight();
 
   FrameStats stats;
   UiDrawList uiList;

@@ -296,6 +296,10 @@ void RenderSystem::Impl::shutdown() {
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     if (shadowTex) glDeleteTextures(1, &shadowTex);
     releaseSceneTarget();
+    for (GLsync fence : frameFences) {
+      if (fence) glDeleteSync(fence);
+    }
+    frameFences.clear();
     // Meshes and textures still holding GPU copies release them now, while the context lives.
     white.reset();
     particleDefault.reset();
@@ -506,6 +510,22 @@ void RenderSystem::endFrame(World& world) {
     if (m.keepFrames) m.lastFrame = std::move(img);
   }
   SDL_GL_SwapWindow(m.window);
+  m.limitFramesInFlight();
+}
+
+void RenderSystem::Impl::limitFramesInFlight() {
+  // The game may run at most one frame ahead of what the driver has drawn. A software renderer
+  // otherwise queues frame after frame, each holding its binned triangles (tens of megabytes at
+  // 1280x720), and what the player sees lags behind the input by as many frames.
+  frameFences.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+  while (frameFences.size() > kFramesInFlight) {
+    GLsync oldest = frameFences.front();
+    frameFences.pop_front();
+    if (oldest) {
+      glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);  // at most a second
+      glDeleteSync(oldest);
+    }
+  }
 }
 
 void RenderSystem::drawNow(World& world) {
