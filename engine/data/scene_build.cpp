@@ -46,6 +46,7 @@ struct Scope {
   std::map<std::string, GameObject*> paths;
   std::vector<PendingRef> pending;
   std::set<const void*> assigned;  // fields set in this scope: each may be set once
+  std::vector<std::string> leftOut;  // paths of optional instances here that failed to build
 };
 
 using Entries = std::map<std::string, std::pair<YAML::Node, YAML::Node>>;
@@ -400,8 +401,79 @@ class SceneBuild final : public data::FieldReadContext {
   }
 
   GameObject& buildInstance(const YAML::Node& node, Transform* parent, const std::string& parentPath) {
-    Entries e = entries(node, {"prefab", "name", "tag", "layer", "active", "transform", "overrides", "components", "children"},
+    Entries e = entries(node, {"prefab", "name", "tag", "layer", "active", "transform", "overrides", "components", "children", "optional"},
                         "a prefab instance");
+    bool optional = false;
+    if (e.count("optional")) readField(fieldTypeOf<bool>(), e["optional"].second, &optional, "optional", *this);
+    // A check of the files (inert) stays strict: a broken optional prefab is still an error there.
+    if (!optional || inert_) return buildInstanceOf(e, parent, parentPath);
+
+    // Everything the instance may have added to the scene's bookkeeping, to take back if it fails.
+    Scope* outerScope = scope_;
+    const Scope saved = *scope_;
+    const std::set<const GameObject*> savedModelNodes = modelNodes_;
+    const std::size_t savedStack = prefabStack_.size();
+    const std::string savedPath = objectPath_;
+    const std::size_t childrenBefore = parent ? parent->children().size() : 0;
+    const std::size_t rootsBefore = createdRoots_.size();
+    try {
+      return buildInstanceOf(e, parent, parentPath);
+    } catch (const LoadFailure& failure) {
+      // A failure deep inside the instance unwinds with scope_ pointing at an inner scope.
+      scope_ = outerScope;
+      return leaveOut(e, failure.error, saved, savedModelNodes, savedStack, savedPath, parent, parentPath, childrenBefore,
+                      rootsBefore);
+    }
+  }
+
+  /// An optional instance that failed to build: what it built goes, an empty inactive object of
+  /// its name stands in its place (so the scene's paths to it still resolve), references into it
+  /// stay empty, and the one error line says why.
+  GameObject& leaveOut(Entries& e, const SceneError& error, const Scope& saved, const std::set<const GameObject*>& savedModelNodes,
+                       std::size_t savedStack, const std::string& savedPath, Transform* parent, const std::string& parentPath,
+                       std::size_t childrenBefore, std::size_t rootsBefore) {
+    std::vector<GameObject*> built;
+    if (parent) {
+      for (std::size_t i = childrenBefore; i < parent->children().size(); ++i) built.push_back(&parent->children()[i]->gameObject());
+    } else {
+      for (std::size_t i = rootsBefore; i < createdRoots_.size(); ++i) {
+        if (GameObject* go = createdRoots_[i].get()) built.push_back(go);
+      }
+      createdRoots_.resize(rootsBefore);
+    }
+    for (GameObject* go : built) {
+      go->transform().setParent(nullptr, false);  // out of the hierarchy at once: the stand-in takes its path
+      world_.destroy(*go);
+    }
+    scope_->paths = saved.paths;
+    scope_->pending = saved.pending;
+    scope_->assigned = saved.assigned;
+    scope_->leftOut = saved.leftOut;
+    modelNodes_ = savedModelNodes;
+    prefabStack_.resize(savedStack);
+    objectPath_ = savedPath;
+
+    const YAML::Node& prefabNode = e["prefab"].second;
+    std::string name;
+    if (e.count("name")) {
+      name = readName(e["name"].second);
+    } else {
+      name = prefabNode.IsScalar() ? prefabNode.Scalar() : std::string("prefab");
+      name = name.substr(name.find_last_of('/') + 1);
+    }
+    const std::string path = parentPath + "/" + name;
+    GameObject& standIn = createObject(name, parent);
+    standIn.setActive(false);
+    claimPath(path, standIn, e.count("name") ? e["name"].second : prefabNode);
+    auto* marker = standIn.addComponent<LeftOutPrefab>();
+    marker->prefab = prefabNode.IsScalar() ? prefabNode.Scalar() : std::string();
+    marker->error = error.text();
+    scope_->leftOut.push_back(path);
+    Log::error(error.text() + "; " + path + " is left out of the scene");
+    return standIn;
+  }
+
+  GameObject& buildInstanceOf(Entries& e, Transform* parent, const std::string& parentPath) {
     const YAML::Node& prefabNode = e["prefab"].second;
     std::shared_ptr<const ParsedFile> doc = prefabDoc(prefabNode, "prefab");
     const std::string prefabName = prefabNode.Scalar();
@@ -498,8 +570,14 @@ class SceneBuild final : public data::FieldReadContext {
     Scope* outer = scope_;
     scope_ = &scope;
     for (const PendingRef& p : scope.pending) {
+      // What points into a left-out instance stays empty (its stand-in itself is an object to
+      // point at, with no components); the instance's one error line has been logged.
+      const bool leftOut = insideLeftOut(scope, p.path);
       auto it = scope.paths.find(p.path);
-      if (it == scope.paths.end()) failAt(p.mark, p.objectPath, p.field, "no object at path " + p.path);
+      if (it == scope.paths.end()) {
+        if (leftOut) continue;
+        failAt(p.mark, p.objectPath, p.field, "no object at path " + p.path);
+      }
       GameObject& target = *it->second;
       switch (p.type->kind) {
         case FieldKind::ObjectRef: p.ref->reset(&target); break;
@@ -520,6 +598,7 @@ class SceneBuild final : public data::FieldReadContext {
               break;
             }
           }
+          if (!found && leftOut) break;
           if (!found) {
             std::string why = want ? (typeSeen ? "a " + want->name + " does not fit this field"
                                                : "no " + want->name + " on " + p.path)
@@ -534,6 +613,13 @@ class SceneBuild final : public data::FieldReadContext {
     }
     scope.pending.clear();
     scope_ = outer;
+  }
+
+  static bool insideLeftOut(const Scope& scope, const std::string& path) {
+    for (const std::string& out : scope.leftOut) {
+      if (path == out || (path.size() > out.size() && path.compare(0, out.size(), out) == 0 && path[out.size()] == '/')) return true;
+    }
+    return false;
   }
 
   SceneFileLoader& loader_;

@@ -8,7 +8,9 @@
 //
 // From then on world.loadScene("MainMenu") and world.loadScene(2) read scenes/<name>.yaml.
 // A file with a problem stops the load with one error that names file, line, column, object
-// path and field; the world then removes everything the failed load built.
+// path and field; the world then removes everything the failed load built. The one exception is
+// a prefab instance marked `optional: true`: if it cannot be built, that instance alone is left
+// out (see LeftOutPrefab). Checking the files (checkScene) treats it like any other instance.
 
 #include "engine/core/world.h"
 #include "engine/data/scene_error.h"
@@ -23,6 +25,14 @@
 namespace engine {
 
 struct ParsedFile;
+
+/// On the empty, inactive object that stands in for a prefab instance marked `optional: true`
+/// whose file could not be built when its scene was loaded (the load logged why, once).
+class LeftOutPrefab final : public Component {
+ public:
+  std::string prefab;  ///< the prefab's name, "levels/level_3"
+  std::string error;   ///< the problem, as logged
+};
 
 class SceneFileLoader {
  public:

@@ -12,12 +12,14 @@ namespace game::autopilot {
 namespace {
 
 constexpr float kStillSpeed = 0.25f;   // m/s: parked
-constexpr float kBraking = 6.0f;       // m/s^2 a braking machine is counted on for
+constexpr float kBraking = 3.5f;       // m/s^2 a braking machine is counted on for (a mixer truck braking hard)
 constexpr double kSpeedWindow = 0.1;   // s over which the speed is measured
 constexpr float kBackingSpeed = 1.0f;  // m/s: slower than this, backing up begins
 constexpr float kTightTurn = 14.0f;    // m: closer than this, a target off to the side needs backing up
 constexpr double kMaxBacking = 3.0;    // s of backing up at a time
 constexpr float kAbeam = 0.5f;       // m ahead of the machine: a target this close is passing
+constexpr float kCrawl = 1.5f;       // m/s: a machine bringing its trailing part keeps at least this
+constexpr float kPassing = 3.0f;     // m: a target passed closer than this is the one driven over
 constexpr float kFullLockAngle = 0.6f;  // radians off course that take full steering
 
 std::string where(engine::Vec3 p) {
@@ -78,9 +80,18 @@ class DriveAction final : public engine::ScriptAction {
     const float speed = speed_;
 
     // A part that trails the machine (a pour behind a truck) runs along the machine's track:
-    // once the machine is over the target (inside the circle and abeam of it, where steering
-    // has taken out the sideways miss) it drives on straight until the part is over it too.
-    if (part && !reverse_ && !following_ && distance <= within_ && glm::dot(to, t.forward()) <= kAbeam) following_ = true;
+    // the machine drives over the target without stopping and, once the target is abeam,
+    // drives on straight until the part is over it too (or has passed it, how far off is said).
+    if (part && !reverse_ && !following_ && distance <= std::max(within_, kPassing) && glm::dot(to, t.forward()) <= kAbeam) following_ = true;
+    const bool bringingMachine = part && !reverse_ && !following_;
+    // How far the machine still goes until what must arrive is there: for a trailing part not
+    // yet following, the way to the target and then the part's length behind the machine.
+    float toGo = distance;
+    if (bringingMachine) {
+      engine::Vec3 trail = p - actingPoint(*part, goal.y);
+      trail.y = 0.0f;
+      toGo += std::max(0.0f, glm::dot(trail, t.forward()));
+    }
     if (part && reverse_) {
       // Backing up, the part behind leads: it is what is steered to the target.
       to = goal - actingPoint(*part, goal.y);
@@ -100,21 +111,17 @@ class DriveAction final : public engine::ScriptAction {
     const float onward = reverse_ ? -speed : speed;  // speed in the direction of travel
     const float stopping = !stop_ ? 0.0f : onward > 0.0f ? onward * onward / (2.0f * kBraking) : 0.0f;
     const bool inside = distance <= within_ || partArrived_;
-    if (inside && std::abs(speed) <= kStillSpeed && elapsed > 0.0) return finish(world);
-    if (inside || distance <= within_ + stopping) {
+    if (!bringingMachine && inside && std::abs(speed) <= kStillSpeed && elapsed > 0.0) return finish(world);
+    if (!bringingMachine && (inside || distance <= within_ + stopping)) {
       // Brake early enough to stand inside the circle, not to roll through it; a machine that
       // stops short creeps on from here.
       feed(world, std::abs(speed) > kStillSpeed ? (speed > 0.0f ? -1.0f : 1.0f) : 0.0f, 0.0f);
     } else if (following_) {
-      float gas = stop_ ? throttle_ * std::clamp(distance / slow_, 0.35f, 1.0f) : throttle_;
-      if (speed > topSpeed_) gas = 0.0f;
-      feed(world, gas, 0.0f);
+      feed(world, speed > topSpeed_ ? 0.0f : approachGas(distance), 0.0f);
     } else if (reverse_) {
       // Backing up, the wheels turned right swing the machine's tail to the right.
       const float offCourse = std::atan2(glm::dot(to, t.right()), -glm::dot(to, t.forward()));
-      float gas = stop_ ? throttle_ * std::clamp(distance / slow_, 0.35f, 1.0f) : throttle_;
-      if (onward > topSpeed_) gas = 0.0f;
-      feed(world, -gas, clamp1(offCourse / kFullLockAngle));
+      feed(world, onward > topSpeed_ ? 0.0f : -approachGas(distance), clamp1(offCourse / kFullLockAngle));
     } else {
       const float side = glm::dot(to, t.right());
       const float ahead = glm::dot(to, t.forward());
@@ -134,9 +141,12 @@ class DriveAction final : public engine::ScriptAction {
       } else {
         const float steer = clamp1(offCourse / kFullLockAngle);
         // Slow down near the target and in tight turns, so the machine does not overshoot.
-        float gas = stop_ ? throttle_ * std::clamp(distance / slow_, 0.35f, 1.0f) : throttle_;
+        float gas = approachGas(distance);
         if (std::abs(offCourse) > 1.2f) gas = std::min(gas, 0.6f * throttle_);
         if (speed > topSpeed_) gas = 0.0f;
+        // Bringing a trailing part to a stand: brake while still steering over the target, but
+        // keep rolling, for the part is still on its way.
+        if (bringingMachine && stop_ && speed > kCrawl && toGo <= within_ + stopping) gas = -1.0f;
         feed(world, gas, steer);
       }
     }
@@ -146,6 +156,9 @@ class DriveAction final : public engine::ScriptAction {
     }
     return false;
   }
+
+  /// The throttle on the way: full, or when stopping at the target less as it nears.
+  float approachGas(float distance) const { return stop_ ? throttle_ * std::clamp(distance / slow_, 0.35f, 1.0f) : throttle_; }
 
   void feed(engine::World& world, float vertical, float horizontal) {
     world.input().setAxis("Vertical", this, vertical);

@@ -8,6 +8,13 @@
 // of waypoints: full throttle all the way and no braking ahead of the circle, so the machine
 // rolls into it at speed; it still brakes to a stand inside it), `timeout` (default 60 s). A drive that does not arrive in time is an error
 // naming the distance left.
+//
+// `with: /path` names the part of the machine that must come over the target instead of the
+// machine's middle: a part behind it (the mixer's pour) follows the machine's track, so the
+// machine drives over the target without stopping and on, straight, until the part is inside
+// `within` (for a part that pours, where its particles come down). With `reverse: true` the
+// machine backs up and the part, leading, is steered to the target. A part that passes the
+// target further off than `within` is an error saying how far.
 
 #include "engine/data/script_runner.h"
 

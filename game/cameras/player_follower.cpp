@@ -39,17 +39,26 @@ void PlayerFollower::fixedUpdate() {
       const float yaw = std::atan2(toPlayer.x, toPlayer.z) * 180.0f / std::numbers::pi_v<float>;
       self.setRotation(engine::slerp(self.rotation(), engine::quatFromEuler({0.0f, yaw, 0.0f}), step * 10.0f));
     }
-    engine::Log::info("InSide Outer IF");
-    if (controller->isGrounded()) {
-      engine::Log::info("Inside Inner IF");
+    // The branch lines come once when the follower sets off and once each time it has its feet
+    // on the ground again, not every physics step of the walk.
+    if (!following) engine::Log::info("InSide Outer IF");
+    following = true;
+    const bool grounded = controller->isGrounded();
+    if (grounded) {
+      if (!walkingGrounded) engine::Log::info("Inside Inner IF");
       moveDirection = self.rotation() * engine::Vec3{0.0f, 0.0f, 10.0f} * maxForwardSpeed;
     }
+    walkingGrounded = grounded;
     moveDirection.y -= gravity * step;
     controller->move(moveDirection * step);
     playClip(Walk, false);
-  } else if (dist <= 5.0f) {
-    isNear = true;
-    playClip(Idle, false);
+  } else {
+    following = false;
+    walkingGrounded = false;
+    if (dist <= 5.0f) {
+      isNear = true;
+      playClip(Idle, false);
+    }
   }
 }
 

@@ -5,8 +5,9 @@
 // cleared. It moves through its character controller once per physics step, under gravity
 // while it follows; outside both cases it does not move at all.
 //
-// Its per-step distance line goes to the debug log only, so a level with followers does not
-// write a line every physics step.
+// Its per-step distance line goes to the debug log only, and its branch lines come once per
+// stretch of walking (and per landing), so a level with followers does not write a line every
+// physics step.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -50,6 +51,8 @@ class PlayerFollower final : public engine::Behaviour {
   engine::Ref<engine::CharacterController> controller;
   engine::Vec3 moveDirection{0.0f};
   bool isNear = false;
+  bool following = false;        // the last step walked after the player
+  bool walkingGrounded = false;  // and had the controller on the ground
 };
 
 }  // namespace game

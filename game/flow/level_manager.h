@@ -33,11 +33,18 @@ class LevelManager final : public engine::Behaviour {
 
   /// The level this scene plays (0 before start).
   std::int32_t currentLevel() const { return curLevel; }
+  /// After start: whether that level is in this scene. False when the stored level has no root
+  /// or its root was left out by the loader; the level's setup then stays quiet, as the one
+  /// error line has been logged.
+  bool hasLevel() const { return hasLevel_; }
 
   static void registerType(engine::TypeRegistry& registry);
 
  private:
+  void placeLevel();
+
   std::int32_t curLevel = 0;
+  bool hasLevel_ = false;
 };
 
 }  // namespace game

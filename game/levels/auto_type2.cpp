@@ -30,7 +30,10 @@ void AutoType2::PrintMessage(std::string Inst, float delay) {
   txtStory->text = std::move(Inst);
   message = txtStory->text;
   txtStory->text.clear();
-  startRoutine(typeRoutine(message, delay));
+  // The newest message owns the line: the one before stops typing and no longer hides the panel
+  // when its own hold would have ended.
+  stopRoutine(typing);
+  typing = startRoutine(typeRoutine(message, delay));
 }
 
 engine::Routine AutoType2::typeRoutine(std::string text, float delay) {

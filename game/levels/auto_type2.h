@@ -8,11 +8,9 @@
 // in half. Each letter takes one frame plus `letterPause` seconds of game time, so typing and
 // holding stand still while the game is paused.
 //
-// A message started while an earlier one is still typing or holding does not stop it: the
-// earlier routine goes on appending its remaining letters to the same line and still hides the
-// panel when its own hold ends (hiding the panel also ends every routine still typing on it).
-// `letterPause` is scene data: pick it so that lines that follow each other are typed and held
-// before the next one starts.
+// A message started while an earlier one is still typing or holding replaces it: the line
+// starts over with the new message, and only the new message's hold hides the panel (so a
+// story line held a little too long never hides the instruction that follows it).
 
 #include "engine/core/asset_ref.h"
 #include "engine/core/component.h"
@@ -48,6 +46,7 @@ class AutoType2 final : public engine::Behaviour {
 
   std::string message;
   engine::Ref<engine::ui::Text> txtStory;
+  engine::RoutineHandle typing;  ///< the routine of the message on the line now
 };
 
 /// The byte length of the UTF-8 sequence that starts at text[at] (1 for a stray byte), never

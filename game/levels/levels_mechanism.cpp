@@ -7,6 +7,7 @@
 #include "engine/render/orbit_camera_rig.h"
 #include "engine/ui/image.h"
 #include "game/cameras/lookat_targ.h"
+#include "game/flow/level_manager.h"
 #include "game/flow/preferences.h"
 #include "game/levels/auto_type2.h"
 #include "game/machines/ship_controller.h"
@@ -39,6 +40,8 @@ void LevelsMechanism::onDestroy() {
 
 void LevelsMechanism::start() {
   currentLevelno = Preferences::Instance().Level();
+  // A level that is not in the scene has had its one error line; there is nothing to set up.
+  if (const auto* levels = world().findObjectOfType<LevelManager>(); levels && !levels->hasLevel()) return;
   setUpLevel(currentLevelno);
 }
 

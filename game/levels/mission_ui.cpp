@@ -5,6 +5,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/ui/text.h"
+#include "game/flow/level_manager.h"
 #include "game/flow/preferences.h"
 
 namespace game {
@@ -14,7 +15,9 @@ void MissionUI::start() {
   showPanel(true);
   const int level = Preferences::Instance().Level();
   std::string briefing;
-  if (level >= 1 && static_cast<std::size_t>(level) <= missions.size()) {
+  if (const auto* levels = world().findObjectOfType<LevelManager>(); levels && !levels->hasLevel()) {
+    briefing = unavailable;  // the level's own error line has been logged
+  } else if (level >= 1 && static_cast<std::size_t>(level) <= missions.size()) {
     briefing = missions[static_cast<std::size_t>(level) - 1];
   } else {
     engine::Log::error("MissionUI: no briefing for level " + std::to_string(level));
@@ -45,6 +48,7 @@ void MissionUI::registerType(engine::TypeRegistry& registry) {
       .field("txtMission", &MissionUI::txtMission)
       .field("panelMission", &MissionUI::panelMission)
       .field("missions", &MissionUI::missions)
+      .field("unavailable", &MissionUI::unavailable)
       .method("btnCloseBriefing", &MissionUI::btnCloseBriefing)
       .method("btnOpenBriefing", &MissionUI::btnOpenBriefing)
       .executionOrder(kExecutionOrder);

@@ -30,6 +30,9 @@ class MissionUI final : public engine::Behaviour {
   engine::Ref<engine::GameObject> panelMission;
   /// Element k is the briefing of level k + 1.
   std::vector<std::string> missions;
+  /// Shown instead of a briefing when the stored level is not in the scene (its file is missing
+  /// or broken): the player can still pause and go back to the menu.
+  std::string unavailable = "This level could not be loaded. Pause the game and go back to the menu.";
 
   void start() override;
 

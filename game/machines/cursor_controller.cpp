@@ -15,14 +15,19 @@ void CursorController::start() {
 
 void CursorController::update() {
   engine::Input& input = world().input();
-  if (input.axis("ropeup") > 0.0f) {
-    engine::Log::info("Rope Up");
+  // One line when a button goes down, not one a frame while it is held.
+  const bool up = input.axis("ropeup") > 0.0f;
+  const bool down = input.axis("ropedown") > 0.0f;
+  if (up) {
+    if (!raising) engine::Log::info("Rope Up");
     LiftRopeUp();
   }
-  if (input.axis("ropedown") > 0.0f) {
-    engine::Log::info("Rope down");
+  if (down) {
+    if (!lowering) engine::Log::info("Rope down");
     DropRopeDown();
   }
+  raising = up;
+  lowering = down;
 }
 
 void CursorController::LiftRopeUp() {

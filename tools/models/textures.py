@@ -144,7 +144,7 @@ def water(rng):
     for kx, ky, w in ((3, 1, 0.5), (1, 4, 0.35), (5, -2, 0.25), (-2, 7, 0.15)):
         waves += w * np.sin(2 * np.pi * (kx * xx + ky * yy) + warp * 0.6)
     waves = (waves - waves.min()) / (waves.max() - waves.min())
-    return 0.82 + 0.18 * waves ** 2
+    return 0.64 + 0.22 * waves ** 2
 
 
 TEXTURES = {
@@ -153,7 +153,7 @@ TEXTURES = {
     "grass": (grass, (0.97, 1.0, 0.94)),
     "concrete": (concrete, (1.0, 0.99, 0.97)),
     "dirt": (dirt, (1.0, 0.97, 0.93)),
-    "water": (water, (0.96, 0.99, 1.0)),
+    "water": (water, (0.9, 0.98, 1.0)),
 }
 
 

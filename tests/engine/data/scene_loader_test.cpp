@@ -330,6 +330,77 @@ objects:
   EXPECT_EQ(watcher.other.get(), &plain);
 }
 
+// An instance marked optional whose prefab cannot be built leaves only itself out: an inactive
+// stand-in keeps its path, references into it read empty, and the rest of the scene loads. A
+// plain instance, a broken reference outside it, and a check of the files stay strict.
+TEST_F(SceneLoaderTest, AnOptionalInstanceThatFailsIsLeftOutAlone) {
+  const std::string scene = R"(
+objects:
+  - name: Levels
+    children:
+      - {prefab: level, optional: true, name: Level1}
+      - {prefab: broken, optional: true, name: Level2, overrides: [{path: Pad, components: [{type: Probe, fields: {target: /Keep}}]}]}
+      - {prefab: missing, optional: true}
+  - name: Keep
+    components:
+      - {type: Probe, fields: {target: /Levels/Level2/Pad, other: /Levels/Level2, list: [/Levels/Level2, /Levels/Level1/Pad, /Levels/missing/Deep]}}
+)";
+  const std::map<std::string, std::string> prefabs = {
+      {"level", "object: {name: L, children: [{name: Pad, components: [{type: Probe}]}]}\n"},
+      {"broken", "object: {name: L, children: [{name: Pad, components: [{type: Probe, fields: {target: /L/Nope}}]}]}\n"},
+  };
+  {
+    engine::LogCapture capture(true);
+    const auto error = loadYaml(w, scene, prefabs);
+    ASSERT_FALSE(error) << error->text();
+    std::vector<std::string> errors;
+    for (const engine::LogLine& l : capture.lines()) {
+      if (l.level == engine::LogLevel::Error) errors.push_back(l.text);
+    }
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("no object at path /L/Nope; /Levels/Level2 is left out of the scene"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("no prefab 'missing'"), std::string::npos) << errors[1];
+  }
+  w.step();
+  engine::GameObject* standIn = w.world.find("/Levels/Level2", true);
+  ASSERT_NE(standIn, nullptr);
+  EXPECT_FALSE(standIn->activeSelf());
+  EXPECT_EQ(standIn->transform().childCount(), 0) << "nothing of the broken build is left";
+  ASSERT_NE(standIn->getComponent<engine::LeftOutPrefab>(), nullptr);
+  EXPECT_EQ(standIn->getComponent<engine::LeftOutPrefab>()->prefab, "broken");
+  ASSERT_NE(w.world.find("/Levels/missing", true), nullptr);
+  EXPECT_EQ(w.world.find("/Levels", true)->transform().childCount(), 3);
+  Probe& keep = probeAt("/Keep");
+  EXPECT_EQ(keep.target.get(), nullptr);
+  EXPECT_EQ(keep.other.get(), nullptr);  // a component of the stand-in: there is none
+  ASSERT_EQ(keep.list.size(), 3u);
+  EXPECT_EQ(keep.list[0].get(), standIn);
+  EXPECT_EQ(keep.list[1].get(), w.world.find("/Levels/Level1/Pad"));
+  EXPECT_EQ(keep.list[2].get(), nullptr);
+  EXPECT_EQ(probeAt("/Levels/Level1/Pad").target.get(), nullptr);
+
+  // Strict everywhere else.
+  const struct {
+    const char* what;
+    std::string yaml;
+  } strict[] = {
+      {"a plain instance", "objects: [{prefab: broken}]\n"},
+      {"a broken reference outside the instance",
+       "objects: [{prefab: missing, optional: true}, {name: K, components: [{type: Probe, fields: {target: /Elsewhere}}]}]\n"},
+  };
+  for (const auto& c : strict) {
+    TestWorld fresh;
+    EXPECT_TRUE(loadYaml(fresh, c.yaml, prefabs)) << c.what;
+  }
+  std::map<std::string, std::string> files = {{"Scene.yaml", scene}};
+  for (const auto& [name, text] : prefabs) files["prefabs/" + name + ".yaml"] = text;
+  TestWorld check;
+  engine::SceneFileLoader loader(check.world, engine::memorySceneFiles(files));
+  const auto checked = loader.checkScene("Scene.yaml");
+  ASSERT_TRUE(checked) << "the checker does not leave anything out";
+  EXPECT_NE(checked->text().find("no object at path /L/Nope"), std::string::npos) << checked->text();
+}
+
 TEST_F(SceneLoaderTest, TemplatesAreInertAndInstantiateWithTheirReferences) {
   const std::map<std::string, std::string> prefabs = {{"bomb", R"(
 object:

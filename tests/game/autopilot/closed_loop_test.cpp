@@ -55,6 +55,29 @@ TEST(AutopilotDrive, ADriveThatCannotArriveSaysHowFarOff) {
   EXPECT_EQ(s.world.input().axis("Vertical"), 0.0f);
 }
 
+TEST(AutopilotDrive, BringsATrailingPartOverTheTargetForwardsAndBackingUp) {
+  // A part 4.6 m behind the truck's middle, as the mixer's pour is: forwards the truck drives on
+  // past the target until the part is over it; backing up it steers the part there.
+  struct Case {
+    bool reverse;
+    engine::Vec3 goal;
+  } cases[] = {{false, {8, 0, 22}}, {true, {3, 0, -22}}};
+  for (const Case& c : cases) {
+    Sandbox s;
+    ASSERT_TRUE(s.load("sandbox/mixer_truck"));
+    engine::Transform& truck = s.object("/Mixture").transform();
+    engine::GameObject& tail = s.world.createObject("Tail", &truck);
+    tail.transform().setLocalPosition({0.0f, 0.5f, -4.6f});
+    s.world.createObject("Goal").transform().setPosition(c.goal);
+    s.script(std::string("actions: [{at: 0.2, drive: /Mixture, to: /Goal, with: /Mixture/Tail, within: 1, timeout: 30, reverse: ") +
+             (c.reverse ? "true" : "false") + "}]");
+    s.advance(31.0);
+    EXPECT_TRUE(runner(s).finished()) << c.reverse;
+    EXPECT_FALSE(runner(s).failed()) << c.reverse << "\n" << scriptErrors(s);
+    EXPECT_LT(groundDistance(s.position("/Mixture/Tail"), c.goal), 1.5f) << c.reverse;
+  }
+}
+
 constexpr const char* kCrane = "/MobileCrane/CraneMount/CraneSuperstructure";
 
 TEST(AutopilotCrane, WorksTheBoomToAnAngleEitherWay) {

@@ -71,6 +71,14 @@ TEST(PlayerFollowerTest, RangeAndArrival) {
   }
 }
 
+TEST(PlayerFollowerTest, AWalkLogsItsBranchLinesOnceNotEveryStep) {
+  Follower f(20.0f);
+  f.s.advance(0.35);
+  ASSERT_TRUE(f.walker->arrived());
+  EXPECT_EQ(f.s.log.count("InSide Outer IF"), 1u);
+  EXPECT_EQ(f.s.log.count("Inside Inner IF"), 1u) << "on flat ground it lands once";
+}
+
 TEST(PlayerFollowerTest, AnArrivedFollowerNeverFollowsAgain) {
   Follower f(4.0f);
   f.s.advance(0.5);

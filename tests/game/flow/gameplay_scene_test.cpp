@@ -5,6 +5,7 @@
 #include "app/register_types.h"
 #include "engine/core/type_registry.h"
 #include "engine/data/scene_loader.h"
+#include "engine/platform/settings.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/button.h"
 #include "game/flow/game_manager.h"
@@ -16,6 +17,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -39,6 +41,12 @@ class GamePlayScene : public ::testing::Test {
     ads::clients::AdClientConfig cfg;
     cfg.admob = cfg.vidra = cfg.applovin = cfg.audience = {1.0, 0.0};
     ads::clients::AdClientHub::ensure(w.world, cfg);
+    // The ad layer fetches its switch document: from a loopback port nothing listens on.
+    for (const char* key : {"hosts.ads_switch", "hosts.feed"}) {
+      std::string why;
+      ASSERT_TRUE(settings.applyOverride(std::string(key) + "=" + RC_UNREACHABLE_HOST, why)) << why;
+    }
+    w.world.provide(settings);
     const auto error = engine::installSceneFiles(w.world, scenesFolder());
     ASSERT_FALSE(error) << error->text();
     ASSERT_TRUE(w.world.loadSceneNow("ads"));
@@ -56,6 +64,7 @@ class GamePlayScene : public ::testing::Test {
 
   std::unique_ptr<engine::KeyValueStore> store = engine::KeyValueStore::inMemory();
   engine::KeyValueStore* previous = nullptr;
+  engine::Settings settings;
   testing_support::TestWorld w;
 };
 

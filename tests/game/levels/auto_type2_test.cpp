@@ -1,5 +1,5 @@
-// The instruction line: letter by letter in game time, the hold, hiding the panel, two
-// messages at once, and letters that take more than one byte.
+// The instruction line: letter by letter in game time, the hold, hiding the panel, a new
+// message taking over from one still on the line, and letters that take more than one byte.
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/ui/text.h"
@@ -48,24 +48,26 @@ TEST_F(AutoType2Test, TypesLetterByLetterHoldsThenHidesThePanel) {
   EXPECT_EQ(w.log.count("Disable"), 1u);
 }
 
-TEST_F(AutoType2Test, ASecondMessageInterleavesAndTheFirstHidesAtItsOwnTime) {
+TEST_F(AutoType2Test, ANewMessageTakesOverTheLineAndItsHold) {
+  // As at level 1's hand-over: a story line still held when the first instruction comes.
   typer->letterPause = 0.05f;  // four frames a letter
-  typer->PrintMessage("abcdefghij", 1.0f);  // typed by about 0.67 s, hidden at about 1.67 s
-  w.advance(0.2);
-  const std::size_t firstSoFar = text->text.size();
-  ASSERT_GT(firstSoFar, 1u);
-  ASSERT_LT(firstSoFar, 10u);
-  typer->PrintMessage("0123456789", 5.0f);
-  w.advance(0.6);
-  // Both routines append to the one line: the rest of the first and the start of the second.
-  EXPECT_NE(text->text.find_first_of("abcdefghij"), std::string::npos);
-  EXPECT_NE(text->text.find_first_of("0123456789"), std::string::npos);
-  EXPECT_EQ(text->text.size(), 20u - firstSoFar) << "no letter lost or doubled";
-  w.advance(1.0);
-  EXPECT_FALSE(panel->activeSelf()) << "the first message's hold ends the line";
-  EXPECT_EQ(w.log.count("Disable"), 1u);
-  w.advance(6.0);
-  EXPECT_EQ(w.log.count("Disable"), 1u) << "hiding the panel also ended the second routine";
+  for (const double startSecond : {0.2, 0.9}) {  // while the first is typing, then while it is held
+    SCOPED_TRACE(startSecond);
+    w.log.clear();
+    typer->PrintMessage("abcdefghij", 1.0f);  // typed by about 0.67 s, hidden at about 1.67 s
+    w.advance(startSecond);
+    typer->PrintMessage("0123456789", 2.0f);
+    EXPECT_EQ(text->text, "0");
+    w.advance(0.6);
+    EXPECT_EQ(text->text.find_first_of("abcdefghij"), std::string::npos) << text->text;
+    w.advance(1.5);
+    EXPECT_EQ(text->text, "0123456789");
+    EXPECT_TRUE(panel->activeSelf()) << "the first message's hold no longer hides the line";
+    EXPECT_FALSE(w.log.contains("Disable"));
+    w.advance(1.0);
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_EQ(w.log.count("Disable"), 1u);
+  }
 }
 
 TEST_F(AutoType2Test, AnEmptyMessageShowsThePanelForTheHold) {

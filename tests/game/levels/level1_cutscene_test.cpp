@@ -1,5 +1,6 @@
 // Level 1's cutscene: the flight, the effects at their steps, the five lines, and one
-// hand-over 20 s after the first camera move, standing still while the game is held.
+// hand-over 20 s after the first camera move (its instruction held in full), standing still
+// while the game is held.
 #include "tests/game/levels/levels_fixture.h"
 
 #include "engine/core/world.h"
@@ -85,6 +86,13 @@ TEST_F(Level1CutSceneTest, TheScriptRunsOnItsTimelineAndHandsOverOnce) {
   EXPECT_TRUE(shown("/Play"));
   EXPECT_FALSE(shown("/Cutscene"));
   EXPECT_TRUE(shown("/VehicleCam"));
+  // The last story line is still held when the first instruction comes: the instruction takes
+  // the line over and keeps it for its own hold (typed by about 22.1 s, hidden at about 24.1 s).
+  runTo(t0 + 23.95);
+  EXPECT_TRUE(shown("/Canvas/InstPanel"));
+  EXPECT_EQ(line(w), "Drop the coal on cracks");
+  runTo(t0 + 24.2);
+  EXPECT_FALSE(shown("/Canvas/InstPanel"));
 
   object(w, "/VehicleCam").setActive(false);
   runTo(t0 + 50.0);

@@ -57,7 +57,7 @@ TEST(CraneSandbox, TheScriptedRunPicksLoadOneUpAndLiftsIt) {
   s.advance(2.5);
   EXPECT_GT(load->transform().position().y, caughtY + 1.8f) << "lifted";
   EXPECT_GT(load->transform().position().y, restY + 1.0f);
-  EXPECT_GT(s.log.count("Rope Up"), 100u);
+  EXPECT_TRUE(s.log.contains("Rope Up"));
 }
 
 }  // namespace

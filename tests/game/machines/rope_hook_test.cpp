@@ -69,7 +69,7 @@ TEST_F(Winch, RaisingStopsAtTheShortestLengthAfterOneLastFrame) {
   }
 }
 
-TEST_F(Winch, EachAxisActsAndLogsWheneverItReadsAboveZero) {
+TEST_F(Winch, EachAxisActsWhileAboveZeroAndLogsWhenPressed) {
   struct Case {
     const char* what;
     float up, down, timeScale;
@@ -83,6 +83,9 @@ TEST_F(Winch, EachAxisActsAndLogsWheneverItReadsAboveZero) {
       {"negative values do nothing", -1.0f, -1.0f, 1.0f, 50.0f, {}},
   };
   for (const Case& c : cases) {
+    hold("ropeup", 0.0f);
+    hold("ropedown", 0.0f);
+    w.step();  // both released
     rope->setRestLength(50.0f);
     w.world.setTimeScale(c.timeScale);
     hold("ropeup", c.up);
@@ -91,6 +94,8 @@ TEST_F(Winch, EachAxisActsAndLogsWheneverItReadsAboveZero) {
     w.step();
     EXPECT_FLOAT_EQ(rope->restLength(), c.lengthAfter) << c.what;
     EXPECT_EQ(w.log.texts(), c.lines) << c.what;
+    w.step(3);
+    EXPECT_EQ(w.log.texts(), c.lines) << c.what << ": held on, no more lines";
   }
 }
 
@@ -100,8 +105,13 @@ TEST(WinchWithoutCursor, SaysSoAtStartAndStillLogsTheButtons) {
   w.world.createObject("Crane").addComponent<game::CursorController>();
   w.world.input().setAxis("ropeup", &w, 1.0f);
   w.step(2);
+  w.world.input().setAxis("ropeup", &w, 0.0f);
+  w.step();
+  w.world.input().setAxis("ropeup", &w, 1.0f);
+  w.step();
   EXPECT_EQ(w.log.texts(), (std::vector<std::string>{"CursorController on /Crane: no rope length cursor on it or below it",
-                                                     "Rope Up", "Rope Up"}));
+                                                     "Rope Up", "Rope Up"}))
+      << "one line for each of the two presses";
 }
 
 // --- segment rope --------------------------------------------------------------------------
