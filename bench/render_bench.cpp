@@ -203,11 +203,23 @@ int runLevel(const Options& o) {
     store->setInt(game::Preferences::kLevelUnlockKey, 10);
     store->commit();
   }
+  // The player's first press: the briefing closed, the level in play when the timing starts.
+  const std::filesystem::path script = std::filesystem::path(folder) / "start.yaml";
+  {
+    std::FILE* f = std::fopen(script.c_str(), "w");
+    if (!f) return 1;
+    std::fputs("actions:\n"
+               "  - {at: 0, wait: /Canvas/panelMission, timeout: 10}\n"
+               "  - {after: 0.2, press: /Canvas/panelMission/btnCloseBriefing}\n",
+               f);
+    std::fclose(f);
+  }
   app::RunOptions run;
+  run.scriptFile = script;
   run.headless = true;  // fixed frame time, no sound device; unpaced frames
   run.prefsFile = prefs;
   run.scene = "MainMenu";  // then "GamePlay", timed, as from the level list
-  const int warmup = 10;
+  const int warmup = 60;  // the briefing closes after about 0.3 s
   run.frames = static_cast<std::uint64_t>(1 + warmup + o.frames);
   // A headless run draws only for a screenshot: one asked for (at the end) or one never due.
   if (!o.noRenderer) run.screenshots.push_back({o.shot.empty() ? 1.0e9 : (warmup + o.frames) / 60.0, o.shot});
@@ -221,6 +233,7 @@ int runLevel(const Options& o) {
   run.prepareWorld = [&](engine::World& world) {
     const auto t0 = Clock::now();
     loaded = world.loadSceneNow("GamePlay");
+
     loadMs = msSince(t0);
     timer = &world.addSystem<FrameTimer>();
   };

@@ -1,7 +1,6 @@
 // Sun with soft shadow, hemisphere ambient, a small highlight, emission, water and fog.
-in vec3 vWorldPos;
-in vec3 vNormal;
-in vec2 vUv;
+in vec4 vWorldPosU;  // world position, texture u
+in vec4 vNormalV;    // normal, texture v
 in vec4 vLightPos;
 in vec4 vColor;
 
@@ -38,13 +37,11 @@ float sunShadow(vec3 n) {
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float slope = 1.0 - clamp(dot(n, uToSun), 0.0, 1.0);
   p.z -= 0.0008 + 0.0025 * slope;
-  float sum = 0.0;
-  for (int y = -1; y <= 1; ++y) {
-    for (int x = -1; x <= 1; ++x) {
-      sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z));
-    }
-  }
-  float lit = sum / 9.0;
+  // Four filtered taps half a texel off the centre: each compares four texels, so together
+  // they soften over the same 3x3 texels as nine taps would at less than half the cost.
+  float h = 0.5 * uShadowTexel;
+  float lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-h, -h), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(h, -h), p.z)) +
+                      texture(uShadowMap, vec3(p.xy + vec2(-h, h), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(h, h), p.z)));
   return mix(1.0 - uShadowStrength, 1.0, lit);
 }
 
@@ -54,6 +51,9 @@ vec3 skyColour(vec3 dir) {
 }
 
 void main() {
+  vec3 vWorldPos = vWorldPosU.xyz;
+  vec3 vNormal = vNormalV.xyz;
+  vec2 vUv = vec2(vWorldPosU.w, vNormalV.w);
   vec4 base = uColor * vColor;
   if (uHasTex == 1) base *= texture(uTex, vUv);
   vec3 n = normalize(vNormal);

@@ -15,9 +15,9 @@ uniform vec2 uTiling;
 uniform float uTime;
 uniform int uShading;
 
-out vec3 vWorldPos;
-out vec3 vNormal;
-out vec2 vUv;
+// Packed four to a slot: a software renderer sets up and interpolates each slot per triangle.
+out vec4 vWorldPosU;  // world position, texture u
+out vec4 vNormalV;    // normal, texture v
 out vec4 vLightPos;
 out vec4 vColor;
 
@@ -28,9 +28,9 @@ void main() {
     // Gentle swell on water; the fragment shader adds the ripples.
     wp.y += 0.06 * sin(wp.x * 0.35 + uTime * 1.3) + 0.05 * sin(wp.z * 0.45 + uTime * 0.9);
   }
-  vWorldPos = wp.xyz;
-  vNormal = mat3(model) * aNormal;
-  vUv = aUv * uTiling;
+  vec2 uv = aUv * uTiling;
+  vWorldPosU = vec4(wp.xyz, uv.x);
+  vNormalV = vec4(mat3(model) * aNormal, uv.y);
   vColor = aColor;
   vLightPos = uLightViewProj * wp;
   gl_Position = uViewProj * wp;

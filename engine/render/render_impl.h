@@ -9,6 +9,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <deque>
 #include <list>
 #include <map>
 #include <memory>
@@ -38,6 +39,9 @@ struct DrawItem {
   bool mirrored = false;  // negative scale on an odd number of axes turns the winding round
   float sortKey = 0.0f;
 };
+
+/// Reorders opaque items already sorted by batch key so that whole batches go nearest first.
+void orderBatchesNearFirst(std::vector<DrawItem>::iterator first, std::vector<DrawItem>::iterator last);
 
 /// What one frame draws, gathered in one walk over the active objects.
 struct SceneCollection {
@@ -106,6 +110,11 @@ struct RenderSystem::Impl {
   std::shared_ptr<Texture> white;
   std::shared_ptr<Texture> particleDefault;
 
+  /// Frames presented but perhaps not drawn yet, oldest first (see limitFramesInFlight).
+  std::deque<GLsync> frameFences;
+  static constexpr std::size_t kFramesInFlight = 1;
+  void limitFramesInFlight();
+
   FrameStats stats;
   UiDrawList uiList;
   TextCache text;
@@ -138,15 +147,22 @@ struct RenderSystem::Impl {
   /// (Re)makes the scaled scene target for the current drawable size.
   void ensureSceneTarget();
   void releaseSceneTarget();
+  /// Clears the window (and the scaled scene's target) the first time in a frame. It waits
+  /// until the first camera's shadow map is drawn: on a software renderer each switch of
+  /// framebuffer ends a pass over the whole target, and a clear drawn before the shadow map
+  /// would be a pass of its own.
+  void clearTargetsOnce();
+  bool targetsCleared = false;
   /// Stretches the scaled scene onto the window.
   void presentSceneTarget();
   SceneCollection collect(World& w) const;
   SceneUniforms sceneUniforms(const SceneCollection& s) const;
   void drawCamera(Camera& cam, const SceneCollection& s, const SceneUniforms& u);
   void drawSky(const SceneUniforms& u, const Mat4& viewProj, const Vec3& camPos);
-  /// Opaque surfaces batched, then see-through ones (from blendStart) back to front.
-  void drawSurfaces(const std::vector<DrawItem>& items, std::size_t blendStart, const SceneUniforms& u,
-                    const Mat4& viewProj, const Mat4& lightViewProj, const Vec3& camPos, bool shadowsOn);
+  /// Items [from, to): opaque surfaces batched, see-through ones (from blendStart) one by one.
+  void drawSurfaces(const std::vector<DrawItem>& items, std::size_t from, std::size_t to, std::size_t blendStart,
+                    const SceneUniforms& u, const Mat4& viewProj, const Mat4& lightViewProj, const Vec3& camPos,
+                    bool shadowsOn);
   Mat4 drawShadowMap(const Camera& cam, const SceneCollection& s, const SceneUniforms& u);
   void drawParticles(const SceneCollection& s, const Mat4& viewProj, const Camera& cam, const SceneUniforms& u);
   /// One instanced draw of `count` copies of the mesh whose matrices start at `first` in the

@@ -296,6 +296,10 @@ void RenderSystem::Impl::shutdown() {
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     if (shadowTex) glDeleteTextures(1, &shadowTex);
     releaseSceneTarget();
+    for (GLsync fence : frameFences) {
+      if (fence) glDeleteSync(fence);
+    }
+    frameFences.clear();
     // Meshes and textures still holding GPU copies release them now, while the context lives.
     white.reset();
     particleDefault.reset();
@@ -365,6 +369,22 @@ void RenderSystem::Impl::ensureSceneTarget() {
   }
   sceneW = w;
   sceneH = h;
+}
+
+void RenderSystem::Impl::clearTargetsOnce() {
+  if (targetsCleared) return;
+  targetsCleared = true;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, drawW, drawH);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (scaledScene()) {
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget());
+    glViewport(0, 0, targetW(), targetH());
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
 }
 
 void RenderSystem::Impl::presentSceneTarget() {
@@ -447,23 +467,15 @@ void RenderSystem::render(World& world) {
   m.stats = FrameStats{};
   m.time = world.time().time;
   ++m.frameNumber;
-  glViewport(0, 0, m.drawW, m.drawH);
-  glDisable(GL_SCISSOR_TEST);
-  glDepthMask(GL_TRUE);
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   m.ensureSceneTarget();
-  if (m.scaledScene()) {
-    glBindFramebuffer(GL_FRAMEBUFFER, m.sceneTarget());
-    glViewport(0, 0, m.targetW(), m.targetH());
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  }
+  m.targetsCleared = false;
 
   const SceneCollection scene = m.collect(world);
   const SceneUniforms u = m.sceneUniforms(scene);
   std::vector<Camera*> cams = scene.cameras;
   std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   for (Camera* cam : cams) m.drawCamera(*cam, scene, u);
+  m.clearTargetsOnce();  // no camera drew: the UI goes over black
   m.presentSceneTarget();
   m.stats.cameras = static_cast<int>(cams.size());
   m.stats.submitMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -498,6 +510,22 @@ void RenderSystem::endFrame(World& world) {
     if (m.keepFrames) m.lastFrame = std::move(img);
   }
   SDL_GL_SwapWindow(m.window);
+  m.limitFramesInFlight();
+}
+
+void RenderSystem::Impl::limitFramesInFlight() {
+  // The game may run at most one frame ahead of what the driver has drawn. A software renderer
+  // otherwise queues frame after frame, each holding its binned triangles (tens of megabytes at
+  // 1280x720), and what the player sees lags behind the input by as many frames.
+  frameFences.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+  while (frameFences.size() > kFramesInFlight) {
+    GLsync oldest = frameFences.front();
+    frameFences.pop_front();
+    if (oldest) {
+      glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);  // at most a second
+      glDeleteSync(oldest);
+    }
+  }
 }
 
 void RenderSystem::drawNow(World& world) {

@@ -109,6 +109,31 @@ SceneUniforms RenderSystem::Impl::sceneUniforms(const SceneCollection& s) const 
   return u;
 }
 
+void orderBatchesNearFirst(std::vector<DrawItem>::iterator first, std::vector<DrawItem>::iterator last) {
+  // Runs of items that share a batch key (they are sorted by it) keep together; the runs go
+  // nearest first by their nearest item, so nearer surfaces hide farther ones before those are
+  // shaded. sortKey is the distance from the camera to the item's bounding sphere.
+  struct Run {
+    std::vector<DrawItem>::iterator begin, end;
+    float nearest;
+  };
+  auto sameBatch = [](const DrawItem& a, const DrawItem& b) {
+    return a.material == b.material && a.mesh == b.mesh && a.receiveShadows == b.receiveShadows && a.mirrored == b.mirrored;
+  };
+  std::vector<Run> runs;
+  for (auto it = first; it != last;) {
+    Run r{it, it, it->sortKey};
+    while (r.end != last && sameBatch(*r.end, *it)) r.nearest = std::min(r.nearest, (r.end++)->sortKey);
+    runs.push_back(r);
+    it = r.end;
+  }
+  std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
+  std::vector<DrawItem> ordered;
+  ordered.reserve(static_cast<std::size_t>(last - first));
+  for (const Run& r : runs) ordered.insert(ordered.end(), r.begin, r.end);
+  std::copy(ordered.begin(), ordered.end(), first);
+}
+
 Mat4 RenderSystem::Impl::drawShadowMap(const Camera& cam, const SceneCollection& s, const SceneUniforms& u) {
   const float radius = u.shadowDistance * 0.6f;
   const Vec3 centre = cam.transform().position() + cam.transform().forward() * (u.shadowDistance * 0.45f);
@@ -130,7 +155,12 @@ Mat4 RenderSystem::Impl::drawShadowMap(const Camera& cam, const SceneCollection&
     if (d.material && d.material->blended()) continue;  // water and glass cast no shadow
     if (lightFrustum.sphereVisible(d.centre, d.radius)) casters.push_back(d);
   }
-  std::sort(casters.begin(), casters.end(), [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
+  // Faces turned away from the sun are left out, as in the camera's pass (about a tenth of the
+  // frame on a software renderer); double-sided surfaces keep both faces.
+  auto twoSided = [](const DrawItem& d) { return d.material && d.material->doubleSided; };
+  std::sort(casters.begin(), casters.end(), [&](const DrawItem& a, const DrawItem& b) {
+    return std::make_tuple(twoSided(a), a.mirrored, a.mesh) < std::make_tuple(twoSided(b), b.mirrored, b.mesh);
+  });
   std::vector<float> matrices;
   matrices.reserve(casters.size() * 16);
   for (const DrawItem& d : casters) matrices.insert(matrices.end(), glm::value_ptr(d.model), glm::value_ptr(d.model) + 16);
@@ -142,7 +172,6 @@ Mat4 RenderSystem::Impl::drawShadowMap(const Camera& cam, const SceneCollection&
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
   shadow.use();
@@ -151,19 +180,29 @@ Mat4 RenderSystem::Impl::drawShadowMap(const Camera& cam, const SceneCollection&
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(matrices.size() * sizeof(float)), matrices.data(), GL_STREAM_DRAW);
   for (std::size_t i = 0; i < casters.size();) {
     std::size_t j = i + 1;
-    while (options.batching && j < casters.size() && casters[j].mesh == casters[i].mesh) ++j;
+    while (options.batching && j < casters.size() && casters[j].mesh == casters[i].mesh &&
+           casters[j].mirrored == casters[i].mirrored && twoSided(casters[j]) == twoSided(casters[i])) {
+      ++j;
+    }
+    if (twoSided(casters[i])) glDisable(GL_CULL_FACE);
+    else glEnable(GL_CULL_FACE);
+    glFrontFace(casters[i].mirrored ? GL_CCW : GL_CW);
     drawInstances(*casters[i].mesh, i, j - i);
     i = j;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_CULL_FACE);
   glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget());
   return lightViewProj;
 }
 
 void RenderSystem::Impl::drawSky(const SceneUniforms& u, const Mat4& viewProj, const Vec3& camPos) {
-  glDisable(GL_DEPTH_TEST);
+  // At the far plane, after the opaque surfaces: only the pixels they left are drawn.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
   sky.use();
   glUniformMatrix4fv(sky.loc("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
   setVec3(sky.loc("uSkyTop"), rgb(u.env.skyTop));
@@ -178,9 +217,9 @@ void RenderSystem::Impl::drawSky(const SceneUniforms& u, const Mat4& viewProj, c
   glDepthMask(GL_TRUE);
 }
 
-void RenderSystem::Impl::drawSurfaces(const std::vector<DrawItem>& items, std::size_t blendStart, const SceneUniforms& u,
-                                      const Mat4& viewProj, const Mat4& lightViewProj, const Vec3& camPos,
-                                      bool shadowsOn) {
+void RenderSystem::Impl::drawSurfaces(const std::vector<DrawItem>& items, std::size_t from, std::size_t to,
+                                      std::size_t blendStart, const SceneUniforms& u, const Mat4& viewProj,
+                                      const Mat4& lightViewProj, const Vec3& camPos, bool shadowsOn) {
   lit.use();
   glUniformMatrix4fv(lit.loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
   glUniformMatrix4fv(lit.loc("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
@@ -210,11 +249,11 @@ void RenderSystem::Impl::drawSurfaces(const std::vector<DrawItem>& items, std::s
 
   bool anyBound = false;
   const Material* bound = nullptr;
-  for (std::size_t i = 0; i < items.size();) {
+  for (std::size_t i = from; i < to;) {
     const bool blendedRun = i >= blendStart;
     std::size_t j = i + 1;
     if (!blendedRun) {
-      while (options.batching && j < blendStart && items[j].mesh == items[i].mesh && items[j].material == items[i].material &&
+      while (options.batching && j < std::min(blendStart, to) && items[j].mesh == items[i].mesh && items[j].material == items[i].material &&
              items[j].receiveShadows == items[i].receiveShadows && items[j].mirrored == items[i].mirrored) {
         ++j;
       }
@@ -268,6 +307,8 @@ void RenderSystem::Impl::drawCamera(Camera& cam, const SceneCollection& s, const
   const bool shadowsOn = u.shadows && shadowFbo != 0 && !s.items.empty() && ready(shadow, "shadow");
   const Mat4 lightViewProj = shadowsOn ? drawShadowMap(cam, s, u) : Mat4(1.0f);
 
+  clearTargetsOnce();
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget());
   glViewport(vx, vy, vw, vh);
   glScissor(vx, vy, vw, vh);
   glEnable(GL_SCISSOR_TEST);
@@ -278,7 +319,6 @@ void RenderSystem::Impl::drawCamera(Camera& cam, const SceneCollection& s, const
   } else {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
-  if (cam.clearFlags == CameraClear::Sky && ready(sky, "sky")) drawSky(u, viewProj, camPos);
 
   // Gather what this camera sees.
   std::vector<DrawItem> items;
@@ -286,7 +326,9 @@ void RenderSystem::Impl::drawCamera(Camera& cam, const SceneCollection& s, const
   for (const DrawItem& d : s.items) {
     if (!cam.cullingMask.contains(d.layer) || !frustum.sphereVisible(d.centre, d.radius)) continue;
     items.push_back(d);
-    items.back().sortKey = glm::distance(d.centre, camPos);
+    // Opaque: the nearest point of the bounds (front to back); see-through: the centre (back to front).
+    const float toCentre = glm::distance(d.centre, camPos);
+    items.back().sortKey = d.material && d.material->blended() ? toCentre : std::max(0.0f, toCentre - d.radius);
   }
   stats.renderers += static_cast<int>(items.size());
   auto isBlended = [](const DrawItem& d) { return d.material && d.material->blended(); };
@@ -295,6 +337,7 @@ void RenderSystem::Impl::drawCamera(Camera& cam, const SceneCollection& s, const
     return std::tie(a.material, a.mesh, a.receiveShadows, a.mirrored) <
            std::tie(b.material, b.mesh, b.receiveShadows, b.mirrored);
   });
+  orderBatchesNearFirst(items.begin(), firstBlended);
   std::sort(firstBlended, items.end(), [](const DrawItem& a, const DrawItem& b) { return a.sortKey > b.sortKey; });
   const std::size_t blendStart = static_cast<std::size_t>(firstBlended - items.begin());
 
@@ -304,7 +347,14 @@ void RenderSystem::Impl::drawCamera(Camera& cam, const SceneCollection& s, const
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(matrices.size() * sizeof(float)), matrices.data(), GL_STREAM_DRAW);
 
-  if (!items.empty() && ready(lit, "lit")) drawSurfaces(items, blendStart, u, viewProj, lightViewProj, camPos, shadowsOn);
+  // Opaque surfaces, the sky only where they left the far plane, then see-through ones over both:
+  // a software renderer shades each covered pixel once instead of the whole sky under them.
+  const bool litReady = !items.empty() && ready(lit, "lit");
+  if (litReady) drawSurfaces(items, 0, blendStart, blendStart, u, viewProj, lightViewProj, camPos, shadowsOn);
+  if (cam.clearFlags == CameraClear::Sky && ready(sky, "sky")) drawSky(u, viewProj, camPos);
+  if (litReady && blendStart < items.size()) {
+    drawSurfaces(items, blendStart, items.size(), blendStart, u, viewProj, lightViewProj, camPos, shadowsOn);
+  }
   glDisable(GL_CULL_FACE);
   drawParticles(s, viewProj, cam, u);
   glDisable(GL_BLEND);

@@ -211,10 +211,16 @@ const TextCache::Entry* TextCache::get(const UiText& t, std::uint64_t frame) {
 }
 
 void TextCache::trim(std::uint64_t frame) {
-  // Texts not drawn for a few seconds go; a typed instruction line makes a new one per letter.
-  if (entries_.size() < 64) return;
+  // Texts not drawn for a few seconds go. A typed instruction line makes a new one per letter,
+  // each as large as the line (and a second copy in the driver): past a few megabytes every
+  // text not drawn this frame or the last goes at once.
+  constexpr std::size_t kBudgetBytes = 4u << 20;
+  std::size_t bytes = 0;
+  for (const auto& [key, e] : entries_) bytes += static_cast<std::size_t>(e.texture->width()) * static_cast<std::size_t>(e.texture->height()) * 4u;
+  if (entries_.size() < 64 && bytes <= kBudgetBytes) return;
+  const std::uint64_t keepFor = bytes > kBudgetBytes ? 1 : 120;
   for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second.lastUsed + 120 < frame) it = entries_.erase(it);
+    if (it->second.lastUsed + keepFor < frame) it = entries_.erase(it);
     else ++it;
   }
 }

@@ -44,6 +44,19 @@ bool pressAt(World& world, std::string_view path) {
 
 namespace {
 
+/// Why a press of `path` finds nothing on screen, in the words a script's author needs.
+std::string whyNotOnScreen(World& world, const std::string& path, const std::string& why) {
+  const GameObject* go = world.find(path, true);
+  if (!go) return "no such object";
+  if (go->activeInHierarchy()) return why;
+  // The outermost switched-off object is the one to look at (a panel, usually).
+  const GameObject* off = go;
+  for (const Transform* t = &go->transform(); t; t = t->parent()) {
+    if (!t->gameObject().activeSelf()) off = &t->gameObject();
+  }
+  return off == go ? std::string("inactive") : "inactive (" + off->path() + " is switched off)";
+}
+
 // Script presses use pointer ids of their own, one per running press, below every real one.
 std::int64_t nextScriptPointer = kScriptPointerId;
 
@@ -55,12 +68,9 @@ class PressAction final : public ScriptAction {
     std::string why;
     const auto at = pressPoint(world, path_, why);
     if (!at) {
-      if (!world.find(path_, true)) {
-        problem_ = "press " + path_ + ": no such object";  // a typo in the script
-      } else {
-        // There, but not on screen: a finger could not press it either.
-        Log::info("press {}: {}, nothing pressed", path_, why);
-      }
+      // A press that cannot land means the script and the game disagree (a typo, or the
+      // screen it meant is not up): fail it, so the run does not go on as if it had pressed.
+      problem_ = "press " + path_ + ": " + whyNotOnScreen(world, path_, why) + ", nothing pressed";
       return true;
     }
     at_ = *at;

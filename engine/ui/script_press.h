@@ -2,7 +2,8 @@
 // Presses made by scripts go through the same path as a finger: a pointer goes down (and up)
 // at the centre of the object's rectangle at the start of the next frame, so whatever a finger
 // would hit there is pressed — or nothing, when the button's image is switched off or a panel
-// covers it.
+// covers it. A press of an object that is not on screen at all (no such object, the object or
+// a parent inactive, not on a shown canvas) is a failed step: an error naming the script's line.
 //
 // The script action (engine/data/script_runner.h):
 //   - {at: 2.0, press: /Canvas/pnLevelComplete/btn_Next}          # tap

@@ -1,8 +1,8 @@
 // The real rebuild-city program run by a test as a child process: a temporary folder of its
 // own, the game's XDG folders pointed there (so nothing of the machine's player is read or
 // written), an environment the test may change, and what the run printed, logged and stored
-// read back afterwards. Link rc_game_process: it names the program in RC_GAME_BINARY and
-// builds it before the test.
+// read back afterwards. Link rc_game_process: it names the program in RC_GAME_BINARY, builds it
+// before the test, and names the loopback address a run fetches from (RC_UNREACHABLE_HOST).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -104,7 +104,11 @@ class GameProcess {
   }
 
   /// Starts the program with these arguments; -1 (and a test failure) when it cannot start.
+  /// The game's content endpoints are pointed at a loopback port nothing listens on, so a run
+  /// never looks up an outside host; a test that serves content sets its own hosts with
+  /// `--set hosts.feed=...`, which comes later on the command line and wins.
   pid_t start(std::vector<std::string> args) {
+    offline(args);
     args.insert(args.begin(), binary_);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -156,6 +160,19 @@ class GameProcess {
  private:
   std::filesystem::path outFile() const { return folder_ / (streams_ == Streams::Separate ? "stdout" : "out"); }
   std::filesystem::path errFile() const { return folder_ / "stderr"; }
+
+  /// Puts the offline hosts right after the game program: first among its arguments, or after
+  /// the game's path in the arguments of a launcher (setpriv) that starts it.
+  void offline(std::vector<std::string>& args) const {
+    auto at = args.begin();
+    if (binary_ != RC_GAME_BINARY) {
+      at = std::find(args.begin(), args.end(), std::string(RC_GAME_BINARY));
+      if (at == args.end()) return;  // some other program
+      ++at;
+    }
+    args.insert(at, {"--set", std::string("hosts.feed=") + RC_UNREACHABLE_HOST, "--set",
+                     std::string("hosts.ads_switch=") + RC_UNREACHABLE_HOST});
+  }
 
   std::string binary_;
   Streams streams_;

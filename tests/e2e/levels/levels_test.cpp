@@ -62,8 +62,12 @@ TEST_F(Levels, ARecordedPlayReplaysToTheSameOutcome) {
   std::vector<std::string> replayed;
   ASSERT_EQ(playLevel(2, replayed, record.string()).exitCode, 0);
   EXPECT_EQ(prefsGet("levelUnlock"), "3");
+  // The content endpoints are an unreachable loopback port here: the refused fetches are logged
+  // with the milliseconds the attempt took, which are the machine's, not the run's.
   auto withoutScriptLines = [](std::vector<std::string> log) {
     std::erase_if(log, [](const std::string& l) { return l.find(".yaml") != std::string::npos; });
+    const std::regex wallTime(" after [0-9]+ ms");
+    for (std::string& line : log) line = std::regex_replace(line, wallTime, " after some ms");
     return log;
   };
   EXPECT_EQ(withoutScriptLines(played), withoutScriptLines(replayed));

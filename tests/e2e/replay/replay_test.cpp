@@ -1,6 +1,8 @@
 // A seeded headless run replays exactly: the same seed and script print the same log and draw
-// the same picture (dust and smoke included); another seed changes the dust.
+// the same picture (dust and smoke included); another seed changes the dust. The menus' feeds
+// come from a loopback server the test starts, so the promo card is part of the replay too.
 #include "tests/support/game_process.h"
+#include "tools/feed_server/feed_server.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,8 @@ class Replay : public ::testing::Test, protected rc_test::GameProcess {
     setEnv("SDL_VIDEODRIVER", "offscreen");
     setEnv("SDL_AUDIODRIVER", "dummy");
   }
+  void SetUp() override { ASSERT_TRUE(server.start()); }
+  void TearDown() override { server.stop(); }
 
   /// One run from a fresh store in this test's folder (so paths in the log are the same);
   /// returns the log.
@@ -30,7 +34,8 @@ class Replay : public ::testing::Test, protected rc_test::GameProcess {
     const fs::path log = dir() / "run.log";
     fs::remove(log);
     fs::remove(prefs());
-    args.insert(args.end(), {"--headless", "--prefs", prefs(), "--log", log.string()});
+    args.insert(args.end(), {"--headless", "--prefs", prefs(), "--log", log.string(), "--set", "hosts.feed=" + server.base(),
+                             "--set", "hosts.ads_switch=" + server.base()});
     const rc_test::GameResult r = run(std::move(args));
     EXPECT_EQ(r.exitCode, 0) << r.out;
     return readAll(log);
@@ -40,6 +45,8 @@ class Replay : public ::testing::Test, protected rc_test::GameProcess {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
+
+  feed_server::FeedServer server;
 };
 
 TEST_F(Replay, TheSameSeedAndScriptPrintTheSameLog) {
@@ -49,6 +56,7 @@ TEST_F(Replay, TheSameSeedAndScriptPrintTheSameLog) {
   const std::string second = playLogged({"--seed", "7", "--script", script, "--log-times"});
   EXPECT_GT(std::count(first.begin(), first.end(), '\n'), 5) << first;
   EXPECT_EQ(first, second);
+  EXPECT_EQ(server.hits(feed_server::FeedServer::kAdSwitch), 2) << "once per run";
 }
 
 TEST_F(Replay, TheSameSeedDrawsTheSameDustAndAnotherSeedOther) {

@@ -3,6 +3,10 @@
 #include "engine/ui/script_press.h"
 #include "ui_fixture.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace ui_test {
 namespace {
 
@@ -50,20 +54,42 @@ TEST_F(ScriptedPressTest, AHeldPressDrivesAHoldButtonForItsTime) {
   EXPECT_EQ(w.world.input().axis("Vertical"), 0.0f);
 }
 
-TEST_F(ScriptedPressTest, ATypoFailsTheRunButAHiddenButtonIsJustNotPressed) {
+// A press that finds nothing on screen fails its step, naming the line and what hid the object;
+// a switched-off button (above) is pressed like a finger would and simply does nothing.
+TEST_F(ScriptedPressTest, APressOfAnObjectNotOnScreenFailsTheRunNamingTheLine) {
   GameObject& root = canvas("Canvas");
-  ui::Button& b = buttonAt(root, "btnPause", {100, 100});
-  b.gameObject().setActive(false);
-  auto* runner = run("actions:\n  - {at: 0.1, press: /Canvas/btnPause}\n");
-  ASSERT_TRUE(runner);
-  w.advance(0.3);
-  EXPECT_FALSE(runner->failed());
-  EXPECT_TRUE(w.log.contains("press /Canvas/btnPause: no such active object, nothing pressed"));
-
-  auto* typo = run("actions:\n  - {at: 0.0, press: /Canvas/btnPuase}\n");
-  ASSERT_TRUE(typo);
-  w.advance(0.1);
-  EXPECT_TRUE(typo->failed());
+  GameObject& panel = rect(root, "pnPause", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  buttonAt(panel, "btn_resume", {640, 360});
+  buttonAt(root, "btnPause", {100, 100});
+  GameObject& hud = canvas("Hud");
+  buttonAt(hud, "btnShown", {100, 100});
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    const char* path;
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {"a typo", [] {}, "/Canvas/btnPuase", "test.yaml:2: press /Canvas/btnPuase: no such object, nothing pressed"},
+      {"the button switched off",
+       [&] { world().find("/Canvas/btnPause")->setActive(false); },
+       "/Canvas/btnPause", "test.yaml:2: press /Canvas/btnPause: inactive, nothing pressed"},
+      {"its panel switched off",
+       [&] { panel.setActive(false); },
+       "/Canvas/pnPause/btn_resume",
+       "test.yaml:2: press /Canvas/pnPause/btn_resume: inactive (/Canvas/pnPause is switched off), nothing pressed"},
+      {"its canvas not shown",
+       [&] { hud.getComponent<ui::Canvas>()->setEnabled(false); },
+       "/Hud/btnShown", "test.yaml:2: press /Hud/btnShown: not on a shown canvas, nothing pressed"},
+  };
+  for (const Case& c : cases) {
+    c.arrange();
+    auto* runner = run(std::string("actions:\n  - {at: 0.1, press: ") + c.path + "}\n");
+    ASSERT_TRUE(runner) << c.what;
+    w.advance(0.2);
+    EXPECT_TRUE(runner->failed()) << c.what;
+    EXPECT_TRUE(w.log.contains(c.error)) << c.what;
+  }
 
   std::vector<engine::ScriptRunner::Step> steps;
   EXPECT_TRUE(engine::ScriptRunner::parse("actions:\n  - {at: 0, press: btnPause}\n", "x.yaml", steps));

@@ -10,6 +10,7 @@
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/preferences.h"
+#include "tests/support/offline_settings.h"
 #include "tests/support/test_world.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,8 @@ class GamePlayScene : public ::testing::Test {
     ads::clients::AdClientConfig cfg;
     cfg.admob = cfg.vidra = cfg.applovin = cfg.audience = {1.0, 0.0};
     ads::clients::AdClientHub::ensure(w.world, cfg);
+    testing_support::goOffline(settings);  // the ad layer fetches its switch document
+    w.world.provide(settings);
     const auto error = engine::installSceneFiles(w.world, scenesFolder());
     ASSERT_FALSE(error) << error->text();
     ASSERT_TRUE(w.world.loadSceneNow("ads"));
@@ -56,6 +59,7 @@ class GamePlayScene : public ::testing::Test {
 
   std::unique_ptr<engine::KeyValueStore> store = engine::KeyValueStore::inMemory();
   engine::KeyValueStore* previous = nullptr;
+  engine::Settings settings;
   testing_support::TestWorld w;
 };
 

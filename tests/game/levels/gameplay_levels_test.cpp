@@ -9,6 +9,7 @@
 #include "game/cameras/lookat_targ.h"
 #include "game/flow/preferences.h"
 #include "game/levels/levels_mechanism.h"
+#include "game/levels/mission_ui.h"
 #include "tests/support/sandbox.h"
 
 namespace {
@@ -105,6 +106,33 @@ TEST_F(GamePlayLevels, TheRopeButtonsComeAndGoWithTheCraneGroup) {
   s.step();
   for (const char* part : {"RopeUp", "RopeDown", "RopeDown/Label", "JoyLabel"}) {
     EXPECT_FALSE(on(s, kHud + "CraneControls/" + part)) << part;
+  }
+}
+
+TEST_F(GamePlayLevels, TheCraneTruckDrivesWithTheRoadAheadInView) {
+  // The boom's head, the hook and the guide arrow stay under the chase camera's line of sight to
+  // the road 25 m and more ahead of the truck (nearer, the truck itself is in the way).
+  for (int level : {4, 7}) {
+    SCOPED_TRACE(testing::Message() << "level " << level);
+    testing_support::Sandbox s;
+    play(s, level);
+    s.object("/GameManager").getComponent<game::MissionUI>()->btnCloseBriefing();
+    s.advance(1.0);
+    const engine::Transform& truck = s.object("/MobileCrane").transform();
+    const engine::Vec3 eye = s.object("/VehicleCam").transform().position();
+    const std::string crane = "/MobileCrane/CraneMount/CraneSuperstructure/";
+    for (const std::string& part : {crane + "Superstructure/Boom/Section1/Section2/BoomTip", crane + "Hook",
+                                    std::string("/MobileCrane/Pointer/Head")}) {
+      const engine::Vec3 p = s.position(part);
+      for (float ahead : {25.0f, 50.0f}) {
+        const engine::Vec3 road = truck.position() + truck.forward() * ahead;
+        // Height of the sight line from the eye to that road point, where it passes over the part.
+        const float along = glm::dot(p - eye, road - eye) / glm::dot(road - eye, road - eye);
+        if (along <= 0.0f || along >= 1.0f) continue;
+        const float sightY = eye.y + (road.y - eye.y) * along;
+        EXPECT_LT(p.y, sightY) << part << " hides the road " << ahead << " m ahead";
+      }
+    }
   }
 }
 

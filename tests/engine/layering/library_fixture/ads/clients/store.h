@@ -1,0 +1,3 @@
+#pragma once
+// An ads header that reaches for SQLite itself.
+#include <sqlite3.h>

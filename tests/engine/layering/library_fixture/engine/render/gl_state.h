@@ -1,0 +1,3 @@
+#pragma once
+// Only the renderer's own source includes it: GL may stay here.
+#include <epoxy/gl.h>

@@ -1,0 +1,1 @@
+#include "engine/render/gl_state.h"
