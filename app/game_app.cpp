@@ -207,6 +207,7 @@ int runGame(const RunOptions& options) {
     context.seed = options.seed;
     context.gameRoot = engine::paths::gameRoot();
     context.screenshots = options.screenshots;
+    context.scriptScreenshots = !options.scriptFile.empty() && engine::scriptFileUses(options.scriptFile.string(), "screenshot");
 
     // Before the modules: the recorder sees each frame's input before the UI acts on it.
     if (!options.recordFile.empty()) world.addSystem<game::autopilot::InputRecorder>(options.recordFile);

@@ -68,8 +68,9 @@ bool installPhysics(engine::AppContext& context) {
 }
 
 bool installRenderer(engine::AppContext& context) {
-  // Headless runs draw nothing unless a screenshot is asked for; then into a hidden window.
-  if (context.headless && context.screenshots.empty()) return true;
+  // Headless runs draw nothing unless a screenshot is asked for; then into a hidden window, and
+  // only the frames the pictures are taken of.
+  if (context.headless && context.screenshots.empty() && !context.scriptScreenshots) return true;
   const engine::Settings& s = context.settings;
   engine::RenderOptions options;
   options.title = s.getString("app.product_name");
@@ -77,6 +78,7 @@ bool installRenderer(engine::AppContext& context) {
   options.height = static_cast<int>(s.getInt("window.height"));
   options.fullscreen = s.getBool("window.fullscreen") && !context.headless;
   options.hidden = context.headless;
+  options.drawOnlyForScreenshots = context.headless;
   engine::applyRenderSettings(s, options);
   options.preferOffscreen = context.headless;  // a headless run probes no display (and hears nothing from one)
   options.iconFile = (context.gameRoot / "assets" / "ui" / "icon.png").string();

@@ -310,7 +310,7 @@ std::optional<SceneError> ScriptRunner::parse(const std::string& text, const std
     for (const auto& [key, value] : entry.values_) {
       if (!entry.used_.count(key)) return scriptError(file, mark, "unknown key '" + key + "' in a " + kind + " action");
     }
-    out.push_back(Step{entry.at_, entry.line_, std::move(action), chained, std::nullopt});
+    out.push_back(Step{entry.at_, entry.line_, std::move(action), chained, std::nullopt, kind});
   }
   if (!anyChained) std::stable_sort(out.begin(), out.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
   return std::nullopt;
@@ -358,12 +358,27 @@ std::optional<SceneError> installScriptText(World& world, const std::string& tex
   return std::nullopt;
 }
 
-std::optional<SceneError> installScript(World& world, const std::string& path) {
+namespace {
+std::optional<std::string> readScript(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return SceneError{path, 0, 0, {}, {}, "cannot read the script"};
+  if (!in) return std::nullopt;
   std::ostringstream text;
   text << in.rdbuf();
-  return installScriptText(world, text.str(), path);
+  return text.str();
+}
+}  // namespace
+
+std::optional<SceneError> installScript(World& world, const std::string& path) {
+  const auto text = readScript(path);
+  if (!text) return SceneError{path, 0, 0, {}, {}, "cannot read the script"};
+  return installScriptText(world, *text, path);
+}
+
+bool scriptFileUses(const std::string& path, const std::string& kind) {
+  const auto text = readScript(path);
+  std::vector<ScriptRunner::Step> steps;
+  if (!text || ScriptRunner::parse(*text, path, steps)) return false;
+  return std::any_of(steps.begin(), steps.end(), [&](const ScriptRunner::Step& s) { return s.kind == kind; });
 }
 
 }  // namespace engine

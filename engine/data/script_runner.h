@@ -92,6 +92,7 @@ class ScriptRunner final : public System {
     std::unique_ptr<ScriptAction> action;
     bool chained = false;  ///< written with 'after'
     std::optional<double> doneAt;  ///< run time it finished
+    std::string kind;      ///< the action kind ("key", "press", ...)
   };
 
   /// Parses a script; an error names the file and line.
@@ -126,5 +127,9 @@ class ScriptRunner final : public System {
 /// Returns the parse error, if any (then nothing is installed).
 std::optional<SceneError> installScript(World& world, const std::string& path);
 std::optional<SceneError> installScriptText(World& world, const std::string& text, const std::string& file);
+
+/// The script file parses and has at least one action of `kind` (a run that must set up more
+/// before the script starts asks this: a headless run with screenshot steps needs the renderer).
+bool scriptFileUses(const std::string& path, const std::string& kind);
 
 }  // namespace engine

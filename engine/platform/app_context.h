@@ -31,6 +31,7 @@ struct AppContext {
   std::uint64_t seed = 0;                       ///< --seed
   std::filesystem::path gameRoot;               ///< holds assets/ and scenes/
   std::vector<ScreenshotRequest> screenshots;   ///< for the renderer
+  bool scriptScreenshots = false;               ///< the script has screenshot steps
   bool framesPaced = false;                     ///< set by a module that waits for the display
 };
 

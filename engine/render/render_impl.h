@@ -121,6 +121,9 @@ struct RenderSystem::Impl {
   std::vector<std::pair<double, std::string>> screenshots;
   std::vector<std::string> written;
   bool keepFrames = false;
+  bool drawOnlyForScreenshots = false;
+  bool skippedFrame = false;  ///< this frame is not drawn (no screenshot due)
+  bool screenshotDue(double now) const;
   Image lastFrame;
   std::uint64_t frameNumber = 0;
   double time = 0.0;

@@ -63,6 +63,7 @@ RenderSystem::RenderSystem(World& world, RenderOptions options) : impl_(std::mak
   impl_->world = &world;
   impl_->options = std::move(options);
   impl_->keepFrames = impl_->options.keepFrames;
+  impl_->drawOnlyForScreenshots = impl_->options.drawOnlyForScreenshots && !impl_->keepFrames;
   impl_->uiList.screenSize = {static_cast<float>(impl_->options.width), static_cast<float>(impl_->options.height)};
   world.provide(impl_->uiList);
   impl_->ok = impl_->init();
@@ -459,9 +460,21 @@ void RenderSystem::beginFrame(World&) {
   impl_->updateDrawableSize();
 }
 
+bool RenderSystem::Impl::screenshotDue(double now) const {
+  for (const auto& s : screenshots) {
+    if (now + 1e-6 >= s.first) return true;
+  }
+  return false;
+}
+
 void RenderSystem::render(World& world) {
   Impl& m = *impl_;
   if (!m.ok) return;
+  m.skippedFrame = m.drawOnlyForScreenshots && !m.screenshotDue(world.time().unscaledTime);
+  if (m.skippedFrame) {
+    m.stats = FrameStats{};
+    return;
+  }
   SDL_GL_MakeCurrent(m.window, m.context);
   const auto start = std::chrono::steady_clock::now();
   m.stats = FrameStats{};
@@ -483,7 +496,7 @@ void RenderSystem::render(World& world) {
 
 void RenderSystem::endFrame(World& world) {
   Impl& m = *impl_;
-  if (!m.ok) return;
+  if (!m.ok || m.skippedFrame) return;
   SDL_GL_MakeCurrent(m.window, m.context);
   const auto start = std::chrono::steady_clock::now();
   m.drawUi();
@@ -491,9 +504,7 @@ void RenderSystem::endFrame(World& world) {
   m.stats.submitMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
   const double now = world.time().unscaledTime;
-  bool due = false;
-  for (const auto& s : m.screenshots) due = due || now + 1e-6 >= s.first;
-  if (due || m.keepFrames) {
+  if (m.screenshotDue(now) || m.keepFrames) {
     Image img;
     m.capture(img);
     for (auto it = m.screenshots.begin(); it != m.screenshots.end();) {

@@ -48,6 +48,9 @@ struct RenderOptions {
   GraphicsApi api = GraphicsApi::Auto;
   /// Keep a copy of every frame for readFrame() (tests); costs a read-back per frame.
   bool keepFrames = false;
+  /// Draw only the frames a screenshot is due in (headless runs: the game goes at simulation
+  /// speed and the pictures are the same). Ignored with keepFrames.
+  bool drawOnlyForScreenshots = false;
   /// Draw objects that share mesh and material with one instanced call (off: one call each,
   /// for comparison in the benchmark).
   bool batching = true;

@@ -12,6 +12,7 @@
 #include "engine/render/model.h"
 #include "engine/render/orbit_camera_rig.h"
 #include "engine/render/particle_emitter.h"
+#include "engine/render/script_screenshot.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -36,6 +37,7 @@ void registerRenderAssetLoaders() {
 
 void registerRenderTypes(TypeRegistry& r) {
   registerRenderAssetLoaders();
+  registerScreenshotAction();
   r.addEnum<CameraClear>("CameraClear", {{"Sky", CameraClear::Sky}, {"SolidColor", CameraClear::SolidColor},
                                          {"DepthOnly", CameraClear::DepthOnly}});
   r.addEnum<LightType>("LightType", {{"Directional", LightType::Directional}});

@@ -1,6 +1,7 @@
 #include "game/cameras/camera_types.h"
 
 #include "engine/core/type_registry.h"
+#include "game/cameras/crane_camera.h"
 #include "game/cameras/follow_camera.h"
 #include "game/cameras/lookat_targ.h"
 #include "game/cameras/player_follower.h"
@@ -8,6 +9,7 @@
 namespace game {
 
 void registerCameraTypes(engine::TypeRegistry& registry) {
+  CraneCamera::registerType(registry);
   FollowCamera::registerType(registry);
   LookatTarg::registerType(registry);
   PlayerFollower::registerType(registry);

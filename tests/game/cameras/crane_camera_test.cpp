@@ -1,0 +1,131 @@
+// The crane operator's view in the real "GamePlay" scene: once a crane level's truck is parked
+// in its bay, the turntable, the hook and the load the guide arrow points at are all on screen,
+// clear of the HUD's edges, and no building stands between the camera and any of them. While
+// the truck drives, the orbit rig alone places the camera.
+#include "engine/core/world.h"
+#include "engine/physics/physics_system.h"
+#include "engine/render/camera.h"
+#include "engine/render/orbit_camera_rig.h"
+#include "engine/store/key_value_store.h"
+#include "game/cameras/crane_camera.h"
+#include "game/cameras/lookat_targ.h"
+#include "game/flow/preferences.h"
+#include "game/levels/mission_ui.h"
+#include "tests/support/sandbox.h"
+
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
+#include <cmath>
+
+#include <string>
+
+namespace {
+
+const std::string kCrane = "/MobileCrane/CraneMount/CraneSuperstructure/";
+
+class CraneCameraScene : public ::testing::Test {
+ protected:
+  CraneCameraScene() { previous = engine::KeyValueStore::setCurrent(store.get()); }
+  ~CraneCameraScene() override {
+    game::Preferences::discardInstance();
+    engine::KeyValueStore::setCurrent(previous);
+  }
+
+  // The level from its briefing to the crane's controls, driven into its bay as a player would.
+  bool parkIn(testing_support::Sandbox& s, int level) {
+    store->setInt("level", level);
+    store->setInt("levelUnlock", 10);
+    store->commit();
+    game::Preferences::discardInstance();
+    if (!s.load("GamePlay")) return false;
+    s.step(2);
+    s.object("/GameManager").getComponent<game::MissionUI>()->btnCloseBriefing();
+    const std::string n = std::to_string(level);
+    s.script("actions:\n"
+             "  - {at: 0, drive: /MobileCrane, to: /Levels/Level" + n + "/L" + n + "Parking, within: 2, timeout: 60}\n"
+             "  - {after: 0, wait: /Canvas/pnGamePlay/CraneControls/CraneJoyBG, image: enabled, timeout: 10}\n");
+    for (int i = 0; i < 90 * 60; ++i) {
+      s.step();
+      const auto* runner = s.world.get<engine::ScriptRunner>();
+      if (runner->failed()) return false;
+      if (runner->finished()) return true;
+    }
+    return false;
+  }
+
+  // Where a point lands on screen, -1..1 across and up; z > 1 when behind the camera.
+  static engine::Vec3 onScreen(testing_support::Sandbox& s, const engine::Vec3& p) {
+    const auto* cam = s.object("/VehicleCam").getComponent<engine::Camera>();
+    const engine::Vec4 clip = cam->projectionMatrix(16.0f / 9.0f) * cam->viewMatrix() * engine::Vec4(p, 1.0f);
+    if (clip.w <= 0.0f) return {0.0f, 0.0f, 2.0f};
+    return engine::Vec3(clip) / clip.w;
+  }
+
+  // A collider of the fixed scenery between the camera and the point.
+  static bool hidden(testing_support::Sandbox& s, const engine::Vec3& p) {
+    const engine::Vec3 eye = s.position("/VehicleCam");
+    const engine::Vec3 dir = glm::normalize(p - eye);
+    engine::Vec3 from = eye;
+    float left = glm::distance(eye, p) - 1.0f;
+    while (left > 0.0f) {
+      const auto hit = s.physics.raycast(from, dir, left);
+      if (!hit) return false;
+      if (!hit->rigidbody()) return true;
+      from += dir * (hit->distance + 0.05f);
+      left -= hit->distance + 0.05f;
+    }
+    return false;
+  }
+
+  std::unique_ptr<engine::KeyValueStore> store = engine::KeyValueStore::inMemory();
+  engine::KeyValueStore* previous = nullptr;
+};
+
+TEST_F(CraneCameraScene, TheParkedCraneSeesItsTurntableHookAndTheNextLoad) {
+  for (int level : {4, 6, 7, 8}) {
+    SCOPED_TRACE(testing::Message() << "level " << level);
+    testing_support::Sandbox s;
+    ASSERT_TRUE(parkIn(s, level));
+    s.advance(2.0);
+    auto* view = s.object("/VehicleCam").getComponent<game::CraneCamera>();
+    EXPECT_TRUE(view->framing());
+    const auto* look = s.object("/MobileCrane/Pointer").getComponent<game::LookatTarg>();
+    ASSERT_TRUE(look->Target);
+    const std::string load = look->Target->gameObject().name();
+    for (const auto& [what, p] : {std::pair<std::string, engine::Vec3>{"turntable", s.position(kCrane + "Superstructure")},
+                                  {"hook", s.position(kCrane + "Hook")},
+                                  {load, look->Target->position()}}) {
+      const engine::Vec3 at = onScreen(s, p);
+      // Inside the middle of the screen: the timer, the typed line and the side panels are at the edges.
+      EXPECT_LT(std::abs(at.x), 0.8f) << what;
+      EXPECT_LT(std::abs(at.y), 0.8f) << what;
+      EXPECT_LT(at.z, 1.0f) << what << " is behind the camera";
+      EXPECT_FALSE(hidden(s, p)) << what << " is behind a building";
+    }
+    // Seen from the side, not along the boom (from behind the turntable the boom covers the hook).
+    engine::Vec3 boom = s.position(kCrane + "Superstructure/Boom/Section1/Section2/BoomTip") - s.position(kCrane + "Superstructure/Boom");
+    engine::Vec3 sight = s.object("/VehicleCam").transform().forward();
+    boom.y = sight.y = 0.0f;
+    const float degrees = glm::degrees(std::acos(glm::dot(glm::normalize(boom), glm::normalize(sight))));
+    EXPECT_GT(degrees, 25.0f) << "the camera looks along the boom";
+    EXPECT_LT(degrees, 155.0f) << "the camera looks along the boom";
+  }
+}
+
+TEST_F(CraneCameraScene, WhileTheTruckDrivesTheOrbitRigPlacesTheCamera) {
+  testing_support::Sandbox s;
+  store->setInt("level", 4);
+  store->commit();
+  ASSERT_TRUE(s.load("GamePlay"));
+  s.step(2);
+  s.object("/GameManager").getComponent<game::MissionUI>()->btnCloseBriefing();
+  s.advance(1.0);
+  EXPECT_FALSE(s.object("/VehicleCam").getComponent<game::CraneCamera>()->framing());
+  // The rig's own placement: at its distance from the truck's centre of orbit.
+  const auto* rig = s.object("/VehicleCam").getComponent<engine::OrbitCameraRig>();
+  const engine::Vec3 centre = s.position("/MobileCrane") + rig->targetOffset;
+  EXPECT_NEAR(glm::distance(s.position("/VehicleCam"), centre), rig->distance, 1.5f);
+}
+
+}  // namespace
