@@ -6,6 +6,10 @@
 #include "engine/store/key_value_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "engine/render/ui_draw_list.h"
+#include "game/flow/fader.h"
+#include "game/flow/game_manager.h"
 #include "game/cameras/lookat_targ.h"
 #include "game/flow/preferences.h"
 #include "game/levels/levels_mechanism.h"
@@ -132,6 +136,45 @@ TEST_F(GamePlayLevels, TheCraneTruckDrivesWithTheRoadAheadInView) {
         const float sightY = eye.y + (road.y - eye.y) * along;
         EXPECT_LT(p.y, sightY) << part << " hides the road " << ahead << " m ahead";
       }
+    }
+  }
+}
+
+// A panel the player must read comes up while the screen is dark (pausing during a task's fade
+// stops the fade where it is; the river's fade is still on when the game is lost): the panel
+// is drawn over the fader, never under it.
+TEST_F(GamePlayLevels, PanelsShowInFullOverAFadedScreen) {
+  struct Case {
+    const char* title;
+    void (*act)(game::GameManager&);
+  };
+  const Case cases[] = {{"PAUSED", [](game::GameManager& m) { m.btn_pause(); }},
+                        {"GAME OVER", [](game::GameManager& m) { m.GameOver(); }},
+                        {"LEVEL COMPLETE", [](game::GameManager& m) { m.LevelComplete(); }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    testing_support::Sandbox s;
+    engine::UiDrawList list;
+    list.screenSize = {1280.0f, 720.0f};
+    s.world.provide(list);
+    auto& ui = s.world.addSystem<engine::ui::UiSystem>(s.world);
+    ui.setScreenSize({1280.0f, 720.0f});
+    play(s, 4);
+    s.object("/GameManager").getComponent<game::MissionUI>()->btnCloseBriefing();
+    game::Fader::Instance()->FadeMe(4.0f);
+    s.advance(3.0);  // the screen is dark
+    c.act(*game::GameManager::Instance());
+    s.advance(0.5);
+    int title = -1;
+    for (std::size_t i = 0; i < list.items().size(); ++i) {
+      const auto* text = std::get_if<engine::UiText>(&list.items()[i]);
+      if (text && text->text == c.title) title = static_cast<int>(i);
+    }
+    ASSERT_GE(title, 0) << "the panel is not drawn";
+    for (std::size_t i = static_cast<std::size_t>(title) + 1; i < list.items().size(); ++i) {
+      const auto* quad = std::get_if<engine::UiQuad>(&list.items()[i]);
+      if (!quad || quad->texture || quad->rect.w < 1200.0f || quad->rect.h < 700.0f) continue;
+      EXPECT_LT(quad->color.a, 0.05f) << "a dark screen is drawn over the panel";
     }
   }
 }
