@@ -113,6 +113,7 @@ struct RenderSystem::Impl {
   /// Frames presented but perhaps not drawn yet, oldest first (see limitFramesInFlight).
   std::deque<GLsync> frameFences;
   static constexpr std::size_t kFramesInFlight = 1;
+  bool firstFrameShown = false;
   void limitFramesInFlight();
 
   FrameStats stats;

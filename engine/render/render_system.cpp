@@ -510,6 +510,12 @@ void RenderSystem::endFrame(World& world) {
     if (m.keepFrames) m.lastFrame = std::move(img);
   }
   SDL_GL_SwapWindow(m.window);
+  if (!m.firstFrameShown) {
+    // The start-up benchmark times a windowed start to this line.
+    glFinish();
+    m.firstFrameShown = true;
+    Log::info("renderer: first frame shown");
+  }
   m.limitFramesInFlight();
 }
 
