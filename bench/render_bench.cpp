@@ -4,9 +4,9 @@
 //     scenes/stress.yaml, loaded as the game loads them, renderer alone);
 //   - "GamePlay" with each level stored as the player's level, as the level list starts it: the
 //     whole game runs (settings, store, physics, UI, the level's machines), each level in a
-//     process of its own so that its peak memory is its own. Per level: the scene's load, its
-//     first frame, frame time, draw calls, and peak memory with the renderer and without it
-//     (the same run headless), whose difference is the renderer's share.
+//     process of its own so that its peak memory is its own. Per level: the scene's load, the
+//     slowest of its first five frames, frame time, draw calls, and peak memory with the renderer
+//     and without it (the same run headless), whose difference is the renderer's share.
 // Without a display run it with SDL_VIDEODRIVER=offscreen.
 //
 //   render_bench [--frames N] [--scene showcase|stress|both|levels|all] [--screenshot FILE.png]
@@ -167,27 +167,33 @@ double runEngineScene(const std::string& which, const Options& o, const std::str
 
 // --- one level of GamePlay in this process -------------------------------------------------
 
+/// What the frames of a level took, kept outside the world (which is gone when the run returns).
+struct FrameLog {
+  std::vector<double> intervals;     ///< wall ms from one beginFrame to the next
+  std::vector<double> cpuIntervals;  ///< process CPU ms over the same span
+  engine::FrameStats stats;          ///< the renderer's counts of the last frame
+};
+
 /// Times each frame from one beginFrame to the next, and keeps the renderer's counts of the
 /// frame before.
 struct FrameTimer final : engine::System {
+  explicit FrameTimer(FrameLog& out) : log(out) {}
   void beginFrame(engine::World& world) override {
     const auto now = Clock::now();
     const double cpu = processCpuMs();
     if (started) {
-      intervals.push_back(std::chrono::duration<double, std::milli>(now - last).count());
-      cpuIntervals.push_back(cpu - lastCpu);
+      log.intervals.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+      log.cpuIntervals.push_back(cpu - lastCpu);
     }
     lastCpu = cpu;
-    if (auto* r = world.get<engine::RenderSystem>()) stats = r->stats();
+    if (auto* r = world.get<engine::RenderSystem>()) log.stats = r->stats();
     started = true;
     last = now;
   }
+  FrameLog& log;
   bool started = false;
   Clock::time_point last;
   double lastCpu = 0.0;
-  std::vector<double> intervals;
-  std::vector<double> cpuIntervals;
-  engine::FrameStats stats;
 };
 
 /// Runs the game into "GamePlay" with `level` stored; prints one "level" line for the parent.
@@ -228,32 +234,35 @@ int runLevel(const Options& o) {
                           "render.shadow_map_size=" + std::to_string(opt.shadowMapSize),
                           "render.scale=" + std::to_string(opt.renderScale), "window.width=1280", "window.height=720"};
   double loadMs = 0.0;
-  FrameTimer* timer = nullptr;
+  FrameLog frames;
+  bool timed = false;
   bool loaded = false;
   run.prepareWorld = [&](engine::World& world) {
     const auto t0 = Clock::now();
     loaded = world.loadSceneNow("GamePlay");
 
     loadMs = msSince(t0);
-    timer = &world.addSystem<FrameTimer>();
+    world.addSystem<FrameTimer>(frames);
+    timed = true;
   };
   engine::Log::setStderr(false);
   const int code = app::runGame(run);
   std::filesystem::remove_all(folder);
-  if (code != 0 || !loaded || !timer) {
+  if (code != 0 || !loaded || !timed) {
     std::fprintf(stderr, "level %d: the run failed (exit %d)\n", o.level, code);
     return 1;
   }
-  // intervals[0] is GamePlay's first frame (its Starts, uploads and shaders); then the warm-up.
-  const double firstMs = timer->intervals.empty() ? 0.0 : timer->intervals.front();
-  std::vector<double> steady(timer->intervals.begin() + std::min<std::size_t>(timer->intervals.size(), 1 + warmup),
-                             timer->intervals.end());
-  const FrameFigures f = figures(steady);
-  const std::size_t skip = std::min<std::size_t>(timer->cpuIntervals.size(), 1 + warmup);
-  const FrameFigures cpu = figures(std::vector<double>(timer->cpuIntervals.begin() + static_cast<std::ptrdiff_t>(skip),
-                                                       timer->cpuIntervals.end()));
+  // The first frames carry GamePlay's Starts, uploads and shader builds: the slowest of them is
+  // what a player waits for after the load. Then the warm-up (the briefing closing) is skipped.
+  const std::size_t firstFew = std::min<std::size_t>(frames.intervals.size(), 5);
+  const double firstMs = firstFew ? *std::max_element(frames.intervals.begin(), frames.intervals.begin() + static_cast<std::ptrdiff_t>(firstFew)) : 0.0;
+  auto afterWarmup = [&](const std::vector<double>& v) {
+    return std::vector<double>(v.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(v.size(), 1 + warmup)), v.end());
+  };
+  const FrameFigures f = figures(afterWarmup(frames.intervals));
+  const FrameFigures cpu = figures(afterWarmup(frames.cpuIntervals));
   std::printf("level %d load %.1f first %.1f mean %.2f p95 %.2f cpu %.1f draws %d triangles %d peak %.1f\n", o.level,
-              loadMs, firstMs, f.meanMs, f.p95Ms, cpu.meanMs, timer->stats.drawCalls, timer->stats.triangles, peakMb());
+              loadMs, firstMs, f.meanMs, f.p95Ms, cpu.meanMs, frames.stats.drawCalls, frames.stats.triangles, peakMb());
   return 0;
 }
 
