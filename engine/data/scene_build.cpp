@@ -410,48 +410,51 @@ class SceneBuild final : public data::FieldReadContext {
 
     // Everything the instance may have added to the scene's bookkeeping, to take back if it fails.
     Scope* outerScope = scope_;
-    const Scope saved = *scope_;
-    const std::set<const GameObject*> savedModelNodes = modelNodes_;
-    const std::size_t savedStack = prefabStack_.size();
-    const std::string savedPath = objectPath_;
-    const std::size_t childrenBefore = parent ? parent->children().size() : 0;
-    const std::size_t rootsBefore = createdRoots_.size();
+    const Undo undo{*scope_, modelNodes_, prefabStack_.size(), objectPath_, parent ? parent->children().size() : 0,
+                    createdRoots_.size()};
     try {
       return buildInstanceOf(e, parent, parentPath);
     } catch (const LoadFailure& failure) {
       // A failure deep inside the instance unwinds with scope_ pointing at an inner scope.
       scope_ = outerScope;
-      return leaveOut(e, failure.error, saved, savedModelNodes, savedStack, savedPath, parent, parentPath, childrenBefore,
-                      rootsBefore);
+      return leaveOut(e, failure.error, undo, parent, parentPath);
     }
   }
+
+  /// The build's state before an optional instance, to go back to if the instance fails.
+  struct Undo {
+    Scope scope;
+    std::set<const GameObject*> modelNodes;
+    std::size_t prefabStack = 0;
+    std::string objectPath;
+    std::size_t childrenBefore = 0;  // of the instance's parent
+    std::size_t rootsBefore = 0;     // roots created so far
+  };
 
   /// An optional instance that failed to build: what it built goes, an empty inactive object of
   /// its name stands in its place (so the scene's paths to it still resolve), references into it
   /// stay empty, and the one error line says why.
-  GameObject& leaveOut(Entries& e, const SceneError& error, const Scope& saved, const std::set<const GameObject*>& savedModelNodes,
-                       std::size_t savedStack, const std::string& savedPath, Transform* parent, const std::string& parentPath,
-                       std::size_t childrenBefore, std::size_t rootsBefore) {
+  GameObject& leaveOut(Entries& e, const SceneError& error, const Undo& undo, Transform* parent, const std::string& parentPath) {
     std::vector<GameObject*> built;
     if (parent) {
-      for (std::size_t i = childrenBefore; i < parent->children().size(); ++i) built.push_back(&parent->children()[i]->gameObject());
+      for (std::size_t i = undo.childrenBefore; i < parent->children().size(); ++i) built.push_back(&parent->children()[i]->gameObject());
     } else {
-      for (std::size_t i = rootsBefore; i < createdRoots_.size(); ++i) {
+      for (std::size_t i = undo.rootsBefore; i < createdRoots_.size(); ++i) {
         if (GameObject* go = createdRoots_[i].get()) built.push_back(go);
       }
-      createdRoots_.resize(rootsBefore);
+      createdRoots_.resize(undo.rootsBefore);
     }
     for (GameObject* go : built) {
       go->transform().setParent(nullptr, false);  // out of the hierarchy at once: the stand-in takes its path
       world_.destroy(*go);
     }
-    scope_->paths = saved.paths;
-    scope_->pending = saved.pending;
-    scope_->assigned = saved.assigned;
-    scope_->leftOut = saved.leftOut;
-    modelNodes_ = savedModelNodes;
-    prefabStack_.resize(savedStack);
-    objectPath_ = savedPath;
+    scope_->paths = undo.scope.paths;
+    scope_->pending = undo.scope.pending;
+    scope_->assigned = undo.scope.assigned;
+    scope_->leftOut = undo.scope.leftOut;
+    modelNodes_ = undo.modelNodes;
+    prefabStack_.resize(undo.prefabStack);
+    objectPath_ = undo.objectPath;
 
     const YAML::Node& prefabNode = e["prefab"].second;
     std::string name;

@@ -40,7 +40,7 @@ for f in range(1, 3):                                                           
     r.box((3.6, y - 1.2, 2.0), (3.5, 0.25, 4.0), "concrete_dark", rot=(rng.uniform(15, 30), 0, rng.uniform(20, 35)))
 for k in range(6):                                                                      # soot streaks
     r.panel((rng.uniform(-5, 3), rng.uniform(4, 8), D / 2 + 0.03), (0.8, rng.uniform(1.5, 3.0), 0), "soot", "+z")
-for k in range(10):                                                                     # rubble at the corner
+for k in range(6):                                                                      # rubble at the corner
     r.box((rng.uniform(2.5, 7.0), 0.3, rng.uniform(2.0, 6.5)), (rng.uniform(0.6, 1.6), rng.uniform(0.3, 0.8),
           rng.uniform(0.6, 1.4)), rng.choice(["concrete_dark", "cream", "brick"]),
           rot=(rng.uniform(-25, 25), rng.uniform(0, 90), rng.uniform(-25, 25)))

@@ -11,8 +11,8 @@ import rcmodel as m
 m.reset()
 rng = random.Random(3)
 d = m.Part("Debris")
-d.sphere((0, -0.25, 0), 1.3, "concrete_dark", segments=9, rings=5, scale=(1.0, 0.55, 0.8))  # the heap's body
-for k in range(14):
+d.sphere((0, -0.25, 0), 1.3, "concrete_dark", segments=7, rings=4, scale=(1.0, 0.55, 0.8))  # the heap's body
+for k in range(9):
     a = rng.uniform(0, 6.283)
     r = rng.uniform(0.2, 1.6)
     x, z = r * 0.9 * math.cos(a), r * 0.75 * math.sin(a)

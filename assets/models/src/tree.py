@@ -13,5 +13,5 @@ t.cylinder((0.5, 3.4, 0.2), 0.09, 1.4, (0.6, 1, 0.2), "bark", segments=6)
 t.cylinder((-0.4, 3.5, -0.3), 0.08, 1.3, (-0.5, 1, -0.4), "bark", segments=6)
 for (x, y, z, r, paint) in ((0, 5.0, 0, 2.0, "leaf"), (1.2, 4.4, 0.5, 1.4, "leaf_dark"),
                             (-1.1, 4.6, -0.6, 1.5, "leaf_dark"), (0.2, 6.1, -0.2, 1.3, "leaf")):
-    t.sphere((x, y, z), r, paint, segments=8, rings=5, scale=(1.0, 0.85, 1.0))
+    t.sphere((x, y, z), r, paint, segments=7, rings=4, scale=(1.0, 0.85, 1.0))
 m.export()

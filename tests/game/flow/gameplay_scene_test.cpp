@@ -5,19 +5,18 @@
 #include "app/register_types.h"
 #include "engine/core/type_registry.h"
 #include "engine/data/scene_loader.h"
-#include "engine/platform/settings.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/button.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/preferences.h"
+#include "tests/support/offline_settings.h"
 #include "tests/support/test_world.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -41,11 +40,7 @@ class GamePlayScene : public ::testing::Test {
     ads::clients::AdClientConfig cfg;
     cfg.admob = cfg.vidra = cfg.applovin = cfg.audience = {1.0, 0.0};
     ads::clients::AdClientHub::ensure(w.world, cfg);
-    // The ad layer fetches its switch document: from a loopback port nothing listens on.
-    for (const char* key : {"hosts.ads_switch", "hosts.feed"}) {
-      std::string why;
-      ASSERT_TRUE(settings.applyOverride(std::string(key) + "=" + RC_UNREACHABLE_HOST, why)) << why;
-    }
+    testing_support::goOffline(settings);  // the ad layer fetches its switch document
     w.world.provide(settings);
     const auto error = engine::installSceneFiles(w.world, scenesFolder());
     ASSERT_FALSE(error) << error->text();

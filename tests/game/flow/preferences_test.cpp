@@ -124,4 +124,19 @@ TEST(PreferencesRestart, ProgressSurvivesAReopenedStoreFile) {
   std::filesystem::remove_all(dir);
 }
 
+// A second game run in one process installs a store of its own: the progress is read from it,
+// not kept from the store before, even when the new store sits where the old one was freed.
+TEST_F(PreferencesTest, AnotherCurrentStoreIsReadAfresh) {
+  store->setInt(Preferences::kLevelUnlockKey, 2);
+  EXPECT_EQ(Preferences::Instance().LevelUnlock(), 2);
+  store.reset();
+  store = KeyValueStore::inMemory();
+  store->setInt(Preferences::kLevelUnlockKey, 7);
+  KeyValueStore::setCurrent(store.get());
+  EXPECT_EQ(Preferences::Instance().LevelUnlock(), 7);
+  Preferences::Instance().setLevel(5);
+  EXPECT_EQ(store->getInt(Preferences::kLevelKey, 0), 5);
+  EXPECT_EQ(Preferences::Instance().Level(), 5) << "the same store: the working copy stays";
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "game/cameras/lookat_targ.h"
 #include "game/flow/preferences.h"
+#include "tests/support/offline_settings.h"
 #include "tests/support/sandbox.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,10 @@ std::map<std::string, std::string> sceneFiles() {
 
 class BrokenLevel : public ::testing::Test {
  protected:
-  BrokenLevel() { previous = engine::KeyValueStore::setCurrent(store.get()); }
+  BrokenLevel() {
+    previous = engine::KeyValueStore::setCurrent(store.get());
+    testing_support::goOffline(settings);
+  }
   ~BrokenLevel() override {
     game::Preferences::discardInstance();
     engine::KeyValueStore::setCurrent(previous);
@@ -50,6 +54,7 @@ class BrokenLevel : public ::testing::Test {
     store->setInt("levelUnlock", 10);
     store->commit();
     game::Preferences::discardInstance();
+    s.world.provide(settings);  // the main menu the player leaves to fetches its promo card
     if (const auto error = engine::installSceneFiles(s.world, engine::memorySceneFiles(files))) {
       ADD_FAILURE() << error->text();
       return false;
@@ -76,6 +81,7 @@ class BrokenLevel : public ::testing::Test {
 
   std::unique_ptr<engine::KeyValueStore> store = engine::KeyValueStore::inMemory();
   engine::KeyValueStore* previous = nullptr;
+  engine::Settings settings;
 };
 
 TEST_F(BrokenLevel, OneErrorLineThenPauseAndLeaveWhileTheOtherLevelsPlay) {
