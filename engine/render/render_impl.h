@@ -95,7 +95,7 @@ struct RenderSystem::Impl {
   int drawW = 0;
   int drawH = 0;
 
-  gl::Program lit, shadow, sky, particle, ui;
+  gl::Program lit, water, shadow, sky, particle, ui;  // water: lit's sources with WATER defined
   GLuint instanceVbo = 0;
   GLuint emptyVao = 0;
   GLuint particleVao = 0, particleVbo = 0, particleIbo = 0;
@@ -113,6 +113,7 @@ struct RenderSystem::Impl {
   /// Frames presented but perhaps not drawn yet, oldest first (see limitFramesInFlight).
   std::deque<GLsync> frameFences;
   static constexpr std::size_t kFramesInFlight = 1;
+  bool firstFrameShown = false;
   void limitFramesInFlight();
 
   FrameStats stats;
@@ -136,7 +137,7 @@ struct RenderSystem::Impl {
   bool buildPrograms();
   /// Builds one of the scene's programs the first time a frame needs it; false (logged once)
   /// when it cannot be built, and what it draws is left out.
-  bool ready(gl::Program& program, const char* name);
+  bool ready(gl::Program& program, const char* name, const char* defines = "");
   std::map<const gl::Program*, bool> programsBuilt;  // tried so far: whether it built
   void updateDrawableSize();
   bool scaledScene() const { return options.renderScale < 1.0f; }
