@@ -4,9 +4,9 @@
 //     scenes/stress.yaml, loaded as the game loads them, renderer alone);
 //   - "GamePlay" with each level stored as the player's level, as the level list starts it: the
 //     whole game runs (settings, store, physics, UI, the level's machines), each level in a
-//     process of its own so that its peak memory is its own. Per level: the scene's load, its
-//     first frame, frame time, draw calls, and peak memory with the renderer and without it
-//     (the same run headless), whose difference is the renderer's share.
+//     process of its own so that its peak memory is its own. Per level: the scene's load, the
+//     slowest of its first five frames, frame time, draw calls, and peak memory with the renderer
+//     and without it (the same run headless), whose difference is the renderer's share.
 // Without a display run it with SDL_VIDEODRIVER=offscreen.
 //
 //   render_bench [--frames N] [--scene showcase|stress|both|levels|all] [--screenshot FILE.png]
@@ -48,11 +48,15 @@ double msSince(Clock::time_point t0) { return std::chrono::duration<double, std:
 
 /// CPU time of the whole process (every renderer thread) so far, in ms: on a busy machine it
 /// tells more than the wall clock about what a frame costs.
-double processCpuMs() {
+double cpuMs(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
 }
+double processCpuMs() { return cpuMs(CLOCK_PROCESS_CPUTIME_ID); }
+/// CPU time of the calling thread (the game's main thread: game code, and the driver's vertex
+/// work and triangle setup, which a software renderer does there before its threads draw).
+double mainThreadCpuMs() { return cpuMs(CLOCK_THREAD_CPUTIME_ID); }
 
 /// Peak resident memory of this process so far, in MB (VmHWM: unlike getrusage's figure it
 /// starts afresh in a spawned child).
@@ -144,6 +148,7 @@ double runEngineScene(const std::string& which, const Options& o, const std::str
   double submit = 0.0;
   ms.reserve(static_cast<std::size_t>(o.frames));
   const double cpu0 = processCpuMs();
+  const double main0 = mainThreadCpuMs();
   for (int i = 0; i < o.frames; ++i) {
     const auto t0 = Clock::now();
     world.frame(1.0 / 60.0);
@@ -151,6 +156,7 @@ double runEngineScene(const std::string& which, const Options& o, const std::str
     submit += renderer.stats().submitMs;
   }
   const double cpuPerFrame = (processCpuMs() - cpu0) / o.frames;
+  const double mainPerFrame = (mainThreadCpuMs() - main0) / o.frames;
   if (!shot.empty()) {
     renderer.requestScreenshot(0.0, shot);
     world.frame(1.0 / 60.0);
@@ -158,36 +164,47 @@ double runEngineScene(const std::string& which, const Options& o, const std::str
   const FrameFigures f = figures(ms);
   const engine::FrameStats& s = renderer.stats();
   std::printf("%-9s %s\n", which.c_str(), renderer.apiDescription().c_str());
-  std::printf("%-9s objects %zu  frame %.2f ms mean, %.2f ms p95 (CPU submit %.2f ms, all threads %.1f ms)  draw calls %d  "
-              "triangles %d  renderers %d  particles %d\n",
-              which.c_str(), world.objectCount(), f.meanMs, f.p95Ms, submit / std::max(1, o.frames), cpuPerFrame,
+  std::printf("%-9s objects %zu  frame %.2f ms mean, %.2f ms p95 (CPU submit %.2f ms; CPU main thread %.1f ms, all threads %.1f ms)  "
+              "draw calls %d  triangles %d  renderers %d  particles %d\n",
+              which.c_str(), world.objectCount(), f.meanMs, f.p95Ms, submit / std::max(1, o.frames), mainPerFrame, cpuPerFrame,
               s.drawCalls, s.triangles, s.renderers, s.particles);
   return f.meanMs;
 }
 
 // --- one level of GamePlay in this process -------------------------------------------------
 
+/// What the frames of a level took, kept outside the world (which is gone when the run returns).
+struct FrameLog {
+  std::vector<double> intervals;     ///< wall ms from one beginFrame to the next
+  std::vector<double> cpuIntervals;  ///< process CPU ms over the same span
+  std::vector<double> mainIntervals; ///< the main thread's CPU ms over the same span
+  engine::FrameStats stats;          ///< the renderer's counts of the last frame
+};
+
 /// Times each frame from one beginFrame to the next, and keeps the renderer's counts of the
 /// frame before.
 struct FrameTimer final : engine::System {
+  explicit FrameTimer(FrameLog& out) : log(out) {}
   void beginFrame(engine::World& world) override {
     const auto now = Clock::now();
     const double cpu = processCpuMs();
+    const double mainCpu = mainThreadCpuMs();
     if (started) {
-      intervals.push_back(std::chrono::duration<double, std::milli>(now - last).count());
-      cpuIntervals.push_back(cpu - lastCpu);
+      log.intervals.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+      log.cpuIntervals.push_back(cpu - lastCpu);
+      log.mainIntervals.push_back(mainCpu - lastMain);
     }
     lastCpu = cpu;
-    if (auto* r = world.get<engine::RenderSystem>()) stats = r->stats();
+    lastMain = mainCpu;
+    if (auto* r = world.get<engine::RenderSystem>()) log.stats = r->stats();
     started = true;
     last = now;
   }
+  FrameLog& log;
   bool started = false;
   Clock::time_point last;
   double lastCpu = 0.0;
-  std::vector<double> intervals;
-  std::vector<double> cpuIntervals;
-  engine::FrameStats stats;
+  double lastMain = 0.0;
 };
 
 /// Runs the game into "GamePlay" with `level` stored; prints one "level" line for the parent.
@@ -228,32 +245,37 @@ int runLevel(const Options& o) {
                           "render.shadow_map_size=" + std::to_string(opt.shadowMapSize),
                           "render.scale=" + std::to_string(opt.renderScale), "window.width=1280", "window.height=720"};
   double loadMs = 0.0;
-  FrameTimer* timer = nullptr;
+  FrameLog frames;
+  bool timed = false;
   bool loaded = false;
   run.prepareWorld = [&](engine::World& world) {
     const auto t0 = Clock::now();
     loaded = world.loadSceneNow("GamePlay");
 
     loadMs = msSince(t0);
-    timer = &world.addSystem<FrameTimer>();
+    world.addSystem<FrameTimer>(frames);
+    timed = true;
   };
   engine::Log::setStderr(false);
   const int code = app::runGame(run);
   std::filesystem::remove_all(folder);
-  if (code != 0 || !loaded || !timer) {
+  if (code != 0 || !loaded || !timed) {
     std::fprintf(stderr, "level %d: the run failed (exit %d)\n", o.level, code);
     return 1;
   }
-  // intervals[0] is GamePlay's first frame (its Starts, uploads and shaders); then the warm-up.
-  const double firstMs = timer->intervals.empty() ? 0.0 : timer->intervals.front();
-  std::vector<double> steady(timer->intervals.begin() + std::min<std::size_t>(timer->intervals.size(), 1 + warmup),
-                             timer->intervals.end());
-  const FrameFigures f = figures(steady);
-  const std::size_t skip = std::min<std::size_t>(timer->cpuIntervals.size(), 1 + warmup);
-  const FrameFigures cpu = figures(std::vector<double>(timer->cpuIntervals.begin() + static_cast<std::ptrdiff_t>(skip),
-                                                       timer->cpuIntervals.end()));
-  std::printf("level %d load %.1f first %.1f mean %.2f p95 %.2f cpu %.1f draws %d triangles %d peak %.1f\n", o.level,
-              loadMs, firstMs, f.meanMs, f.p95Ms, cpu.meanMs, timer->stats.drawCalls, timer->stats.triangles, peakMb());
+  // The first frames carry GamePlay's Starts, uploads and shader builds: the slowest of them is
+  // what a player waits for after the load. Then the warm-up (the briefing closing) is skipped.
+  const std::size_t firstFew = std::min<std::size_t>(frames.intervals.size(), 5);
+  const double firstMs = firstFew ? *std::max_element(frames.intervals.begin(), frames.intervals.begin() + static_cast<std::ptrdiff_t>(firstFew)) : 0.0;
+  auto afterWarmup = [&](const std::vector<double>& v) {
+    return std::vector<double>(v.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(v.size(), 1 + warmup)), v.end());
+  };
+  const FrameFigures f = figures(afterWarmup(frames.intervals));
+  const FrameFigures cpu = figures(afterWarmup(frames.cpuIntervals));
+  const FrameFigures mainCpu = figures(afterWarmup(frames.mainIntervals));
+  std::printf("level %d load %.1f first %.1f mean %.2f p95 %.2f cpu %.1f main %.1f draws %d triangles %d peak %.1f\n",
+              o.level, loadMs, firstMs, f.meanMs, f.p95Ms, cpu.meanMs, mainCpu.meanMs, frames.stats.drawCalls,
+              frames.stats.triangles, peakMb());
   return 0;
 }
 
@@ -261,7 +283,7 @@ int runLevel(const Options& o) {
 
 struct LevelLine {
   int level = 0;
-  double loadMs = 0, firstMs = 0, meanMs = 0, p95Ms = 0, cpuMs = 0, peak = 0;
+  double loadMs = 0, firstMs = 0, meanMs = 0, p95Ms = 0, cpuMs = 0, mainMs = 0, peak = 0;
   int draws = 0, triangles = 0;
 };
 
@@ -298,8 +320,9 @@ std::optional<LevelLine> spawnLevel(const char* self, const Options& o, int leve
   LevelLine l;
   const std::size_t at = text.rfind("level ");
   if (at == std::string::npos ||
-      std::sscanf(text.c_str() + at, "level %d load %lf first %lf mean %lf p95 %lf cpu %lf draws %d triangles %d peak %lf",
-                  &l.level, &l.loadMs, &l.firstMs, &l.meanMs, &l.p95Ms, &l.cpuMs, &l.draws, &l.triangles, &l.peak) != 9) {
+      std::sscanf(text.c_str() + at,
+                  "level %d load %lf first %lf mean %lf p95 %lf cpu %lf main %lf draws %d triangles %d peak %lf", &l.level,
+                  &l.loadMs, &l.firstMs, &l.meanMs, &l.p95Ms, &l.cpuMs, &l.mainMs, &l.draws, &l.triangles, &l.peak) != 10) {
     return std::nullopt;
   }
   return l;
@@ -307,8 +330,8 @@ std::optional<LevelLine> spawnLevel(const char* self, const Options& o, int leve
 
 void runLevels(const char* self, const Options& o, std::optional<double> showcaseMs) {
   std::printf("GamePlay 1280x720  %s\n", presetText(o).c_str());
-  std::printf("%-5s %8s %9s %9s %8s %8s %6s %9s %8s %8s %8s\n", "level", "load ms", "1st frame", "frame ms", "p95 ms",
-              "CPU ms", "draws", "triangles", "peak MB", "headless", "renderer");
+  std::printf("%-5s %8s %9s %9s %8s %8s %8s %6s %9s %8s %8s %8s\n", "level", "load ms", "1st frame", "frame ms",
+              "p95 ms", "CPU ms", "main ms", "draws", "triangles", "peak MB", "headless", "renderer");
   double heaviest = 0.0;
   int heaviestLevel = 0;
   for (int level = 1; level <= 10; ++level) {
@@ -319,8 +342,9 @@ void runLevels(const char* self, const Options& o, std::optional<double> showcas
       continue;
     }
     const double fps = drawn->meanMs > 0.0 ? 1000.0 / drawn->meanMs : 0.0;
-    std::printf("%-5d %8.1f %9.1f %9.2f %8.2f %8.1f %6d %9d %8.1f %8s %8s  (%.0f fps)\n", level, drawn->loadMs,
-                drawn->firstMs, drawn->meanMs, drawn->p95Ms, drawn->cpuMs, drawn->draws, drawn->triangles, drawn->peak,
+    std::printf("%-5d %8.1f %9.1f %9.2f %8.2f %8.1f %8.1f %6d %9d %8.1f %8s %8s  (%.0f fps)\n", level, drawn->loadMs,
+                drawn->firstMs, drawn->meanMs, drawn->p95Ms, drawn->cpuMs, drawn->mainMs, drawn->draws, drawn->triangles,
+                drawn->peak,
                 bare ? std::to_string(static_cast<int>(bare->peak + 0.5)).c_str() : "-",
                 bare ? std::to_string(static_cast<int>(drawn->peak - bare->peak + 0.5)).c_str() : "-", fps);
     if (drawn->meanMs > heaviest) {

@@ -1,4 +1,6 @@
-// Sun with soft shadow, hemisphere ambient, a small highlight, emission, water and fog.
+// Sun with soft shadow, hemisphere ambient, a small highlight, emission and fog; waves, sky
+// reflection and the shine of water where WATER is defined (water's own program); no shadow
+// lookups where NO_SUN_SHADOW is (for what no shadow reaches).
 in vec4 vWorldPosU;  // world position, texture u
 in vec4 vNormalV;    // normal, texture v
 in vec4 vLightPos;
@@ -32,6 +34,9 @@ uniform float uTime;
 out vec4 fragColor;
 
 float sunShadow(vec3 n) {
+#ifdef NO_SUN_SHADOW
+  return 1.0;
+#else
   if (uShadows == 0) return 1.0;
   vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
@@ -43,6 +48,7 @@ float sunShadow(vec3 n) {
   float lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-h, -h), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(h, -h), p.z)) +
                       texture(uShadowMap, vec3(p.xy + vec2(-h, h), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(h, h), p.z)));
   return mix(1.0 - uShadowStrength, 1.0, lit);
+#endif
 }
 
 vec3 skyColour(vec3 dir) {
@@ -67,24 +73,28 @@ void main() {
   if (uShading == 1) {
     colour = base.rgb;
   } else {
-    if (uShading == 2) {
-      vec2 q = vWorldPos.xz;
-      n = normalize(n + 0.08 * vec3(sin(q.x * 1.7 + uTime * 2.1) + sin(q.y * 2.3 - uTime * 1.7), 0.0,
-                                    cos(q.y * 1.9 + uTime * 1.9) + cos(q.x * 2.9 - uTime * 2.3)));
-    }
+#ifdef WATER
+    vec2 q = vWorldPos.xz;
+    n = normalize(n + 0.08 * vec3(sin(q.x * 1.7 + uTime * 2.1) + sin(q.y * 2.3 - uTime * 1.7), 0.0,
+                                  cos(q.y * 1.9 + uTime * 1.9) + cos(q.x * 2.9 - uTime * 2.3)));
+#endif
     float ndl = dot(n, uToSun);
     float diffuse = clamp(ndl, 0.0, 1.0);
     float shadow = sunShadow(n);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 h = normalize(uToSun + v);
-    float specular = pow(clamp(dot(n, h), 0.0, 1.0), uShading == 2 ? 90.0 : 24.0) * uSpecular * step(0.0, ndl);
+#ifdef WATER
+    float specular = pow(clamp(dot(n, h), 0.0, 1.0), 90.0) * uSpecular * step(0.0, ndl);
+#else
+    float specular = pow(clamp(dot(n, h), 0.0, 1.0), 24.0) * uSpecular * step(0.0, ndl);
+#endif
     colour = base.rgb * (ambient + uSunColor * diffuse * shadow) + uSunColor * specular * shadow;
-    if (uShading == 2) {
-      float fresnel = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
-      vec3 sky = skyColour(reflect(-v, n));
-      colour = mix(colour, sky, 0.25 + 0.55 * fresnel);
-      alpha = mix(base.a, 1.0, fresnel);
-    }
+#ifdef WATER
+    float fresnel = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
+    vec3 sky = skyColour(reflect(-v, n));
+    colour = mix(colour, sky, 0.25 + 0.55 * fresnel);
+    alpha = mix(base.a, 1.0, fresnel);
+#endif
   }
   colour += uEmission;
   if (uFogOn == 1) {

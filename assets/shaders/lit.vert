@@ -1,5 +1,5 @@
-// Lit and water surfaces. Per-instance model matrices let one draw call cover every object
-// that shares a mesh and a material.
+// Lit surfaces, and water when WATER is defined (a program of its own). Per-instance model
+// matrices let one draw call cover every object that shares a mesh and a material.
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -24,10 +24,10 @@ out vec4 vColor;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 wp = model * vec4(aPos, 1.0);
-  if (uShading == 2) {
-    // Gentle swell on water; the fragment shader adds the ripples.
-    wp.y += 0.06 * sin(wp.x * 0.35 + uTime * 1.3) + 0.05 * sin(wp.z * 0.45 + uTime * 0.9);
-  }
+#ifdef WATER
+  // Gentle swell; the fragment shader adds the ripples.
+  wp.y += 0.06 * sin(wp.x * 0.35 + uTime * 1.3) + 0.05 * sin(wp.z * 0.45 + uTime * 0.9);
+#endif
   vec2 uv = aUv * uTiling;
   vWorldPosU = vec4(wp.xyz, uv.x);
   vNormalV = vec4(mat3(model) * aNormal, uv.y);

@@ -95,7 +95,8 @@ struct RenderSystem::Impl {
   int drawW = 0;
   int drawH = 0;
 
-  gl::Program lit, shadow, sky, particle, ui;
+  // water and litUnshadowed: lit's sources with WATER or NO_SUN_SHADOW defined
+  gl::Program lit, water, litUnshadowed, shadow, sky, particle, ui;
   GLuint instanceVbo = 0;
   GLuint emptyVao = 0;
   GLuint particleVao = 0, particleVbo = 0, particleIbo = 0;
@@ -113,6 +114,7 @@ struct RenderSystem::Impl {
   /// Frames presented but perhaps not drawn yet, oldest first (see limitFramesInFlight).
   std::deque<GLsync> frameFences;
   static constexpr std::size_t kFramesInFlight = 1;
+  bool firstFrameShown = false;
   void limitFramesInFlight();
 
   FrameStats stats;
@@ -139,7 +141,7 @@ struct RenderSystem::Impl {
   bool buildPrograms();
   /// Builds one of the scene's programs the first time a frame needs it; false (logged once)
   /// when it cannot be built, and what it draws is left out.
-  bool ready(gl::Program& program, const char* name);
+  bool ready(gl::Program& program, const char* name, const char* defines = "");
   std::map<const gl::Program*, bool> programsBuilt;  // tried so far: whether it built
   void updateDrawableSize();
   bool scaledScene() const { return options.renderScale < 1.0f; }
@@ -162,10 +164,10 @@ struct RenderSystem::Impl {
   SceneUniforms sceneUniforms(const SceneCollection& s) const;
   void drawCamera(Camera& cam, const SceneCollection& s, const SceneUniforms& u);
   void drawSky(const SceneUniforms& u, const Mat4& viewProj, const Vec3& camPos);
-  /// Items [from, to): opaque surfaces batched, see-through ones (from blendStart) one by one.
+  /// Items [from, to): opaque surfaces batched, see-through ones (from blendStart) one by one;
+  /// an item's receiveShadows says whether the shadow map reaches it in this view.
   void drawSurfaces(const std::vector<DrawItem>& items, std::size_t from, std::size_t to, std::size_t blendStart,
-                    const SceneUniforms& u, const Mat4& viewProj, const Mat4& lightViewProj, const Vec3& camPos,
-                    bool shadowsOn);
+                    const SceneUniforms& u, const Mat4& viewProj, const Mat4& lightViewProj, const Vec3& camPos);
   Mat4 drawShadowMap(const Camera& cam, const SceneCollection& s, const SceneUniforms& u);
   void drawParticles(const SceneCollection& s, const Mat4& viewProj, const Camera& cam, const SceneUniforms& u);
   /// One instanced draw of `count` copies of the mesh whose matrices start at `first` in the

@@ -275,9 +275,9 @@ bool RenderSystem::Impl::buildPrograms() {
   return ui.build("ui", pre, gl::readShader("ui.vert"), gl::readShader("ui.frag"));
 }
 
-bool RenderSystem::Impl::ready(gl::Program& program, const char* name) {
+bool RenderSystem::Impl::ready(gl::Program& program, const char* name, const char* defines) {
   if (auto it = programsBuilt.find(&program); it != programsBuilt.end()) return it->second;
-  const std::string pre = gles ? kGlesPreamble : kDesktopPreamble;
+  const std::string pre = std::string(gles ? kGlesPreamble : kDesktopPreamble) + defines;
   const std::string file(name);
   const bool built = program.build(file, pre, gl::readShader(file + ".vert"), gl::readShader(file + ".frag"));
   if (!built) Log::error("renderer: the {} shader did not build, drawing without it", file);
@@ -289,7 +289,7 @@ void RenderSystem::Impl::shutdown() {
   text.shutdown();
   if (context) {
     SDL_GL_MakeCurrent(window, context);
-    for (gl::Program* p : {&lit, &shadow, &sky, &particle, &ui}) p->destroy();
+    for (gl::Program* p : {&lit, &water, &litUnshadowed, &shadow, &sky, &particle, &ui}) p->destroy();
     const GLuint buffers[] = {instanceVbo, particleVbo, particleIbo, uiVbo};
     glDeleteBuffers(4, buffers);
     const GLuint vaos[] = {emptyVao, particleVao, uiVao};
@@ -521,6 +521,12 @@ void RenderSystem::endFrame(World& world) {
     if (m.keepFrames) m.lastFrame = std::move(img);
   }
   SDL_GL_SwapWindow(m.window);
+  if (!m.firstFrameShown) {
+    // The start-up benchmark times a windowed start to this line.
+    glFinish();
+    m.firstFrameShown = true;
+    Log::info("renderer: first frame shown");
+  }
   m.limitFramesInFlight();
 }
 

@@ -219,25 +219,38 @@ void RenderSystem::Impl::drawSky(const SceneUniforms& u, const Mat4& viewProj, c
 
 void RenderSystem::Impl::drawSurfaces(const std::vector<DrawItem>& items, std::size_t from, std::size_t to,
                                       std::size_t blendStart, const SceneUniforms& u, const Mat4& viewProj,
-                                      const Mat4& lightViewProj, const Vec3& camPos, bool shadowsOn) {
-  lit.use();
-  glUniformMatrix4fv(lit.loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniformMatrix4fv(lit.loc("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-  glUniform1f(lit.loc("uTime"), static_cast<float>(time));
-  setVec3(lit.loc("uToSun"), u.toSun);
-  setVec3(lit.loc("uSunColor"), u.sunColor);
-  setVec3(lit.loc("uAmbientSky"), rgb(u.env.ambientSky) * u.env.ambientIntensity * 1.6f);
-  setVec3(lit.loc("uAmbientGround"), rgb(u.env.ambientGround) * u.env.ambientIntensity * 1.6f);
-  glUniform1f(lit.loc("uShadowStrength"), u.shadowStrength);
-  glUniform1f(lit.loc("uShadowTexel"), 1.0f / static_cast<float>(options.shadowMapSize));
-  setVec3(lit.loc("uCamPos"), camPos);
-  glUniform1i(lit.loc("uFogOn"), u.env.fog ? 1 : 0);
-  setVec3(lit.loc("uFogColor"), rgb(u.env.fogColor));
-  glUniform2f(lit.loc("uFogRange"), u.env.fogStart, u.env.fogEnd);
-  setVec3(lit.loc("uSkyTop"), rgb(u.env.skyTop));
-  setVec3(lit.loc("uSkyHorizon"), rgb(u.env.skyHorizon));
-  glUniform1i(lit.loc("uTex"), 0);
-  glUniform1i(lit.loc("uShadowMap"), 1);
+                                      const Mat4& lightViewProj, const Vec3& camPos) {
+  // Water has a program of its own: the software renderer runs every branch of a shader for
+  // every pixel, so one program for both would pay the water's waves on every wall and road.
+  bool anyWater = false;
+  for (std::size_t i = from; i < to && !anyWater; ++i) anyWater = items[i].material && items[i].material->shading == Shading::Water;
+  const bool waterReady = anyWater && ready(water, "lit", "#define WATER 1\n");
+  // So has what no shadow reaches (beyond the shadow map, or not receiving): it skips the
+  // shadow lookups, a quarter of a pixel's cost.
+  bool anyUnshadowed = false;
+  for (std::size_t i = from; i < to && !anyUnshadowed; ++i) anyUnshadowed = !items[i].receiveShadows;
+  const bool unshadowedReady = anyUnshadowed && ready(litUnshadowed, "lit", "#define NO_SUN_SHADOW 1\n");
+  for (gl::Program* p : {&lit, &water, &litUnshadowed}) {
+    if ((p == &water && !waterReady) || (p == &litUnshadowed && !unshadowedReady)) continue;
+    p->use();
+    glUniformMatrix4fv(p->loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(p->loc("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniform1f(p->loc("uTime"), static_cast<float>(time));
+    setVec3(p->loc("uToSun"), u.toSun);
+    setVec3(p->loc("uSunColor"), u.sunColor);
+    setVec3(p->loc("uAmbientSky"), rgb(u.env.ambientSky) * u.env.ambientIntensity * 1.6f);
+    setVec3(p->loc("uAmbientGround"), rgb(u.env.ambientGround) * u.env.ambientIntensity * 1.6f);
+    glUniform1f(p->loc("uShadowStrength"), u.shadowStrength);
+    glUniform1f(p->loc("uShadowTexel"), 1.0f / static_cast<float>(options.shadowMapSize));
+    setVec3(p->loc("uCamPos"), camPos);
+    glUniform1i(p->loc("uFogOn"), u.env.fog ? 1 : 0);
+    setVec3(p->loc("uFogColor"), rgb(u.env.fogColor));
+    glUniform2f(p->loc("uFogRange"), u.env.fogStart, u.env.fogEnd);
+    setVec3(p->loc("uSkyTop"), rgb(u.env.skyTop));
+    setVec3(p->loc("uSkyHorizon"), rgb(u.env.skyHorizon));
+    glUniform1i(p->loc("uTex"), 0);
+    glUniform1i(p->loc("uShadowMap"), 1);
+  }
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTex);
   glActiveTexture(GL_TEXTURE0);
@@ -247,31 +260,42 @@ void RenderSystem::Impl::drawSurfaces(const std::vector<DrawItem>& items, std::s
   glFrontFace(GL_CW);  // engine meshes wind outward in left-handed space; the view mirrors Z
   static const Material kDefault;
 
+  gl::Program* current = nullptr;
   bool anyBound = false;
   const Material* bound = nullptr;
   for (std::size_t i = from; i < to;) {
     const bool blendedRun = i >= blendStart;
     std::size_t j = i + 1;
     if (!blendedRun) {
-      while (options.batching && j < std::min(blendStart, to) && items[j].mesh == items[i].mesh && items[j].material == items[i].material &&
-             items[j].receiveShadows == items[i].receiveShadows && items[j].mirrored == items[i].mirrored) {
+      while (options.batching && j < std::min(blendStart, to) && items[j].mesh == items[i].mesh &&
+             items[j].material == items[i].material && items[j].receiveShadows == items[i].receiveShadows &&
+             items[j].mirrored == items[i].mirrored) {
         ++j;
       }
     }
     const DrawItem& d = items[i];
     const Material& mat = d.material ? *d.material : kDefault;
+    gl::Program* program = mat.shading == Shading::Water && waterReady ? &water
+                           : !d.receiveShadows && unshadowedReady   ? &litUnshadowed
+                                                                    : &lit;
+    if (program != current) {
+      program->use();
+      current = program;
+      anyBound = false;
+    }
+    gl::Program& p = *program;
     if (!anyBound || d.material != bound || blendedRun) {
       anyBound = true;
       bound = d.material;
-      setColor(lit.loc("uColor"), mat.color);
-      setVec3(lit.loc("uEmission"), rgb(mat.emission));
-      glUniform1i(lit.loc("uShading"), static_cast<int>(mat.shading));
-      glUniform1f(lit.loc("uSpecular"), mat.specular);
-      glUniform2f(lit.loc("uTiling"), mat.tiling.x, mat.tiling.y);
-      glUniform1i(lit.loc("uDoubleSided"), mat.doubleSided ? 1 : 0);
+      setColor(p.loc("uColor"), mat.color);
+      setVec3(p.loc("uEmission"), rgb(mat.emission));
+      glUniform1i(p.loc("uShading"), static_cast<int>(mat.shading));
+      glUniform1f(p.loc("uSpecular"), mat.specular);
+      glUniform2f(p.loc("uTiling"), mat.tiling.x, mat.tiling.y);
+      glUniform1i(p.loc("uDoubleSided"), mat.doubleSided ? 1 : 0);
       Texture* tex = mat.texture ? mat.texture.get() : white.get();
       glBindTexture(GL_TEXTURE_2D, gl::textureFor(*tex, token));
-      glUniform1i(lit.loc("uHasTex"), mat.texture ? 1 : 0);
+      glUniform1i(p.loc("uHasTex"), mat.texture ? 1 : 0);
       if (mat.doubleSided || mat.shading == Shading::Water) glDisable(GL_CULL_FACE);
       else glEnable(GL_CULL_FACE);
       if (mat.blended()) {
@@ -283,7 +307,7 @@ void RenderSystem::Impl::drawSurfaces(const std::vector<DrawItem>& items, std::s
         glDepthMask(GL_TRUE);
       }
     }
-    glUniform1i(lit.loc("uShadows"), shadowsOn && d.receiveShadows ? 1 : 0);
+    glUniform1i(p.loc("uShadows"), d.receiveShadows ? 1 : 0);
     glFrontFace(d.mirrored ? GL_CCW : GL_CW);
     drawInstances(*d.mesh, i, j - i);
     i = j;
@@ -320,12 +344,15 @@ void RenderSystem::Impl::drawCamera(Camera& cam, const SceneCollection& s, const
     glClear(GL_DEPTH_BUFFER_BIT);
   }
 
-  // Gather what this camera sees.
+  // Gather what this camera sees. receiveShadows becomes whether the sun's shadow can fall on
+  // the item in this view: the shadow map is drawn and the item's bounds reach into it.
+  const Frustum shadowed(lightViewProj);
   std::vector<DrawItem> items;
   items.reserve(s.items.size());
   for (const DrawItem& d : s.items) {
     if (!cam.cullingMask.contains(d.layer) || !frustum.sphereVisible(d.centre, d.radius)) continue;
     items.push_back(d);
+    items.back().receiveShadows = d.receiveShadows && shadowsOn && shadowed.sphereVisible(d.centre, d.radius);
     // Opaque: the nearest point of the bounds (front to back); see-through: the centre (back to front).
     const float toCentre = glm::distance(d.centre, camPos);
     items.back().sortKey = d.material && d.material->blended() ? toCentre : std::max(0.0f, toCentre - d.radius);
@@ -350,10 +377,10 @@ void RenderSystem::Impl::drawCamera(Camera& cam, const SceneCollection& s, const
   // Opaque surfaces, the sky only where they left the far plane, then see-through ones over both:
   // a software renderer shades each covered pixel once instead of the whole sky under them.
   const bool litReady = !items.empty() && ready(lit, "lit");
-  if (litReady) drawSurfaces(items, 0, blendStart, blendStart, u, viewProj, lightViewProj, camPos, shadowsOn);
+  if (litReady) drawSurfaces(items, 0, blendStart, blendStart, u, viewProj, lightViewProj, camPos);
   if (cam.clearFlags == CameraClear::Sky && ready(sky, "sky")) drawSky(u, viewProj, camPos);
   if (litReady && blendStart < items.size()) {
-    drawSurfaces(items, blendStart, items.size(), blendStart, u, viewProj, lightViewProj, camPos, shadowsOn);
+    drawSurfaces(items, blendStart, items.size(), blendStart, u, viewProj, lightViewProj, camPos);
   }
   glDisable(GL_CULL_FACE);
   drawParticles(s, viewProj, cam, u);
