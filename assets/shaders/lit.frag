@@ -1,5 +1,6 @@
 // Sun with soft shadow, hemisphere ambient, a small highlight, emission and fog; waves, sky
-// reflection and the shine of water where WATER is defined (water's own program).
+// reflection and the shine of water where WATER is defined (water's own program); no shadow
+// lookups where NO_SUN_SHADOW is (for what no shadow reaches).
 in vec4 vWorldPosU;  // world position, texture u
 in vec4 vNormalV;    // normal, texture v
 in vec4 vLightPos;
@@ -33,6 +34,9 @@ uniform float uTime;
 out vec4 fragColor;
 
 float sunShadow(vec3 n) {
+#ifdef NO_SUN_SHADOW
+  return 1.0;
+#else
   if (uShadows == 0) return 1.0;
   vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
@@ -44,6 +48,7 @@ float sunShadow(vec3 n) {
   float lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-h, -h), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(h, -h), p.z)) +
                       texture(uShadowMap, vec3(p.xy + vec2(-h, h), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(h, h), p.z)));
   return mix(1.0 - uShadowStrength, 1.0, lit);
+#endif
 }
 
 vec3 skyColour(vec3 dir) {

@@ -95,7 +95,8 @@ struct RenderSystem::Impl {
   int drawW = 0;
   int drawH = 0;
 
-  gl::Program lit, water, shadow, sky, particle, ui;  // water: lit's sources with WATER defined
+  // water and litUnshadowed: lit's sources with WATER or NO_SUN_SHADOW defined
+  gl::Program lit, water, litUnshadowed, shadow, sky, particle, ui;
   GLuint instanceVbo = 0;
   GLuint emptyVao = 0;
   GLuint particleVao = 0, particleVbo = 0, particleIbo = 0;
@@ -160,10 +161,10 @@ struct RenderSystem::Impl {
   SceneUniforms sceneUniforms(const SceneCollection& s) const;
   void drawCamera(Camera& cam, const SceneCollection& s, const SceneUniforms& u);
   void drawSky(const SceneUniforms& u, const Mat4& viewProj, const Vec3& camPos);
-  /// Items [from, to): opaque surfaces batched, see-through ones (from blendStart) one by one.
+  /// Items [from, to): opaque surfaces batched, see-through ones (from blendStart) one by one;
+  /// an item's receiveShadows says whether the shadow map reaches it in this view.
   void drawSurfaces(const std::vector<DrawItem>& items, std::size_t from, std::size_t to, std::size_t blendStart,
-                    const SceneUniforms& u, const Mat4& viewProj, const Mat4& lightViewProj, const Vec3& camPos,
-                    bool shadowsOn);
+                    const SceneUniforms& u, const Mat4& viewProj, const Mat4& lightViewProj, const Vec3& camPos);
   Mat4 drawShadowMap(const Camera& cam, const SceneCollection& s, const SceneUniforms& u);
   void drawParticles(const SceneCollection& s, const Mat4& viewProj, const Camera& cam, const SceneUniforms& u);
   /// One instanced draw of `count` copies of the mesh whose matrices start at `first` in the

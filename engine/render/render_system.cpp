@@ -288,7 +288,7 @@ void RenderSystem::Impl::shutdown() {
   text.shutdown();
   if (context) {
     SDL_GL_MakeCurrent(window, context);
-    for (gl::Program* p : {&lit, &water, &shadow, &sky, &particle, &ui}) p->destroy();
+    for (gl::Program* p : {&lit, &water, &litUnshadowed, &shadow, &sky, &particle, &ui}) p->destroy();
     const GLuint buffers[] = {instanceVbo, particleVbo, particleIbo, uiVbo};
     glDeleteBuffers(4, buffers);
     const GLuint vaos[] = {emptyVao, particleVao, uiVao};

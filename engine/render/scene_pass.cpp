@@ -219,14 +219,19 @@ void RenderSystem::Impl::drawSky(const SceneUniforms& u, const Mat4& viewProj, c
 
 void RenderSystem::Impl::drawSurfaces(const std::vector<DrawItem>& items, std::size_t from, std::size_t to,
                                       std::size_t blendStart, const SceneUniforms& u, const Mat4& viewProj,
-                                      const Mat4& lightViewProj, const Vec3& camPos, bool shadowsOn) {
+                                      const Mat4& lightViewProj, const Vec3& camPos) {
   // Water has a program of its own: the software renderer runs every branch of a shader for
   // every pixel, so one program for both would pay the water's waves on every wall and road.
   bool anyWater = false;
   for (std::size_t i = from; i < to && !anyWater; ++i) anyWater = items[i].material && items[i].material->shading == Shading::Water;
   const bool waterReady = anyWater && ready(water, "lit", "#define WATER 1\n");
-  for (gl::Program* p : {&lit, &water}) {
-    if (p == &water && !waterReady) continue;
+  // So has what no shadow reaches (beyond the shadow map, or not receiving): it skips the
+  // shadow lookups, a quarter of a pixel's cost.
+  bool anyUnshadowed = false;
+  for (std::size_t i = from; i < to && !anyUnshadowed; ++i) anyUnshadowed = !items[i].receiveShadows;
+  const bool unshadowedReady = anyUnshadowed && ready(litUnshadowed, "lit", "#define NO_SUN_SHADOW 1\n");
+  for (gl::Program* p : {&lit, &water, &litUnshadowed}) {
+    if ((p == &water && !waterReady) || (p == &litUnshadowed && !unshadowedReady)) continue;
     p->use();
     glUniformMatrix4fv(p->loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniformMatrix4fv(p->loc("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
@@ -270,7 +275,9 @@ void RenderSystem::Impl::drawSurfaces(const std::vector<DrawItem>& items, std::s
     }
     const DrawItem& d = items[i];
     const Material& mat = d.material ? *d.material : kDefault;
-    gl::Program* program = mat.shading == Shading::Water && waterReady ? &water : &lit;
+    gl::Program* program = mat.shading == Shading::Water && waterReady ? &water
+                           : !d.receiveShadows && unshadowedReady   ? &litUnshadowed
+                                                                    : &lit;
     if (program != current) {
       program->use();
       current = program;
@@ -300,7 +307,7 @@ void RenderSystem::Impl::drawSurfaces(const std::vector<DrawItem>& items, std::s
         glDepthMask(GL_TRUE);
       }
     }
-    glUniform1i(p.loc("uShadows"), shadowsOn && d.receiveShadows ? 1 : 0);
+    glUniform1i(p.loc("uShadows"), d.receiveShadows ? 1 : 0);
     glFrontFace(d.mirrored ? GL_CCW : GL_CW);
     drawInstances(*d.mesh, i, j - i);
     i = j;
@@ -337,12 +344,15 @@ void RenderSystem::Impl::drawCamera(Camera& cam, const SceneCollection& s, const
     glClear(GL_DEPTH_BUFFER_BIT);
   }
 
-  // Gather what this camera sees.
+  // Gather what this camera sees. receiveShadows becomes whether the sun's shadow can fall on
+  // the item in this view: the shadow map is drawn and the item's bounds reach into it.
+  const Frustum shadowed(lightViewProj);
   std::vector<DrawItem> items;
   items.reserve(s.items.size());
   for (const DrawItem& d : s.items) {
     if (!cam.cullingMask.contains(d.layer) || !frustum.sphereVisible(d.centre, d.radius)) continue;
     items.push_back(d);
+    items.back().receiveShadows = d.receiveShadows && shadowsOn && shadowed.sphereVisible(d.centre, d.radius);
     // Opaque: the nearest point of the bounds (front to back); see-through: the centre (back to front).
     const float toCentre = glm::distance(d.centre, camPos);
     items.back().sortKey = d.material && d.material->blended() ? toCentre : std::max(0.0f, toCentre - d.radius);
@@ -367,10 +377,10 @@ void RenderSystem::Impl::drawCamera(Camera& cam, const SceneCollection& s, const
   // Opaque surfaces, the sky only where they left the far plane, then see-through ones over both:
   // a software renderer shades each covered pixel once instead of the whole sky under them.
   const bool litReady = !items.empty() && ready(lit, "lit");
-  if (litReady) drawSurfaces(items, 0, blendStart, blendStart, u, viewProj, lightViewProj, camPos, shadowsOn);
+  if (litReady) drawSurfaces(items, 0, blendStart, blendStart, u, viewProj, lightViewProj, camPos);
   if (cam.clearFlags == CameraClear::Sky && ready(sky, "sky")) drawSky(u, viewProj, camPos);
   if (litReady && blendStart < items.size()) {
-    drawSurfaces(items, blendStart, items.size(), blendStart, u, viewProj, lightViewProj, camPos, shadowsOn);
+    drawSurfaces(items, blendStart, items.size(), blendStart, u, viewProj, lightViewProj, camPos);
   }
   glDisable(GL_CULL_FACE);
   drawParticles(s, viewProj, cam, u);
