@@ -2,6 +2,7 @@
 // Internals of RenderSystem shared by its source files (window, scene pass, UI pass).
 
 #include "engine/render/camera.h"
+#include "engine/render/draw_order.h"
 #include "engine/render/gl_resources.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_emitter.h"
@@ -25,23 +26,6 @@ namespace engine {
 /// The surface's pixels as a straight-RGBA texture (any SDL pixel format); nullptr when SDL
 /// cannot convert it (logged). The surface stays the caller's.
 std::shared_ptr<Texture> textureFromSurface(SDL_Surface* surface, std::string name);
-
-/// One mesh renderer as the passes draw it, placed in the world once per frame.
-struct DrawItem {
-  Mesh* mesh = nullptr;
-  Material* material = nullptr;
-  Mat4 model{1.0f};
-  Vec3 centre{0.0f};
-  float radius = 0.0f;
-  int layer = 0;
-  bool castShadows = true;
-  bool receiveShadows = true;
-  bool mirrored = false;  // negative scale on an odd number of axes turns the winding round
-  float sortKey = 0.0f;
-};
-
-/// Reorders opaque items already sorted by batch key so that whole batches go nearest first.
-void orderBatchesNearFirst(std::vector<DrawItem>::iterator first, std::vector<DrawItem>::iterator last);
 
 /// What one frame draws, gathered in one walk over the active objects.
 struct SceneCollection {

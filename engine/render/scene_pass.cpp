@@ -109,31 +109,6 @@ SceneUniforms RenderSystem::Impl::sceneUniforms(const SceneCollection& s) const 
   return u;
 }
 
-void orderBatchesNearFirst(std::vector<DrawItem>::iterator first, std::vector<DrawItem>::iterator last) {
-  // Runs of items that share a batch key (they are sorted by it) keep together; the runs go
-  // nearest first by their nearest item, so nearer surfaces hide farther ones before those are
-  // shaded. sortKey is the distance from the camera to the item's bounding sphere.
-  struct Run {
-    std::vector<DrawItem>::iterator begin, end;
-    float nearest;
-  };
-  auto sameBatch = [](const DrawItem& a, const DrawItem& b) {
-    return a.material == b.material && a.mesh == b.mesh && a.receiveShadows == b.receiveShadows && a.mirrored == b.mirrored;
-  };
-  std::vector<Run> runs;
-  for (auto it = first; it != last;) {
-    Run r{it, it, it->sortKey};
-    while (r.end != last && sameBatch(*r.end, *it)) r.nearest = std::min(r.nearest, (r.end++)->sortKey);
-    runs.push_back(r);
-    it = r.end;
-  }
-  std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
-  std::vector<DrawItem> ordered;
-  ordered.reserve(static_cast<std::size_t>(last - first));
-  for (const Run& r : runs) ordered.insert(ordered.end(), r.begin, r.end);
-  std::copy(ordered.begin(), ordered.end(), first);
-}
-
 Mat4 RenderSystem::Impl::drawShadowMap(const Camera& cam, const SceneCollection& s, const SceneUniforms& u) {
   const float radius = u.shadowDistance * 0.6f;
   const Vec3 centre = cam.transform().position() + cam.transform().forward() * (u.shadowDistance * 0.45f);
@@ -267,11 +242,7 @@ void RenderSystem::Impl::drawSurfaces(const std::vector<DrawItem>& items, std::s
     const bool blendedRun = i >= blendStart;
     std::size_t j = i + 1;
     if (!blendedRun) {
-      while (options.batching && j < std::min(blendStart, to) && items[j].mesh == items[i].mesh &&
-             items[j].material == items[i].material && items[j].receiveShadows == items[i].receiveShadows &&
-             items[j].mirrored == items[i].mirrored) {
-        ++j;
-      }
+      while (options.batching && j < std::min(blendStart, to) && sameBatch(items[j], items[i])) ++j;
     }
     const DrawItem& d = items[i];
     const Material& mat = d.material ? *d.material : kDefault;

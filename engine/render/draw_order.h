@@ -1,0 +1,36 @@
+#pragma once
+// What the camera and shadow passes draw, and the order the camera pass draws opaque surfaces in.
+// No GL here: the passes' source files share it through render_impl.h, tests include it alone.
+
+#include "engine/core/math.h"
+
+#include <vector>
+
+namespace engine {
+
+class Mesh;
+class Material;
+
+/// One mesh renderer as the passes draw it, placed in the world once per frame.
+struct DrawItem {
+  Mesh* mesh = nullptr;
+  Material* material = nullptr;
+  Mat4 model{1.0f};
+  Vec3 centre{0.0f};
+  float radius = 0.0f;
+  int layer = 0;
+  bool castShadows = true;
+  bool receiveShadows = true;
+  bool mirrored = false;  // negative scale on an odd number of axes turns the winding round
+  float sortKey = 0.0f;
+};
+
+/// Items that one instanced draw can cover: same mesh, material, shadowing and winding.
+bool sameBatch(const DrawItem& a, const DrawItem& b);
+
+/// Reorders opaque items already sorted by batch key so that whole batches go nearest first:
+/// each run of one batch keeps together, and runs are ordered by their nearest item's sortKey
+/// (ties keep their order). Nearer surfaces then hide farther ones before those are shaded.
+void orderBatchesNearFirst(std::vector<DrawItem>::iterator first, std::vector<DrawItem>::iterator last);
+
+}  // namespace engine

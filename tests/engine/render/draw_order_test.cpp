@@ -1,0 +1,48 @@
+// The camera pass's opaque order: batches stay whole and go nearest first.
+#include "engine/render/draw_order.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(DrawOrder, WholeBatchesGoNearestFirstByTheirNearestItem) {
+  // Three meshes stand for three batches (the pointers are only compared).
+  engine::Mesh* a = reinterpret_cast<engine::Mesh*>(0x10);
+  engine::Mesh* b = reinterpret_cast<engine::Mesh*>(0x20);
+  engine::Mesh* c = reinterpret_cast<engine::Mesh*>(0x30);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<engine::Mesh*, float>> in;  // sorted by batch, with sortKeys
+    std::string expected;                            // batch letters and keys after
+  };
+  const Case cases[] = {
+      {"runs by their nearest item", {{a, 30}, {a, 5}, {b, 10}, {c, 1}}, "c1 a30 a5 b10"},
+      {"ties keep their order", {{a, 4}, {b, 4}, {c, 2}}, "c2 a4 b4"},
+      {"already in order", {{a, 1}, {b, 2}, {b, 9}}, "a1 b2 b9"},
+      {"one batch", {{a, 7}, {a, 3}}, "a7 a3"},
+      {"nothing", {}, ""},
+  };
+  for (const Case& k : cases) {
+    std::vector<engine::DrawItem> items;
+    for (const auto& [mesh, key] : k.in) {
+      engine::DrawItem d;
+      d.mesh = mesh;
+      d.sortKey = key;
+      items.push_back(d);
+    }
+    engine::orderBatchesNearFirst(items.begin(), items.end());
+    std::string got;
+    for (const engine::DrawItem& d : items) {
+      if (!got.empty()) got += ' ';
+      got += static_cast<char>('a' + (reinterpret_cast<std::uintptr_t>(d.mesh) >> 4) - 1);
+      got += std::to_string(static_cast<int>(d.sortKey));
+    }
+    EXPECT_EQ(got, k.expected) << k.what;
+  }
+}
+
+}  // namespace
