@@ -249,6 +249,8 @@ int runLevel(const Options& o) {
   bool timed = false;
   bool loaded = false;
   run.prepareWorld = [&](engine::World& world) {
+    // A headless run draws only the frames a picture is taken of; the bench times them all.
+    if (auto* renderer = world.get<engine::RenderSystem>()) renderer->setDrawOnlyForScreenshots(false);
     const auto t0 = Clock::now();
     loaded = world.loadSceneNow("GamePlay");
 

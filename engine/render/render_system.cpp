@@ -467,6 +467,8 @@ bool RenderSystem::Impl::screenshotDue(double now) const {
   return false;
 }
 
+void RenderSystem::setDrawOnlyForScreenshots(bool on) { impl_->drawOnlyForScreenshots = on && !impl_->keepFrames; }
+
 void RenderSystem::render(World& world) {
   Impl& m = *impl_;
   if (!m.ok) return;

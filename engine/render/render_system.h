@@ -99,6 +99,9 @@ class RenderSystem final : public System {
   /// True while the window covers the desktop.
   bool fullscreen() const;
   void setVsync(bool on);
+  /// Turns RenderOptions::drawOnlyForScreenshots on or off (the render bench times every frame
+  /// of a headless run).
+  void setDrawOnlyForScreenshots(bool on);
   UiDrawList& uiDrawList();
 
   void beginFrame(World& world) override;
