@@ -161,7 +161,7 @@ Mat4 RenderSystem::Impl::drawShadowMap(const Camera& cam, const SceneCollection&
     }
     if (twoSided(casters[i])) glDisable(GL_CULL_FACE);
     else glEnable(GL_CULL_FACE);
-    glFrontFace(casters[i].mirrored ? GL_CCW : GL_CW);
+    glFrontFace(casters[i].mirrored ? GL_CW : GL_CCW);
     drawInstances(*casters[i].mesh, i, j - i);
     i = j;
   }
