@@ -9,6 +9,8 @@
 
 #include <glm/glm.hpp>
 
+#include <cmath>
+
 namespace {
 
 constexpr const char* kScene = R"(objects:
@@ -150,6 +152,48 @@ TEST(LookatTargTest, FacesItsTargetOnceOneIsSet) {
   s.step();
   EXPECT_NEAR(arrow->transform().eulerAngles().y, 90.0f, 1e-3f);
   EXPECT_NEAR(arrow->transform().up().y, 1.0f, 1e-4f) << "world up stays up";
+}
+
+// A guide arrow seen from a chase camera: level and turned to the target, tipped up when the
+// way leads away from the camera and down when it comes back past it, so it never points
+// straight at the camera or at its machine; without a lean it faces the target exactly.
+TEST(LookatTargTest, ALeaningArrowShowsTheWayAsSeenFromTheCamera) {
+  struct Case {
+    float lean;
+    engine::Vec3 target;
+    float pitch, yaw;  // pitch positive down
+  };
+  const Case cases[] = {
+      {0.0f, {0, 0, 2}, 56.31f, 0.0f},     // exactly at the target, steeply down at the truck
+      {45.0f, {0, 0, 2}, -45.0f, 0.0f},    // close ahead of the truck: up, away from the camera
+      {45.0f, {0, 0, -30}, 45.0f, 180.0f}, // far behind, past the camera: down, towards it
+      {45.0f, {6, 3, 0}, 0.0f, 90.0f},     // to the side: level, seen at full length
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "lean " << c.lean << ", target " << c.target.x << " " << c.target.y << " " << c.target.z);
+    testing_support::Sandbox s;
+    ASSERT_FALSE(testing_support::loadYaml(s, R"(objects:
+  - name: Arrow
+    transform: {position: [0, 3, 0]}
+    components: [{type: LookatTarg}]
+  - name: Bay
+  - name: Off
+    active: false
+    components: [{type: Camera, fields: {depth: 5}}]
+  - name: Chase
+    transform: {position: [0, 4, -15]}
+    components: [{type: Camera}]
+)"));
+    auto* arrow = s.world.find("/Arrow")->getComponent<game::LookatTarg>();
+    arrow->lean = c.lean;
+    s.world.find("/Bay")->transform().setPosition(c.target);
+    arrow->Target = &s.world.find("/Bay")->transform();
+    s.step();
+    const engine::Vec3 f = arrow->transform().forward();
+    EXPECT_NEAR(glm::degrees(std::atan2(-f.y, std::hypot(f.x, f.z))), c.pitch, 0.05f);
+    EXPECT_NEAR(engine::wrapAngle360(glm::degrees(std::atan2(f.x, f.z))), c.yaw, 0.05f);
+    EXPECT_NEAR(arrow->transform().right().y, 0.0f, 1e-4f) << "no roll";
+  }
 }
 
 }  // namespace
