@@ -27,10 +27,10 @@ class CraneCamera final : public engine::Behaviour {
   engine::Ref<engine::GameObject> hook;
   /// The guide arrow; the target its LookatTarg faces is framed too.
   engine::Ref<engine::GameObject> pointer;
-  float pitch = 30.0f;        ///< degrees, positive looks down
+  float pitch = 35.0f;        ///< degrees, positive looks down
   float sideAngle = 45.0f;    ///< degrees between the view and the line from the crane to the work
   float hangBelow = 5.0f;     ///< metres under the hook kept in view (a hanging load)
-  float margin = 1.15f;       ///< room around the framed points
+  float margin = 1.4f;        ///< room around the framed points (the HUD covers the edges)
   float minDistance = 16.0f;
   float maxDistance = 70.0f;
   float sharpness = 3.0f;     ///< how fast the view eases to its framing (1/s)
