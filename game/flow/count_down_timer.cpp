@@ -16,6 +16,8 @@ void CountDownTimer::start() {
     }
   }
   if (!TimerText) engine::Log::error("CountDownTimer: the timer display has no text to show the time on");
+  // The level's own limit from the first frame: the briefing holds the game before the first tick.
+  setText(format(InitialTimeInSeconds));
   invokeRepeating("TimeCalculate", 1.0, 1.0);
 }
 

@@ -179,4 +179,15 @@ TEST_F(GamePlayLevels, PanelsShowInFullOverAFadedScreen) {
   }
 }
 
+// Behind the briefing, the timer already reads the level's own limit (not the HUD's placeholder).
+TEST_F(GamePlayLevels, TheBriefingShowsTheLevelsOwnTime) {
+  for (const auto& [level, time] : {std::pair{2, "5:00"}, std::pair{4, "7:00"}, std::pair{5, "3:00"}, std::pair{10, "2:30"}}) {
+    SCOPED_TRACE(testing::Message() << "level " << level);
+    testing_support::Sandbox s;
+    play(s, level);
+    EXPECT_TRUE(s.object("/Canvas/panelMission").activeInHierarchy());
+    EXPECT_EQ(s.object("/Canvas/pnGamePlay/Timer").transform().child(0)->gameObject().getComponent<engine::ui::Text>()->text, time);
+  }
+}
+
 }  // namespace
