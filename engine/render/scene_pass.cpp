@@ -130,7 +130,15 @@ Mat4 RenderSystem::Impl::drawShadowMap(const Camera& cam, const SceneCollection&
     if (d.material && d.material->blended()) continue;  // water and glass cast no shadow
     if (lightFrustum.sphereVisible(d.centre, d.radius)) casters.push_back(d);
   }
-  std::sort(casters.begin(), casters.end(), [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
+  // Faces turned away from the sun are left out, as in the camera's pass: the map keeps the
+  // nearest faces, the ones towards the sun. On a software renderer that saves about a tenth
+  // of the main thread's frame (it sets up every triangle drawn); double-sided surfaces keep
+  // both faces. The light's view does not mirror like the camera's, so its winding is the
+  // other way round.
+  auto twoSided = [](const DrawItem& d) { return d.material && d.material->doubleSided; };
+  std::sort(casters.begin(), casters.end(), [&](const DrawItem& a, const DrawItem& b) {
+    return std::make_tuple(twoSided(a), a.mirrored, a.mesh) < std::make_tuple(twoSided(b), b.mirrored, b.mesh);
+  });
   std::vector<float> matrices;
   matrices.reserve(casters.size() * 16);
   for (const DrawItem& d : casters) matrices.insert(matrices.end(), glm::value_ptr(d.model), glm::value_ptr(d.model) + 16);
@@ -142,7 +150,6 @@ Mat4 RenderSystem::Impl::drawShadowMap(const Camera& cam, const SceneCollection&
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
   shadow.use();
@@ -151,11 +158,18 @@ Mat4 RenderSystem::Impl::drawShadowMap(const Camera& cam, const SceneCollection&
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(matrices.size() * sizeof(float)), matrices.data(), GL_STREAM_DRAW);
   for (std::size_t i = 0; i < casters.size();) {
     std::size_t j = i + 1;
-    while (options.batching && j < casters.size() && casters[j].mesh == casters[i].mesh) ++j;
+    while (options.batching && j < casters.size() && casters[j].mesh == casters[i].mesh &&
+           casters[j].mirrored == casters[i].mirrored && twoSided(casters[j]) == twoSided(casters[i])) {
+      ++j;
+    }
+    if (twoSided(casters[i])) glDisable(GL_CULL_FACE);
+    else glEnable(GL_CULL_FACE);
+    glFrontFace(casters[i].mirrored ? GL_CW : GL_CCW);
     drawInstances(*casters[i].mesh, i, j - i);
     i = j;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_CULL_FACE);
   glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget());
   return lightViewProj;
 }
