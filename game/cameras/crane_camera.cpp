@@ -14,6 +14,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -48,12 +49,11 @@ bool segmentHitsBox(const engine::Vec3& a, const engine::Vec3& b, const engine::
 CraneCamera::Framing CraneCamera::frame(float offset) const {
   const engine::Vec3 base = crane->transform().position();
   const engine::Vec3 top = hook ? hook->transform().position() : base;
-  std::vector<engine::Vec3> points{base, top, top - engine::Vec3(0.0f, hangBelow, 0.0f)};
+  std::array<engine::Vec3, 4> points{base, top, top - engine::Vec3(0.0f, hangBelow, 0.0f), top};
   engine::Vec3 work = top;
   if (const auto* look = pointer ? pointer->getComponent<LookatTarg>() : nullptr; look && look->Target) {
-    const engine::Vec3 target = look->Target->position();
-    points.push_back(target);
-    work = (top + target) * 0.5f;
+    points[3] = look->Target->position();
+    work = (top + points[3]) * 0.5f;
   }
   engine::Vec3 lo = points.front(), hi = points.front();
   for (const engine::Vec3& p : points) {
