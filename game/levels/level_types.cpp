@@ -3,6 +3,7 @@
 #include "engine/core/type_registry.h"
 #include "game/levels/auto_type.h"
 #include "game/levels/auto_type2.h"
+#include "game/levels/last_level_panel.h"
 #include "game/levels/level1_cutscene.h"
 #include "game/levels/level_number_label.h"
 #include "game/levels/levels_mechanism.h"
@@ -25,6 +26,7 @@ void registerLevelTypes(engine::TypeRegistry& registry) {
   ShowWithImage::registerType(registry);
   LevelNumberLabel::registerType(registry);
   MissionGuide::registerType(registry);
+  LastLevelPanel::registerType(registry);
 }
 
 }  // namespace game

@@ -91,6 +91,9 @@ void Parking::NextShipTask() {
     return;
   }
   anchorVehicleCam(*Vehicle);
+  // The parked ship's throttle and rudder go: the sand button takes their place on screen.
+  if (LevelsMechanism* levels = LevelsMechanism::Instance()) levels->DisableShipControls();
+  else pieces_.missing(gameObject(), "LevelsMechanism in its scene");
   setActive(SandBtn, "SandBtn", true);
 }
 

@@ -7,7 +7,8 @@
 // vehicle also loses its driving control, the ship its steering), snapped to `parkingPos`
 // (position, then rotation), and the screen fades: held 2 s for the ship, 1 s for a land
 // vehicle. Four seconds after the arrival (game time) the next task begins:
-//   - the ship: NextShipTask: the vehicle camera orbits the parked ship, the sand button shows;
+//   - the ship: NextShipTask: the vehicle camera orbits the parked ship, the ship controls go and the
+//     sand button shows;
 //   - a land vehicle: NextTask, by the level being played: 4, 6, 7, 8 hand over to the crane
 //     of the parked truck (camera on `CraneArm3`, crane controls instead of driving ones);
 //     9 shows the mixer button; any other level leaves the vehicle parked.

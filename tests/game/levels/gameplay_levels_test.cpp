@@ -5,6 +5,7 @@
 #include "engine/render/orbit_camera_rig.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/image.h"
+#include "engine/ui/script_press.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "engine/render/ui_draw_list.h"
@@ -14,6 +15,7 @@
 #include "game/flow/preferences.h"
 #include "game/levels/levels_mechanism.h"
 #include "game/levels/mission_ui.h"
+#include "game/tasks/parking.h"
 #include "tests/support/sandbox.h"
 
 namespace {
@@ -42,6 +44,26 @@ class GamePlayLevels : public ::testing::Test {
 };
 
 const std::string kHud = "/Canvas/pnGamePlay/";
+
+// The sandbox drawing its canvases into a list, at 1280x720.
+struct DrawnUi {
+  explicit DrawnUi(testing_support::Sandbox& s) : ui(s.world.addSystem<engine::ui::UiSystem>(s.world)) {
+    list.screenSize = {1280.0f, 720.0f};
+    s.world.provide(list);
+    ui.setScreenSize({1280.0f, 720.0f});
+  }
+  /// Where the last text reading `text` is in the draw order, or -1.
+  int textAt(const std::string& text) const {
+    int at = -1;
+    for (std::size_t i = 0; i < list.items().size(); ++i) {
+      const auto* t = std::get_if<engine::UiText>(&list.items()[i]);
+      if (t && t->text == text) at = static_cast<int>(i);
+    }
+    return at;
+  }
+  engine::UiDrawList list;
+  engine::ui::UiSystem& ui;
+};
 
 TEST_F(GamePlayLevels, EachLevelShowsItsCameraMachineAndPanel) {
   struct Row {
@@ -154,28 +176,97 @@ TEST_F(GamePlayLevels, PanelsShowInFullOverAFadedScreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     testing_support::Sandbox s;
-    engine::UiDrawList list;
-    list.screenSize = {1280.0f, 720.0f};
-    s.world.provide(list);
-    auto& ui = s.world.addSystem<engine::ui::UiSystem>(s.world);
-    ui.setScreenSize({1280.0f, 720.0f});
+    DrawnUi drawn(s);
     play(s, 4);
     s.object("/GameManager").getComponent<game::MissionUI>()->btnCloseBriefing();
     game::Fader::Instance()->FadeMe(4.0f);
     s.advance(3.0);  // the screen is dark
     c.act(*game::GameManager::Instance());
     s.advance(0.5);
-    int title = -1;
-    for (std::size_t i = 0; i < list.items().size(); ++i) {
-      const auto* text = std::get_if<engine::UiText>(&list.items()[i]);
-      if (text && text->text == c.title) title = static_cast<int>(i);
-    }
+    const int title = drawn.textAt(c.title);
     ASSERT_GE(title, 0) << "the panel is not drawn";
-    for (std::size_t i = static_cast<std::size_t>(title) + 1; i < list.items().size(); ++i) {
-      const auto* quad = std::get_if<engine::UiQuad>(&list.items()[i]);
+    for (std::size_t i = static_cast<std::size_t>(title) + 1; i < drawn.list.items().size(); ++i) {
+      const auto* quad = std::get_if<engine::UiQuad>(&drawn.list.items()[i]);
       if (!quad || quad->texture || quad->rect.w < 1200.0f || quad->rect.h < 700.0f) continue;
       EXPECT_LT(quad->color.a, 0.05f) << "a dark screen is drawn over the panel";
     }
+  }
+}
+
+// The buttons of a level's own HUD (and the ship's camera button) lie under the pause and end
+// panels, as the main HUD's do: a paused player sees none of them over the panel.
+TEST_F(GamePlayLevels, TheLevelsOwnButtonsLieUnderThePanels) {
+  struct Level {
+    int number;
+    std::vector<std::string> shown;  // switched on as the level's tasks do
+    std::vector<std::string> labels;
+  };
+  const Level levels[] = {{5, {"/Levels/Level5/Hud/SandBtn"}, {"Throw sand", "CAM"}},
+                          {9, {"/Levels/Level9/Hud/MixtureBtn", "/Levels/Level9/Hud/FillCube"}, {"Mixture", "Next block"}}};
+  const std::pair<const char*, void (*)(game::GameManager&)> panels[] = {
+      {"PAUSED", [](game::GameManager& m) { m.btn_pause(); }},
+      {"LEVEL COMPLETE", [](game::GameManager& m) { m.LevelComplete(); }}};
+  for (const Level& level : levels) {
+    for (const auto& [title, act] : panels) {
+      SCOPED_TRACE(testing::Message() << "level " << level.number << ", " << title);
+      testing_support::Sandbox s;
+      DrawnUi drawn(s);
+      play(s, level.number);
+      s.object("/GameManager").getComponent<game::MissionUI>()->btnCloseBriefing();
+      for (const std::string& button : level.shown) s.object(button).setActive(true);
+      act(*game::GameManager::Instance());
+      s.advance(0.5);
+      const int panel = drawn.textAt(title);
+      ASSERT_GE(panel, 0) << "the panel is not drawn";
+      for (const std::string& label : level.labels) {
+        const int at = drawn.textAt(label);
+        EXPECT_GE(at, 0) << label << " is not drawn at all";
+        EXPECT_LT(at, panel) << label << " is drawn over the panel";
+      }
+    }
+  }
+}
+
+// Once the ship has parked, the sand button lies where the throttle slider was: a press on it
+// throws sand.
+TEST_F(GamePlayLevels, TheParkedShipsSandButtonTakesThePress) {
+  testing_support::Sandbox s;
+  DrawnUi drawn(s);
+  play(s, 5);
+  s.object("/GameManager").getComponent<game::MissionUI>()->btnCloseBriefing();
+  s.object("/Levels/Level5/Ship").transform().setPosition(s.position("/Levels/Level5/L5Parking"));
+  s.advance(game::Parking::kNextTaskDelay + 2.5);  // parked, handed over, the fade gone
+  ASSERT_NE(s.object("/Levels/Level5/L5Parking").getComponent<game::Parking>()->vehicle(), nullptr);
+  ASSERT_TRUE(engine::ui::pressAt(s.world, "/Levels/Level5/Hud/SandBtn"));
+  s.step(2);
+  EXPECT_TRUE(s.object("/Levels/Level5/SandParticles").activeSelf()) << "the press did not reach Throw sand";
+  EXPECT_FALSE(on(s, kHud + "ShipControls/SliderBG"));
+}
+
+// After the last level there is no Next Level button: the panel says the city is finished in
+// its place, and the remaining buttons close up under that line, centred on the screen.
+TEST_F(GamePlayLevels, TheLastLevelsPanelSaysTheCityIsRebuilt) {
+  for (const int level : {9, 10}) {
+    SCOPED_TRACE(testing::Message() << "level " << level);
+    const bool last = level == 10;
+    testing_support::Sandbox s;
+    DrawnUi drawn(s);
+    play(s, level);
+    s.object("/GameManager").getComponent<game::MissionUI>()->btnCloseBriefing();
+    game::GameManager::Instance()->LevelComplete();
+    s.advance(0.5);
+    const std::string panel = "/Canvas/pnLevelComplete/";
+    EXPECT_EQ(s.object(panel + "btn_Next").activeSelf(), !last);
+    EXPECT_EQ(drawn.textAt("The city is rebuilt!") >= 0, last);
+    const auto above = drawn.ui.screenRect(s.object(panel + (last ? "Finished" : "btn_Next")));
+    const auto replay = drawn.ui.screenRect(s.object(panel + "btn_Replay"));
+    const auto menu = drawn.ui.screenRect(s.object(panel + "btn_MainMenu"));
+    ASSERT_TRUE(above && replay && menu);
+    const float gap = above->min.y - replay->max().y;
+    EXPECT_GT(gap, 0.0f) << "the buttons lie on the line above them";
+    EXPECT_LT(gap, 30.0f) << "an empty gap above the buttons";
+    EXPECT_FLOAT_EQ(replay->min.y, menu->min.y);
+    EXPECT_NEAR((replay->min.x + menu->max().x) / 2.0f, 640.0f, 1.0f) << "the row is off centre";
   }
 }
 

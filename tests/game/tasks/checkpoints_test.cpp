@@ -60,7 +60,9 @@ const char* kSite = R"(
         enabled: false
         fields: {GasBtn: /Levels/Gas, RevBtn: /Levels/Rev, RightBtn: /Levels/Right, LeftBtn: /Levels/Left,
                  CraneArmInc: /Levels/ArmInc, CraneArmDec: /Levels/ArmDec, CraneJoyFG: /Levels/JoyFG,
-                 CraneJoyBG: /Levels/JoyBG, ArmImg: /Levels/Arm}
+                 CraneJoyBG: /Levels/JoyBG, ArmImg: /Levels/Arm, ShipLeft: /Levels/ShipLeft,
+                 ShipRight: /Levels/ShipRight, SliderBG: /Levels/Slider, FillArea: /Levels/Slider/Fill,
+                 HandleSlideArea: /Levels/Slider/Handle}
     children:
       - {name: Gas, components: [{type: Image}]}
       - {name: Rev, components: [{type: Image}]}
@@ -71,6 +73,9 @@ const char* kSite = R"(
       - {name: JoyFG, components: [{type: Image, enabled: false}]}
       - {name: JoyBG, components: [{type: Image, enabled: false}]}
       - {name: Arm, components: [{type: Image, enabled: false}]}
+      - {name: ShipLeft, components: [{type: Image}]}
+      - {name: ShipRight, components: [{type: Image}]}
+      - {name: Slider, components: [{type: Image}], children: [{name: Fill}, {name: Handle}]}
   - name: Ship
     tag: Boat
     transform: {position: [0, 1, 30]}
@@ -160,11 +165,18 @@ TEST_F(ParkingTest, TheShipParksAndThenShowsTheSandButtonAndThrowsSand) {
   w.advance(3.9);
   EXPECT_FALSE(obj("/SandBtn").activeSelf());
   EXPECT_TRUE(obj("/ShipCam").activeSelf());
+  EXPECT_TRUE(image("/Levels/Slider"));
   w.advance(0.2);
   EXPECT_FALSE(obj("/ShipCam").activeSelf());
   EXPECT_TRUE(obj("/VehicleCam").activeSelf());
   EXPECT_EQ(camAnchor(), &obj("/Ship").transform());
   EXPECT_TRUE(obj("/SandBtn").activeSelf());
+  // The sand button lies where the throttle was: the ship's controls make way for it.
+  for (const char* control : {"/Levels/ShipLeft", "/Levels/ShipRight", "/Levels/Slider"}) {
+    EXPECT_FALSE(image(control)) << control;
+  }
+  EXPECT_FALSE(obj("/Levels/Slider/Fill").activeSelf());
+  EXPECT_FALSE(obj("/Levels/Slider/Handle").activeSelf());
   w.advance(0.8);
   EXPECT_FALSE(fadeCleared()) << "the ship's fade holds 2 s";
   w.advance(0.2);
