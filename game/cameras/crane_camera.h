@@ -3,9 +3,12 @@
 // superstructure (a crane level once the truck is parked), this takes over the camera after the
 // rig has placed it: it frames the turntable, the hook with whatever hangs on it and the next
 // target the guide arrow points at (the load to take, or the slot it goes into), seen from
-// behind and to one side of the work so the boom does not hide the hook. It picks the side
-// whose view no building blocks, keeps it until that view is blocked, and eases towards the
-// new framing as the hook moves. When the rig is anchored on anything else it does nothing.
+// behind and to one side of the work so the boom does not hide the hook. It keeps its side of
+// the work while nothing blocks the sight of the hook and the target, else it turns to the
+// next side that is clear (the other side, then further round), and eases towards the new
+// framing as the hook moves. What blocks: fixed colliders (buildings), and the drawn parts of
+// the `obstacles` (scenery without colliders, such as an arch's ribs over a deck). When the
+// rig is anchored on anything else it does nothing.
 //
 // Put it on the camera object with the OrbitCameraRig; it runs after the rig in every frame.
 
@@ -13,8 +16,11 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
+#include <vector>
+
 namespace engine {
 class GameObject;
+class MeshRenderer;
 class TypeRegistry;
 }  // namespace engine
 
@@ -27,10 +33,12 @@ class CraneCamera final : public engine::Behaviour {
   engine::Ref<engine::GameObject> hook;
   /// The guide arrow; the target its LookatTarg faces is framed too.
   engine::Ref<engine::GameObject> pointer;
-  float pitch = 30.0f;        ///< degrees, positive looks down
+  /// Scenery whose drawn parts (their boxes) block the view though they have no collider.
+  std::vector<engine::Ref<engine::GameObject>> obstacles;
+  float pitch = 35.0f;        ///< degrees, positive looks down
   float sideAngle = 45.0f;    ///< degrees between the view and the line from the crane to the work
   float hangBelow = 5.0f;     ///< metres under the hook kept in view (a hanging load)
-  float margin = 1.15f;       ///< room around the framed points
+  float margin = 1.4f;        ///< room around the framed points (the HUD covers the edges)
   float minDistance = 16.0f;
   float maxDistance = 70.0f;
   float sharpness = 3.0f;     ///< how fast the view eases to its framing (1/s)
@@ -48,12 +56,18 @@ class CraneCamera final : public engine::Behaviour {
     float yaw = 0.0f;
     float distance = 0.0f;
   };
-  Framing frame(float side) const;
+  Framing frame(float offset) const;
   engine::Vec3 eye(const Framing& f) const;
-  bool blocked(const Framing& f) const;
+  bool blocked(const Framing& f);
+  bool blockedBetween(const engine::Vec3& from, const engine::Vec3& to);
 
   Framing current_;
-  float side_ = 1.0f;
+  float offset_ = 0.0f;  ///< degrees the view is turned from the line crane-to-work
+  bool haveOffset_ = false;
+  double sinceCheck_ = 0.0;  ///< unscaled seconds since the sight lines were last looked at
+  std::vector<engine::Vec3> sights_;  ///< the points that must be seen (turntable, hook, target)
+  std::vector<engine::MeshRenderer*> obstacleParts_;
+  bool obstaclesFound_ = false;
   bool framing_ = false;
 };
 

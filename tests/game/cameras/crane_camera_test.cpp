@@ -5,6 +5,8 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics_system.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/orbit_camera_rig.h"
 #include "engine/store/key_value_store.h"
 #include "game/cameras/crane_camera.h"
@@ -16,6 +18,7 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 #include <string>
@@ -62,9 +65,29 @@ class CraneCameraScene : public ::testing::Test {
     return engine::Vec3(clip) / clip.w;
   }
 
-  // A collider of the fixed scenery between the camera and the point.
+  // A collider of the fixed scenery, or a drawn box of the arch bridge (its ribs have no
+  // collider), between the camera and the point.
   static bool hidden(testing_support::Sandbox& s, const engine::Vec3& p) {
     const engine::Vec3 eye = s.position("/VehicleCam");
+    const engine::Vec3 near = p + glm::normalize(eye - p) * 1.5f;  // the point's own slot or ground
+    for (auto* part : s.object("/Site/BrokenRoundBridge").getComponentsInChildren<engine::MeshRenderer>()) {
+      const engine::Bounds box = part->mesh->bounds();
+      const engine::Vec3 a = part->transform().inverseTransformPoint(eye), b = part->transform().inverseTransformPoint(near);
+      bool through = true;
+      float enter = 0.0f, leave = 1.0f;
+      for (int i = 0; i < 3 && through; ++i) {
+        const float d = b[i] - a[i];
+        if (std::abs(d) < 1e-6f) {
+          through = a[i] >= box.min[i] && a[i] <= box.max[i];
+          continue;
+        }
+        const float t0 = (box.min[i] - a[i]) / d, t1 = (box.max[i] - a[i]) / d;
+        enter = std::max(enter, std::min(t0, t1));
+        leave = std::min(leave, std::max(t0, t1));
+        through = enter <= leave;
+      }
+      if (through) return true;
+    }
     const engine::Vec3 dir = glm::normalize(p - eye);
     engine::Vec3 from = eye;
     float left = glm::distance(eye, p) - 1.0f;
