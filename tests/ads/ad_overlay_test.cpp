@@ -1,6 +1,7 @@
 // The ad overlay: the card follows the ad on screen, the strip follows the banner, and closing
 // a video early skips it.
 #include "tests/ads/ads_fixture.h"
+#include "tests/support/offline_settings.h"
 
 #include "ads/ad_overlay.h"
 #include "engine/core/input.h"
@@ -59,6 +60,7 @@ TEST_F(OverlayTest, KeysThatCloseTheCard) {
 
 TEST_F(OverlayTest, MinimumIntervalSpacesPlacementsOut) {
   static engine::Settings settings;  // outlives the world that reads it
+  testing_support::goOffline(settings);  // its analytics stay out of the player's state folder
   w.world.provide(settings);
   ads::TellarSdk& sdk = makeSdk({placement({AdNetwork::AdmobInterstitial})});
   struct Case {
