@@ -16,6 +16,21 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The probe launcher writes what it was given once it has run; it runs on its own, so wait up
+// to 5 s for the file to fill.
+std::string waitForProbeOutput(const fs::path& out) {
+  std::string text;
+  for (int i = 0; i < 500 && text.empty(); ++i) {
+    std::ifstream in(out);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+    if (text.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return text;
+}
+
 using engine::UrlVerdict;
 
 TEST(UrlCheck, OnlyHttpAndHttpsWithAHostPass) {
@@ -100,14 +115,7 @@ TEST(BrowserUrlOpener, PassesTheUrlAsOneArgumentWithoutAShell) {
   engine::BrowserUrlOpener opener(RC_URL_PROBE);
   ASSERT_TRUE(opener.open(url));
 
-  std::string text;
-  for (int i = 0; i < 500 && text.empty(); ++i) {
-    std::ifstream in(out);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-    if (text.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  const std::string text = waitForProbeOutput(out);
   EXPECT_EQ(text, url + "\n");
   EXPECT_FALSE(fs::exists("pwned"));
   unsetenv("RC_URL_PROBE_OUT");
@@ -127,14 +135,7 @@ TEST(SystemUrlOpener, HandsTheUrlToTheDesktopLauncherUnchanged) {
   const std::string url = "https://h.example/a?b=1&c=$(id);d=`id`";
   engine::SystemUrlOpener opener;
   EXPECT_TRUE(opener.open(url));
-  std::string text;
-  for (int i = 0; i < 500 && text.empty(); ++i) {
-    std::ifstream in(out);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-    if (text.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  const std::string text = waitForProbeOutput(out);
   setenv("PATH", oldPath.c_str(), 1);
   unsetenv("RC_URL_PROBE_OUT");
   EXPECT_EQ(text, url + "\n");

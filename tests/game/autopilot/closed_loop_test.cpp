@@ -56,8 +56,8 @@ TEST(AutopilotDrive, ADriveThatCannotArriveSaysHowFarOff) {
 }
 
 TEST(AutopilotDrive, BringsATrailingPartOverTheTargetForwardsAndBackingUp) {
-  // A part 4.6 m behind the truck's middle, as the mixer's pour is: forwards the truck drives on
-  // past the target until the part is over it; backing up it steers the part there.
+  // A child object 4.6 m behind the truck's middle, where the mixer's coal lands: forwards the
+  // truck drives on past the target until that point is over it; backing up it steers it there.
   struct Case {
     bool reverse;
     engine::Vec3 goal;
