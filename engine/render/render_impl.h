@@ -152,7 +152,7 @@ struct RenderSystem::Impl {
   /// an item's receiveShadows says whether the shadow map reaches it in this view.
   void drawSurfaces(const std::vector<DrawItem>& items, std::size_t from, std::size_t to, std::size_t blendStart,
                     const SceneUniforms& u, const Mat4& viewProj, const Mat4& lightViewProj, const Vec3& camPos);
-  Mat4 drawShadowMap(const Camera& cam, const SceneCollection& s, const SceneUniforms& u);
+  Mat4 drawShadowMap(const Camera& cam, const Mat4& viewProj, const SceneCollection& s, const SceneUniforms& u);
   void drawParticles(const SceneCollection& s, const Mat4& viewProj, const Camera& cam, const SceneUniforms& u);
   /// One instanced draw of `count` copies of the mesh whose matrices start at `first` in the
   /// instance buffer; counted in the frame's stats.

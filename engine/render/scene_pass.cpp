@@ -37,6 +37,15 @@ struct Frustum {
     }
     return true;
   }
+  /// Whether the shadow of a caster of these bounds, cast away from the sun, can fall anywhere
+  /// inside: for every plane it is on the inner side, or the light carries its shadow inwards.
+  /// Plane by plane, so it keeps a few casters whose shadow misses a corner and never drops one.
+  bool shadowMayEnter(const Vec3& c, float r, const Vec3& toSun) const {
+    for (const Vec4& p : planes) {
+      if (glm::dot(Vec3(p), c) + p.w < -r && glm::dot(Vec3(p), toSun) >= 0.0f) return false;
+    }
+    return true;
+  }
 };
 
 void setColor(GLint loc, const Color& c) { glUniform4f(loc, c.r, c.g, c.b, c.a); }
@@ -109,7 +118,8 @@ SceneUniforms RenderSystem::Impl::sceneUniforms(const SceneCollection& s) const 
   return u;
 }
 
-Mat4 RenderSystem::Impl::drawShadowMap(const Camera& cam, const SceneCollection& s, const SceneUniforms& u) {
+Mat4 RenderSystem::Impl::drawShadowMap(const Camera& cam, const Mat4& viewProj, const SceneCollection& s,
+                                       const SceneUniforms& u) {
   const float radius = u.shadowDistance * 0.6f;
   const Vec3 centre = cam.transform().position() + cam.transform().forward() * (u.shadowDistance * 0.45f);
   const Vec3 up = std::abs(u.toSun.y) > 0.99f ? kForward : kUp;
@@ -123,12 +133,17 @@ Mat4 RenderSystem::Impl::drawShadowMap(const Camera& cam, const SceneCollection&
   proj[3][1] += offset.y;
   const Mat4 lightViewProj = proj * view;
 
+  // The map's square is laid around the view, so much of it lies beside what the camera sees:
+  // casters whose shadow cannot fall into the view are left out.
   const Frustum lightFrustum(lightViewProj);
+  const Frustum seen(viewProj);
   std::vector<DrawItem> casters;
   for (const DrawItem& d : s.items) {
     if (!d.castShadows) continue;
     if (d.material && d.material->blended()) continue;  // water and glass cast no shadow
-    if (lightFrustum.sphereVisible(d.centre, d.radius)) casters.push_back(d);
+    if (lightFrustum.sphereVisible(d.centre, d.radius) && seen.shadowMayEnter(d.centre, d.radius, u.toSun)) {
+      casters.push_back(d);
+    }
   }
   // Faces turned away from the sun are left out, as in the camera's pass: the map keeps the
   // nearest faces, the ones towards the sun. On a software renderer that saves about a tenth
@@ -303,7 +318,7 @@ void RenderSystem::Impl::drawCamera(Camera& cam, const SceneCollection& s, const
   const Frustum frustum(viewProj);
 
   const bool shadowsOn = u.shadows && shadowFbo != 0 && !s.items.empty() && ready(shadow, "shadow");
-  const Mat4 lightViewProj = shadowsOn ? drawShadowMap(cam, s, u) : Mat4(1.0f);
+  const Mat4 lightViewProj = shadowsOn ? drawShadowMap(cam, viewProj, s, u) : Mat4(1.0f);
 
   clearTargetsOnce();
   glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget());

@@ -127,6 +127,25 @@ TEST_P(RenderImage, SkyLightShadowAndFog) {
   EXPECT_GT(fogness(far), fogness(near) + 0.4f);
 }
 
+// Shadow casters are the ones whose shadow can fall into the view, whether or not the camera
+// sees them: the light travels +X, +Z and down, so a plate high up to the left and behind
+// shadows the floor in view, and a box just right of the view casts its shadow further right.
+TEST_P(RenderImage, ShadowCastersAreTheOnesWhoseShadowCanFallInView) {
+  buildYard();
+  const Vec3 underPlate{-11.0f, 0.0f, 16.8f};  // where the plate's shadow lands, in view
+  const engine::Image bare = frame();
+  const int bareTriangles = renderer->stats().triangles;
+
+  prim("BelowTheView", "box", "#ffffff", {0.0f, 0.5f, -2.0f}, Vec3(1.0f));
+  frame();
+  EXPECT_EQ(renderer->stats().triangles, bareTriangles) << "its shadow cannot reach the view, nor can the camera see it";
+
+  prim("HighPlate", "box", "#ffffff", {-40.0f, 40.0f, 0.0f}, {4.0f, 1.0f, 4.0f});
+  const engine::Image shaded = frame();
+  EXPECT_EQ(renderer->stats().triangles, bareTriangles + 12) << "drawn into the shadow map only";
+  EXPECT_GT(luma(at(bare, underPlate)), luma(at(shaded, underPlate)) + 0.1f) << "its shadow lies on the floor in view";
+}
+
 TEST_P(RenderImage, ASwitchedOffRendererIsNotDrawn) {
   buildYard();
   block->getComponent<engine::MeshRenderer>()->material = {};
