@@ -16,8 +16,16 @@ engine merges a part's paints into one mesh with vertex colours: one draw call p
     wheel = m.Part("Wheel_FL", parent=body, pivot=(-1.1, 0.5, 2.0))
     wheel.cylinder((-1.1, 0.5, 2.0), 0.5, 0.4, "x", "tyre")
     m.export()
+
+Far versions: a shape given `detail=True` (or made inside `with part.detail():`) is left out of
+the part's far version, and one given `far_only=True` (or inside `with part.far_only():`) stands
+in for details there alone. A part with either gets a sibling node `<Name>_far` on export, with
+the same origin and paints, which the game draws instead of the part beyond a distance where
+window sills and aerials are a pixel wide. A part with neither gets no far node.
 """
 
+import contextlib
+import functools
 import math
 import sys
 
@@ -115,6 +123,37 @@ def reset():
 _parts = []
 
 
+def _shape(fn):
+    """Makes a shape call draw into the near mesh, the far mesh or both, as its `detail` and
+    `far_only` arguments and the part's open detail() / far_only() block say. A shape built from
+    shapes (a wheel) draws its pieces into whichever mesh it is being drawn into."""
+
+    @functools.wraps(fn)
+    def draw(self, *args, detail=False, far_only=False, **kwargs):
+        if self._drawing:
+            return fn(self, *args, **kwargs)
+        if detail and far_only:
+            raise ValueError("%s: a shape cannot be both a detail and far only" % self.name)
+        near = not (far_only or self._mode == "far_only")
+        far = not (detail or self._mode == "detail")
+        if (detail and self._mode == "far_only") or (far_only and self._mode == "detail"):
+            raise ValueError("%s: a shape's own lod flag contradicts its block" % self.name)
+        self._lod |= not (near and far)
+        result = None
+        self._drawing = True
+        try:
+            for bm, wanted in ((self._far_bm, far), (self._near_bm, near)):
+                if wanted:
+                    self.bm = bm
+                    result = fn(self, *args, **kwargs)
+        finally:
+            self.bm = self._near_bm
+            self._drawing = False
+        return result
+
+    return draw
+
+
 class Part:
     """A node of the model: a mesh (or nothing, for a pivot or an anchor) with its origin at `pivot`."""
 
@@ -126,12 +165,40 @@ class Part:
         self.rot = _euler(rot)
         self.parent = parent
         self.empty = empty
-        self.bm = None if empty else bmesh.new()
+        self._near_bm = None if empty else bmesh.new()
+        self._far_bm = None if empty else bmesh.new()
+        self.bm = self._near_bm  # the mesh the shape being drawn goes into
         self.paints = []
         self.bevel = None
         self._panels = []
+        self._mode = None  # inside detail() or far_only()
+        self._lod = False  # whether any shape differs between near and far
+        self._drawing = False
         self.object = None
+        self.far_object = None
         _parts.append(self)
+
+    @contextlib.contextmanager
+    def detail(self):
+        """Shapes made inside are left out of the far version."""
+        with self._block("detail"):
+            yield self
+
+    @contextlib.contextmanager
+    def far_only(self):
+        """Shapes made inside are drawn in the far version alone, in place of details."""
+        with self._block("far_only"):
+            yield self
+
+    @contextlib.contextmanager
+    def _block(self, mode):
+        if self._mode is not None:
+            raise ValueError("%s: a %s() block inside a %s() block" % (self.name, mode, self._mode))
+        self._mode = mode
+        try:
+            yield
+        finally:
+            self._mode = None
 
     # --- geometry, in model coordinates -------------------------------------------------------
 
@@ -153,9 +220,16 @@ class Part:
         f.smooth = smooth
         return f
 
-    def box(self, center, size, paint, bevel=0.0, rot=(0.0, 0.0, 0.0), taper=(1.0, 1.0)):
+    # The corners of a box (numbered as in box()) round each face, outward in game space.
+    _FACES = {"-z": (0, 3, 2, 1), "+z": (4, 5, 6, 7), "-y": (0, 1, 5, 4), "+y": (3, 7, 6, 2),
+              "-x": (0, 4, 7, 3), "+x": (1, 2, 6, 5)}
+
+    @_shape
+    def box(self, center, size, paint, bevel=0.0, rot=(0.0, 0.0, 0.0), taper=(1.0, 1.0), open=()):
         """An axis-aligned box (optionally turned by Euler degrees `rot`, applied z, x, y like the
-        game), its top face scaled by `taper` (x, z) for cab roofs and hoppers."""
+        game), its top face scaled by `taper` (x, z) for cab roofs and hoppers. `open` lists the
+        faces to leave out ("-y" for one standing on the ground, "+y" under a slab), named in the
+        box's own frame before `rot`."""
         cx, cy, cz = center
         hx, hy, hz = (s / 2.0 for s in size)
         corners = []
@@ -167,16 +241,19 @@ class Part:
         corners = [m @ c + Vector((cx, cy, cz)) for c in corners]
         vs = [self.bm.verts.new(self._local(c)) for c in corners]
         # Faces listed with outward winding in game space; Blender's frame is mirrored, so reverse.
-        quads = [(0, 3, 2, 1), (4, 5, 6, 7), (0, 1, 5, 4), (3, 7, 6, 2), (0, 4, 7, 3), (1, 2, 6, 5)]
-        made = [self._face([vs[i] for i in reversed(q)], paint) for q in quads]
+        unknown = set(open) - set(self._FACES)
+        if unknown or (open and bevel > 0.0):
+            raise ValueError("%s: open=%r (faces are %s, and a bevelled box has none open)"
+                             % (self.name, open, ", ".join(self._FACES)))
+        made = [self._face([vs[i] for i in reversed(q)], paint) for face, q in self._FACES.items() if face not in open]
+        if open:
+            self._panels.extend(made)  # no inside left to orient them by
         if bevel > 0.0:
             edges = list({e for f in made for e in f.edges})
             bmesh.ops.bevel(self.bm, geom=edges, offset=bevel, segments=1, affect="EDGES", profile=0.5)
         return made
 
-    _FACES = {"-z": (0, 3, 2, 1), "+z": (4, 5, 6, 7), "-y": (0, 1, 5, 4), "+y": (3, 7, 6, 2),
-              "-x": (0, 4, 7, 3), "+x": (1, 2, 6, 5)}
-
+    @_shape
     def panel(self, center, size, paint, face):
         """One face of a box, facing `face` ("+z", "-x", "+y", ...): two triangles for a window,
         a sill or a soot mark laid on a wall, where a whole box would hide five of its six faces."""
@@ -191,9 +268,12 @@ class Part:
         self._panels.append(f)
         return f
 
+    @_shape
     def cylinder(self, center, radius, length, axis, paint, segments=16, cap_paint=None, radius2=None,
-                 bevel=0.0, smooth=True):
-        """A cylinder (a cone when radius2 differs) along axis "x", "y" or "z" of the model."""
+                 bevel=0.0, smooth=True, caps=True):
+        """A cylinder (a cone when radius2 differs) along axis "x", "y" or "z" of the model. `caps`
+        False leaves both ends open, "start" or "end" keeps only that one (the end towards -axis
+        or +axis), for an end buried in the ground or in another shape."""
         c = Vector(center)
         r2 = radius if radius2 is None else radius2
         a, u, v = _axes(axis)
@@ -210,14 +290,17 @@ class Part:
         for i in range(segments):
             j = (i + 1) % segments
             self._face([ring0[i], ring1[i], ring1[j], ring0[j]], paint, smooth)
+        if caps not in (True, False, "start", "end") or (caps is not True and bevel > 0.0):
+            raise ValueError("%s: caps=%r (True, False, \"start\" or \"end\"; a bevel needs both)" % (self.name, caps))
         cap = cap_paint or paint
-        f0 = self._face(list(ring0), cap)
-        f1 = self._face(list(reversed(ring1)), cap)
+        f0 = self._face(list(ring0), cap) if caps in (True, "start") else None
+        f1 = self._face(list(reversed(ring1)), cap) if caps in (True, "end") else None
         if bevel > 0.0:
             edges = list(set(f0.edges) | set(f1.edges))
             bmesh.ops.bevel(self.bm, geom=edges, offset=bevel, segments=1, affect="EDGES", profile=0.5)
         return f0, f1
 
+    @_shape
     def prism(self, points, y0, y1, paint, smooth=False):
         """A vertical prism over a convex outline of (x, z) points, from y0 to y1."""
         bottom = [self.bm.verts.new(self._local((x, y0, z))) for x, z in points]
@@ -229,6 +312,7 @@ class Part:
         self._face(list(top), paint)
         self._face(list(reversed(bottom)), paint)
 
+    @_shape
     def extrude_x(self, outline, x0, x1, paint):
         """A side profile: a convex outline of (z, y) points extruded across x from x0 to x1."""
         left = [self.bm.verts.new(self._local((x0, y, z))) for z, y in outline]
@@ -244,6 +328,7 @@ class Part:
         """A point given in the node's own frame, in model coordinates."""
         return self.pivot + self.rot @ Vector(p)
 
+    @_shape
     def lathe(self, profile, paint, segments=20, origin=(0.0, 0.0, 0.0), axis=None, caps=True):
         """A surface of revolution about the node's own z (or `axis`) through `origin` (node frame):
         `profile` lists (z, radius) from one end to the other. `paint` is a name or a function
@@ -265,6 +350,7 @@ class Part:
             self._face(list(rings[0]), pick(0, 0))
             self._face(list(reversed(rings[-1])), pick(len(rings) - 2, 0))
 
+    @_shape
     def loft(self, sections, paint, close_ends=True, smooth=False):
         """A skin through cross-sections: each is (z, [(x, y), ...]) with the same number of points,
         listed round the outline. `paint` is a name or a function (section, edge) -> name."""
@@ -291,6 +377,7 @@ class Part:
                 if len(uniq) >= 3:
                     self._face(list(reversed(uniq)) if rev else uniq, pick(k, 0))
 
+    @_shape
     def wheel(self, center, radius, width, side, segments=18):
         """A tyre with its rim and hub towards the outside (`side` -1 on the left, +1 on the right)."""
         c = Vector(center)
@@ -303,28 +390,46 @@ class Part:
             p = c + Vector((0, math.sin(t), math.cos(t))) * (radius * 0.99)
             self.box(p, (width * 0.9, radius * 0.12, radius * 0.12), "black", rot=(90.0 - math.degrees(t), 0, 0))
 
-    def sphere(self, center, radius, paint, segments=10, rings=6, scale=(1.0, 1.0, 1.0)):
+    @_shape
+    def sphere(self, center, radius, paint, segments=10, rings=6, scale=(1.0, 1.0, 1.0), floor=None):
+        """A sphere (an ellipsoid with `scale`) of `rings` bands; with `floor`, the faces wholly
+        below that height in the model are left out (a heap half sunk in the ground)."""
         c = Vector(center)
+        heights = {}
+
+        def vert(p):
+            v = self.bm.verts.new(self._local(c + p))
+            heights[v] = c.y + p.y
+            return v
+
         rows = []
         for r in range(1, rings):
             phi = math.pi * r / rings
             row = []
             for s in range(segments):
                 t = 2.0 * math.pi * s / segments
-                p = Vector((math.sin(phi) * math.cos(t) * scale[0], math.cos(phi) * scale[1],
-                            math.sin(phi) * math.sin(t) * scale[2])) * radius
-                row.append(self.bm.verts.new(self._local(c + p)))
+                row.append(vert(Vector((math.sin(phi) * math.cos(t) * scale[0], math.cos(phi) * scale[1],
+                                        math.sin(phi) * math.sin(t) * scale[2])) * radius))
             rows.append(row)
-        top = self.bm.verts.new(self._local(c + Vector((0, radius * scale[1], 0))))
-        bottom = self.bm.verts.new(self._local(c - Vector((0, radius * scale[1], 0))))
+        top = vert(Vector((0, radius * scale[1], 0)))
+        bottom = vert(Vector((0, -radius * scale[1], 0)))
+
+        def face(verts):
+            if floor is None or any(heights[v] >= floor for v in verts):
+                self._face(verts, paint, True)
+
         for s in range(segments):
             t = (s + 1) % segments
-            self._face([top, rows[0][t], rows[0][s]], paint, True)
-            self._face([bottom, rows[-1][s], rows[-1][t]], paint, True)
+            face([top, rows[0][t], rows[0][s]])
+            face([bottom, rows[-1][s], rows[-1][t]])
         for r in range(len(rows) - 1):
             for s in range(segments):
                 t = (s + 1) % segments
-                self._face([rows[r][s], rows[r][t], rows[r + 1][t], rows[r + 1][s]], paint, True)
+                face([rows[r][s], rows[r][t], rows[r + 1][t], rows[r + 1][s]])
+        if floor is not None:
+            for v in heights:
+                if not v.link_faces:
+                    self.bm.verts.remove(v)
 
     # --- into Blender --------------------------------------------------------------------------
 
@@ -332,26 +437,42 @@ class Part:
         if self.empty:
             obj = bpy.data.objects.new(self.name, None)
         else:
-            mesh = bpy.data.meshes.new(self.name)
-            bmesh.ops.remove_doubles(self.bm, verts=self.bm.verts, dist=1e-5)
-            # A lone panel has no inside for the recalculation to find: keep the side it was given.
-            panels = set(f for f in self._panels if f.is_valid)
-            bmesh.ops.recalc_face_normals(self.bm, faces=[f for f in self.bm.faces if f not in panels])
-            self.bm.to_mesh(mesh)
-            self.bm.free()
-            for paint in self.paints:
-                mesh.materials.append(material(paint))
-            mesh.use_auto_smooth = True
-            mesh.auto_smooth_angle = math.radians(35.0)
-            obj = bpy.data.objects.new(self.name, mesh)
-        bpy.context.scene.collection.objects.link(obj)
+            if self._lod and not self._far_bm.faces:
+                raise ValueError("%s: every shape is a detail, so its far version would be empty" % self.name)
+            obj = bpy.data.objects.new(self.name, self._mesh(self._near_bm, self.name))
+            if self._lod:
+                self.far_object = bpy.data.objects.new(self.name + "_far", self._mesh(self._far_bm, self.name + "_far"))
+            else:
+                self._far_bm.free()
         local = self.world() if self.parent is None else self.parent.world().inverted() @ self.world()
-        if self.parent is not None:
-            obj.parent = self.parent.object
-            obj.matrix_parent_inverse = Matrix.Identity(4)
-        obj.matrix_basis = _C4 @ local @ _C4.inverted()
+        for o in (obj, self.far_object):
+            if o is None:
+                continue
+            bpy.context.scene.collection.objects.link(o)
+            if self.parent is not None:
+                o.parent = self.parent.object
+                o.matrix_parent_inverse = Matrix.Identity(4)
+            o.matrix_basis = _C4 @ local @ _C4.inverted()
         self.object = obj
         return obj
+
+    def _mesh(self, bm, name):
+        mesh = bpy.data.meshes.new(name)
+        bmesh.ops.remove_doubles(bm, verts=bm.verts, dist=1e-5)
+        # A lone panel has no inside for the recalculation to find: keep the side it was given.
+        panels = set(f for f in self._panels if f.is_valid)
+        bmesh.ops.recalc_face_normals(bm, faces=[f for f in bm.faces if f not in panels])
+        used = sorted({f.material_index for f in bm.faces})
+        slot = {index: k for k, index in enumerate(used)}
+        for f in bm.faces:
+            f.material_index = slot[f.material_index]
+        bm.to_mesh(mesh)
+        bm.free()
+        for index in used:
+            mesh.materials.append(material(self.paints[index]))
+        mesh.use_auto_smooth = True
+        mesh.auto_smooth_angle = math.radians(35.0)
+        return mesh
 
 
 # Game coordinates to Blender's, as a matrix (a mirror: det -1, so it maps rotations to rotations).
@@ -383,14 +504,20 @@ def export(path=None):
     """Builds every part (parents first) and writes the model as a .glb."""
     for p in _parts:
         p.build()
-    tris = 0
+    tris, far_tris = 0, 0
     for p in _parts:
         if p.object.type == "MESH":
-            p.object.data.calc_loop_triangles()
-            tris += len(p.object.data.loop_triangles)
+            tris += _triangles(p.object)
+            far_tris += _triangles(p.far_object or p.object)
     out = path or output_path()
     bpy.ops.export_scene.gltf(filepath=out, export_format="GLB", export_apply=True, export_yup=True,
                               export_texcoords=True, export_normals=True, export_colors=False,
                               export_materials="EXPORT", export_cameras=False, export_lights=False,
                               export_extras=False, export_animations=False)
-    print("rcmodel: wrote %s (%d parts, %d triangles)" % (out, len(_parts), tris))
+    far = " (%d far)" % far_tris if any(p.far_object for p in _parts) else ""
+    print("rcmodel: wrote %s (%d parts, %d triangles%s)" % (out, len(_parts), tris, far))
+
+
+def _triangles(obj):
+    obj.data.calc_loop_triangles()
+    return len(obj.data.loop_triangles)

@@ -1,7 +1,8 @@
 """A shelled office tower: the tower's concrete frame after the war. The lower floors stand, the
 upper ones end in ragged columns that step down towards the blown-out corner (+x, +z), the
 windows are burnt black, floor slabs hang from the break and soot climbs the front. 12 m wide,
-12 m deep, up to 25 m high. Origin at the middle of its footprint; the front faces +z."""
+12 m deep, up to 25 m high. Origin at the middle of its footprint; the front faces +z. Far off, the ragged column tops, the rebar and the
+smaller rubble go."""
 import os
 import random
 import sys
@@ -13,7 +14,7 @@ m.reset()
 rng = random.Random(23)
 W, D, GROUND, FLOOR = 12.0, 12.0, 4.0, 3.0
 r = m.Part("Ruin")
-r.box((0, GROUND / 2, 0), (W - 0.4, GROUND, D - 0.4), "concrete_dark")                 # ground floor
+r.box((0, GROUND / 2, 0), (W - 0.4, GROUND, D - 0.4), "concrete_dark", open=("-y", "+y"))  # ground floor
 r.box((0, GROUND + 1.5 * FLOOR, 0), (W, 3 * FLOOR, D), "concrete")                     # three floors whole
 for f in range(3):                                                                      # burnt windows
     y = GROUND + f * FLOOR + 1.7
@@ -34,16 +35,16 @@ for i in range(cols):
             continue
         if face in ("front", "back"):
             z = D / 2 - 0.2 if face == "front" else -D / 2 + 0.2
-            r.box((u, base + height / 2, z), (W / cols + 0.02, height, 0.4), "concrete")
+            r.box((u, base + height / 2, z), (W / cols + 0.02, height, 0.4), "concrete", open=("-y",))
             for k in range(int(height // FLOOR)):
                 r.panel((u, base + k * FLOOR + 1.7, z + (0.23 if face == "front" else -0.23)),
                         (W / cols - 0.8, 1.4, 0), "soot", "+z" if face == "front" else "-z")
             r.box((u, base + height + 0.1, z), (W / cols * 0.6, 0.3, 0.42), "concrete_dark",
-                  rot=(0, 0, rng.uniform(-25, 25)))
+                  rot=(0, 0, rng.uniform(-25, 25)), detail=True)
         else:
             x = -W / 2 + 0.2 if face == "left" else W / 2 - 0.2
             zc = -D / 2 + D * (i + 0.5) / cols
-            r.box((x, base + height / 2, zc), (0.4, height, D / cols + 0.02), "concrete")
+            r.box((x, base + height / 2, zc), (0.4, height, D / cols + 0.02), "concrete", open=("-y",))
             for k in range(int(height // FLOOR)):
                 r.panel((x + (-0.23 if face == "left" else 0.23), base + k * FLOOR + 1.7, zc),
                         (0, 1.4, D / cols - 0.8), "soot", "-x" if face == "left" else "+x")
@@ -55,10 +56,12 @@ r.box((2.0, base + 4.0, 4.4), (3.5, 0.3, 3.0), "concrete_dark", rot=(-20, 10, 25
 for k in range(5):                                                                      # soot up the front
     r.panel((rng.uniform(-4.5, 4.5), rng.uniform(6, 11), D / 2 + 0.06), (1.0, rng.uniform(2.0, 4.5), 0), "soot", "+z")
 for k in range(12):                                                                     # rubble at the corner
-    r.box((rng.uniform(3.0, 7.5), 0.35, rng.uniform(3.0, 7.5)), (rng.uniform(0.7, 1.8), rng.uniform(0.3, 0.9),
-          rng.uniform(0.6, 1.5)), rng.choice(["concrete_dark", "concrete", "rust_dark"]),
-          rot=(rng.uniform(-25, 25), rng.uniform(0, 90), rng.uniform(-25, 25)))
+    at = (rng.uniform(3.0, 7.5), 0.35, rng.uniform(3.0, 7.5))
+    size = (rng.uniform(0.7, 1.8), rng.uniform(0.3, 0.9), rng.uniform(0.6, 1.5))
+    paint = rng.choice(["concrete_dark", "concrete", "rust_dark"])
+    r.box(at, size, paint, rot=(rng.uniform(-25, 25), rng.uniform(0, 90), rng.uniform(-25, 25)),
+          detail=max(size) < 1.4)                                                      # the big lumps stay far off
 for k in range(4):                                                                      # bent rebar
     r.box((rng.uniform(-4, 5), base + 9.0 * rng.uniform(0.3, 1.0), D / 2 - 0.2), (0.08, 1.6, 0.08), "rebar",
-          rot=(rng.uniform(-30, 30), 0, rng.uniform(-40, 40)))
+          rot=(rng.uniform(-30, 30), 0, rng.uniform(-40, 40)), detail=True)
 m.export()
