@@ -57,6 +57,9 @@ std::optional<DrawItem> drawItemFor(const MeshRenderer& r) {
   if (!mesh || mesh->indices.empty()) return std::nullopt;
   DrawItem d;
   d.mesh = mesh;
+  Mesh* far = r.farMesh.get();
+  d.farMesh = far && !far->indices.empty() ? far : nullptr;
+  d.farDistance = r.farDistance;
   d.material = r.material.get();
   d.model = r.transform().localToWorld();
   const Bounds& b = mesh->bounds();
@@ -135,14 +138,18 @@ Mat4 RenderSystem::Impl::drawShadowMap(const Camera& cam, const Mat4& viewProj, 
 
   // The map's square is laid around the view, so much of it lies beside what the camera sees:
   // casters whose shadow cannot fall into the view are left out.
+  // Far meshes switch by the distance from this camera, as in its own pass.
   const Frustum lightFrustum(lightViewProj);
   const Frustum seen(viewProj);
+  const Vec3 camPos = cam.transform().position();
   std::vector<DrawItem> casters;
   for (const DrawItem& d : s.items) {
     if (!d.castShadows) continue;
     if (d.material && d.material->blended()) continue;  // water and glass cast no shadow
-    if (lightFrustum.sphereVisible(d.centre, d.radius) && seen.shadowMayEnter(d.centre, d.radius, u.toSun)) {
+    Mesh* drawn = meshSeenFrom(d, camPos);
+    if (drawn && lightFrustum.sphereVisible(d.centre, d.radius) && seen.shadowMayEnter(d.centre, d.radius, u.toSun)) {
       casters.push_back(d);
+      casters.back().mesh = drawn;
     }
   }
   // Faces turned away from the sun are left out, as in the camera's pass: the map keeps the
@@ -333,14 +340,18 @@ void RenderSystem::Impl::drawCamera(Camera& cam, const SceneCollection& s, const
     glClear(GL_DEPTH_BUFFER_BIT);
   }
 
-  // Gather what this camera sees. receiveShadows becomes whether the sun's shadow can fall on
+  // Gather what this camera sees, each item with the mesh it draws at this distance (batches
+  // key on that mesh). receiveShadows becomes whether the sun's shadow can fall on
   // the item in this view: the shadow map is drawn and the item's bounds reach into it.
   const Frustum shadowed(lightViewProj);
   std::vector<DrawItem> items;
   items.reserve(s.items.size());
   for (const DrawItem& d : s.items) {
     if (!cam.cullingMask.contains(d.layer) || !frustum.sphereVisible(d.centre, d.radius)) continue;
+    Mesh* drawn = meshSeenFrom(d, camPos);
+    if (!drawn) continue;
     items.push_back(d);
+    items.back().mesh = drawn;
     items.back().receiveShadows = d.receiveShadows && shadowsOn && shadowed.sphereVisible(d.centre, d.radius);
     // Opaque: the nearest point of the bounds (front to back); see-through: the centre (back to front).
     const float toCentre = glm::distance(d.centre, camPos);
