@@ -144,9 +144,34 @@ TEST_P(RenderImage, ShadowCastersAreTheOnesWhoseShadowCanFallInView) {
   EXPECT_EQ(renderer->stats().triangles, bareTriangles) << "its shadow cannot reach the view, nor can the camera see it";
 
   prim("HighPlate", "box", "#ffffff", {-40.0f, 40.0f, 0.0f}, {4.0f, 1.0f, 4.0f});
-  const engine::Image shaded = frame();
+  frame();
   EXPECT_EQ(renderer->stats().triangles, bareTriangles + 12) << "drawn into the shadow map only";
+  const engine::Image shaded = frame();  // the frame after: a pass samples the map drawn the frame before
   EXPECT_GT(luma(at(bare, underPlate)), luma(at(shaded, underPlate)) + 0.1f) << "its shadow lies on the floor in view";
+}
+
+// A pass samples the shadow map drawn the frame before, so a moved caster's shadow follows one
+// frame late; after a cut to somewhere else the map is that frame's own, never a stale one.
+TEST_P(RenderImage, ShadowsTrailAMovedCasterByOneFrameAndACutShowsItsOwn) {
+  buildYard();
+  const Vec3 shadowOffset{1.6f, -1.0f, 1.3f};  // from a block's centre to a floor point in its shadow
+  const Vec3 first = block->transform().position();
+  const Vec3 moved = first - Vec3(4.0f, 0.0f, 0.0f);  // leftwards, so it hides none of its shadow
+  auto shadowed = [&](const engine::Image& img, const Vec3& blockAt) {
+    return luma(at(img, blockAt + shadowOffset)) < luma(at(img, blockAt + Vec3(-2.5f, -1.0f, -2.5f))) - 0.1f;
+  };
+  EXPECT_TRUE(shadowed(frame(), first)) << "the first frame waits for its own map";
+  block->transform().setLocalPosition(moved);
+  const engine::Image next = frame();
+  EXPECT_TRUE(shadowed(next, first)) << "one frame late";
+  EXPECT_FALSE(shadowed(next, moved));
+  EXPECT_TRUE(shadowed(frame(), moved));
+
+  // The same camera jumps 100 m to a second block: its shadow is there in the frame of the jump.
+  const Vec3 far = moved + Vec3(100.0f, 0.0f, 0.0f);
+  prim("FarBlock", "box", "#ffffff", far, {2, 2, 2});
+  camObject->transform().setLocalPosition(camObject->transform().position() + Vec3(100.0f, 0.0f, 0.0f));
+  EXPECT_TRUE(shadowed(frame(), far));
 }
 
 TEST_P(RenderImage, ASwitchedOffRendererIsNotDrawn) {
