@@ -74,9 +74,14 @@ void main() {
     colour = base.rgb;
   } else {
 #ifdef WATER
+    // Ripples from four directions at odd angles and unrelated lengths: waves along the two
+    // axes alone sum to a lattice, and the sun's glints then sit on a regular grid.
     vec2 q = vWorldPos.xz;
-    n = normalize(n + 0.08 * vec3(sin(q.x * 1.7 + uTime * 2.1) + sin(q.y * 2.3 - uTime * 1.7), 0.0,
-                                  cos(q.y * 1.9 + uTime * 1.9) + cos(q.x * 2.9 - uTime * 2.3)));
+    const vec2 d1 = vec2(0.93, 0.37), d2 = vec2(-0.45, 0.89), d3 = vec2(0.21, -0.98), d4 = vec2(-0.80, -0.60);
+    float s1 = cos(dot(q, d1) * 1.9 + uTime * 2.1), s2 = cos(dot(q, d2) * 2.7 - uTime * 1.7);
+    float s3 = cos(dot(q, d3) * 1.3 + uTime * 1.3), s4 = cos(dot(q, d4) * 3.3 - uTime * 2.5);
+    vec2 slope = d1 * s1 + d2 * s2 + d3 * s3 + d4 * (0.7 * s4);
+    n = normalize(n + 0.09 * vec3(slope.x, 0.0, slope.y));
 #endif
     float ndl = dot(n, uToSun);
     float diffuse = clamp(ndl, 0.0, 1.0);

@@ -53,15 +53,20 @@ std::optional<SceneError> SceneFileLoader::readBuildOrder(std::vector<std::strin
 
 std::shared_ptr<const ParsedFile> SceneFileLoader::parsed(const std::string& path) {
   if (auto it = parsed_.find(path); it != parsed_.end()) return it->second;
-  std::optional<std::string> text = files_->read(path);
-  if (!text) return nullptr;
-  std::shared_ptr<const ParsedFile> doc = parseFile(*text, files_->displayName(path));  // a syntax error throws
+  auto text = texts_.find(path);
+  if (text == texts_.end()) {
+    std::optional<std::string> read = files_->read(path);
+    if (!read) return nullptr;
+    text = texts_.emplace(path, std::move(*read)).first;
+  }
+  std::shared_ptr<const ParsedFile> doc = parseFile(text->second, files_->displayName(path));  // a syntax error throws
   parsed_[path] = doc;
   return doc;
 }
 
 std::optional<SceneError> SceneFileLoader::run(const std::string* text, const std::string& path, bool inert, bool prefab,
                                                const std::string& missing) {
+  const ParseScope scope(*this);  // outlives the batch: what wakes may instantiate prefabs
   World::LifecycleBatch batch(*world_);
   const std::string display = text ? path : files_->displayName(path);
   try {
@@ -119,6 +124,7 @@ GameObject* SceneFileLoader::prefabTemplate(const std::string& name, SceneError*
     return nullptr;
   };
   if (!isSafeSceneName(name)) return failWith(SceneError{files_->displayName(path), 0, 0, {}, {}, "'" + name + "' is not a prefab name"});
+  const ParseScope scope(*this);
   World::LifecycleBatch batch(*world_);
   try {
     std::shared_ptr<const ParsedFile> doc = parsed(path);

@@ -72,13 +72,32 @@ class SceneFileLoader {
   /// `missing` is the message when there is no such file.
   std::optional<SceneError> run(const std::string* text, const std::string& path, bool inert, bool prefab,
                                 const std::string& missing = "cannot read the file");
-  /// The parsed file, read once per loader; nullptr if there is none. A syntax error throws.
+  /// The parsed file, read once per loader and parsed once per load; nullptr if there is none.
+  /// A syntax error throws.
   std::shared_ptr<const ParsedFile> parsed(const std::string& path);
+  /// Keeps parsed files while a load is under way (one prefab file may be instanced dozens of
+  /// times in a scene) and drops them when the outermost load ends: the texts and the prefab
+  /// templates stay, and the parse trees of a level would otherwise hold some 9 MB (thirty times
+  /// their text) for the rest of the run.
+  class ParseScope {
+   public:
+    explicit ParseScope(SceneFileLoader& loader) : loader_(loader) { ++loader_.loadDepth_; }
+    ~ParseScope() {
+      if (--loader_.loadDepth_ == 0) loader_.parsed_.clear();
+    }
+    ParseScope(const ParseScope&) = delete;
+    ParseScope& operator=(const ParseScope&) = delete;
+
+   private:
+    SceneFileLoader& loader_;
+  };
 
   World* world_;
   std::shared_ptr<const SceneFiles> files_;
   std::map<std::string, Ref<GameObject>> templates_;
+  std::map<std::string, std::string> texts_;
   std::map<std::string, std::shared_ptr<const ParsedFile>> parsed_;
+  int loadDepth_ = 0;
   std::optional<SceneError> lastError_;
   int failedSceneLoads_ = 0;
 };

@@ -4,6 +4,12 @@
 
 namespace engine {
 
+Mesh* meshSeenFrom(const DrawItem& d, const Vec3& camPos) {
+  if (d.farDistance <= 0.0f) return d.mesh;
+  const Vec3 off = d.centre - camPos;
+  return glm::dot(off, off) > d.farDistance * d.farDistance ? d.farMesh : d.mesh;
+}
+
 bool sameBatch(const DrawItem& a, const DrawItem& b) {
   return a.material == b.material && a.mesh == b.mesh && a.receiveShadows == b.receiveShadows && a.mirrored == b.mirrored;
 }

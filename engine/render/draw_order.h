@@ -13,7 +13,9 @@ class Material;
 
 /// One mesh renderer as the passes draw it, placed in the world once per frame.
 struct DrawItem {
-  Mesh* mesh = nullptr;
+  Mesh* mesh = nullptr;     ///< the near mesh; a pass draws meshSeenFrom() instead
+  Mesh* farMesh = nullptr;  ///< nullptr: nothing beyond farDistance
+  float farDistance = 0.0f; ///< 0: the near mesh at any distance
   Material* material = nullptr;
   Mat4 model{1.0f};
   Vec3 centre{0.0f};
@@ -24,6 +26,10 @@ struct DrawItem {
   bool mirrored = false;  // negative scale on an odd number of axes turns the winding round
   float sortKey = 0.0f;
 };
+
+/// The mesh a camera at camPos draws for the item (and casts its shadow with): the near mesh
+/// up to farDistance from the bounds' centre, the far mesh beyond; nullptr when that is nothing.
+Mesh* meshSeenFrom(const DrawItem& d, const Vec3& camPos);
 
 /// Items that one instanced draw can cover: same mesh, material, shadowing and winding.
 bool sameBatch(const DrawItem& a, const DrawItem& b);

@@ -2,6 +2,11 @@
 // hands back is checked here before use (index ranges, accessor extents inside their buffers,
 // element types, counts against ModelLimits), because a model file is outside input like any
 // other. External files are never opened: a model is one self-contained .glb.
+//
+// Far versions: a node "<Name>_far" beside a sibling "<Name>" that has a mesh is read into that
+// sibling's farParts instead of becoming a node, each far part going to the near part of the
+// same kind of material (the part key below); a far node placed differently from its near node
+// is moved into the near node's frame, since both are drawn with the near node's transform.
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
@@ -20,7 +25,9 @@
 #include "engine/core/regular_file.h"
 #include "engine/render/texture.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <glm/gtx/component_wise.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
 #include <algorithm>
@@ -29,6 +36,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace engine {
@@ -78,6 +86,7 @@ struct PartKey {
   bool unlit = false;
   auto tie() const { return std::tie(texture, emission, blend, doubleSided, unlit); }
   bool operator<(const PartKey& o) const { return tie() < o.tie(); }
+  bool operator==(const PartKey& o) const { return tie() == o.tie(); }
 };
 
 class GltfReader {
@@ -106,9 +115,7 @@ class GltfReader {
       }
     }
     visited_.assign(gltf_.nodes.size(), false);
-    for (int r : roots) {
-      if (!addNode(*model, r, -1, 1)) return nullptr;
-    }
+    if (!addSiblings(*model, roots, -1, 1)) return nullptr;
     return model;
   }
 
@@ -120,27 +127,118 @@ class GltfReader {
     return nullptr;
   }
 
-  bool addNode(Model& model, int index, int parent, int depth) {
-    if (index < 0 || index >= static_cast<int>(gltf_.nodes.size())) return fail("a node index out of range"), false;
+  bool validNode(int index) const { return index >= 0 && index < static_cast<int>(gltf_.nodes.size()); }
+  std::string nodeName(int index) const {
+    const std::string& n = gltf_.nodes[static_cast<std::size_t>(index)].name;
+    return n.empty() ? "Node" + std::to_string(index) : n;
+  }
+  void warn(const std::string& message) const { Log::info("model \"" + name_ + "\": warning: " + message); }
+
+  /// The nodes of one parent (or the roots): far versions are paired with their near siblings
+  /// first, whatever their order in the file, then the rest become nodes.
+  bool addSiblings(Model& model, const std::vector<int>& siblings, int parent, int depth) {
+    static constexpr std::string_view kFar = "_far";
+    std::map<int, int> farOf;  // near node -> its far node
+    std::set<int> taken;
+    std::map<std::string, int> withMesh;  // the first sibling of each name that has a mesh
+    for (int n : siblings) {
+      if (validNode(n) && gltf_.nodes[static_cast<std::size_t>(n)].mesh >= 0) withMesh.try_emplace(nodeName(n), n);
+    }
+    for (int f : siblings) {
+      if (!validNode(f)) continue;  // refused in addNode
+      const std::string name = nodeName(f);
+      if (name.size() <= kFar.size() || !name.ends_with(kFar)) continue;
+      const std::string base = name.substr(0, name.size() - kFar.size());
+      const auto found = withMesh.find(base);
+      // (A far version of a far version would hang on a node that is never made.)
+      const int nearNode = found == withMesh.end() || base.ends_with(kFar) ? -1 : found->second;
+      if (nearNode < 0) {
+        warn("node " + name + " has no sibling " + base + " with a mesh; it stays a node of its own");
+      } else if (farOf.count(nearNode)) {
+        warn("node " + name + " is a second far version of " + base + "; it stays a node of its own");
+      } else if (!gltf_.nodes[static_cast<std::size_t>(f)].children.empty()) {
+        warn("node " + name + " has children; it stays a node of its own");
+      } else {
+        farOf[nearNode] = f;
+        taken.insert(f);
+      }
+    }
+    for (int c : siblings) {
+      if (taken.count(c)) continue;
+      const auto far = farOf.find(c);
+      if (!addNode(model, c, parent, depth, far == farOf.end() ? -1 : far->second)) return false;
+    }
+    return true;
+  }
+
+  bool addNode(Model& model, int index, int parent, int depth, int farIndex) {
+    if (!validNode(index)) return fail("a node index out of range"), false;
     if (depth > limits_.maxDepth) return fail("nodes nested more than " + std::to_string(limits_.maxDepth) + " deep"), false;
-    if (visited_[static_cast<std::size_t>(index)]) return fail("node " + std::to_string(index) + " has two parents or contains itself"), false;
-    visited_[static_cast<std::size_t>(index)] = true;
+    if (!visit(index)) return false;
     const tinygltf::Node& src = gltf_.nodes[static_cast<std::size_t>(index)];
     ModelNode node;
-    node.name = src.name.empty() ? "Node" + std::to_string(index) : src.name;
+    node.name = nodeName(index);
     node.parent = parent;
     if (!readPose(src, node)) return false;
+    std::vector<PartKey> keys;
     if (src.mesh >= 0) {
       const std::vector<ModelPart>* parts = meshParts(src.mesh);
       if (!parts) return false;
       node.parts = *parts;
+      keys = partKeys_[src.mesh];
     }
+    if (farIndex >= 0 && !readFarParts(farIndex, keys, node)) return false;
     const int self = static_cast<int>(model.nodes.size());
     model.nodes.push_back(std::move(node));
-    for (int c : src.children) {
-      if (!addNode(model, c, self, depth + 1)) return false;
+    return addSiblings(model, src.children, self, depth + 1);
+  }
+
+  bool visit(int index) {
+    if (visited_[static_cast<std::size_t>(index)]) return fail("node " + std::to_string(index) + " has two parents or contains itself"), false;
+    visited_[static_cast<std::size_t>(index)] = true;
+    return true;
+  }
+
+  /// Fills node.farParts, one per near part: the far part of the same part key, or no mesh (that
+  /// part is not drawn at distance). A far node without a mesh hides the whole node there.
+  bool readFarParts(int farIndex, const std::vector<PartKey>& nearKeys, ModelNode& node) {
+    if (!visit(farIndex)) return false;
+    const tinygltf::Node& src = gltf_.nodes[static_cast<std::size_t>(farIndex)];
+    ModelNode farPose;
+    if (!readPose(src, farPose)) return false;
+    node.farParts.assign(node.parts.size(), ModelPart{});
+    node.farDistance = kModelFarDistance;
+    if (src.mesh < 0) return true;
+    const std::vector<ModelPart>* parts = meshParts(src.mesh);
+    if (!parts) return false;
+    const std::vector<PartKey>& farKeys = partKeys_[src.mesh];
+    const Mat4 nearToFar = glm::inverse(localMatrix(node)) * localMatrix(farPose);
+    const bool samePlace = maxDifference(nearToFar, Mat4(1.0f)) < 1e-5f;
+    for (std::size_t k = 0; k < parts->size(); ++k) {
+      const auto match = std::find(nearKeys.begin(), nearKeys.end(), farKeys[k]);
+      if (match == nearKeys.end()) {
+        warn("node " + nodeName(farIndex) + ": part " + std::to_string(k) + " has no near part of its material; it is not drawn");
+        continue;
+      }
+      ModelPart part = (*parts)[k];
+      if (!samePlace) {
+        auto moved = std::make_shared<Mesh>();
+        moved->append(*part.mesh, nearToFar);
+        moved->name = part.mesh->name;
+        part.mesh = std::move(moved);
+      }
+      node.farParts[static_cast<std::size_t>(match - nearKeys.begin())] = std::move(part);
     }
     return true;
+  }
+
+  static Mat4 localMatrix(const ModelNode& n) {
+    return glm::translate(Mat4(1.0f), n.position) * glm::mat4_cast(n.rotation) * glm::scale(Mat4(1.0f), n.scale);
+  }
+  static float maxDifference(const Mat4& a, const Mat4& b) {
+    float d = 0.0f;
+    for (int c = 0; c < 4; ++c) d = std::max(d, glm::compMax(glm::abs(a[c] - b[c])));
+    return d;
   }
 
   bool readPose(const tinygltf::Node& src, ModelNode& node) {
@@ -281,6 +379,7 @@ class GltfReader {
       if (!appendPrimitive(prim, mat, *it->second.first)) return nullptr;
     }
     std::vector<ModelPart> parts;
+    std::vector<PartKey>& keys = partKeys_[meshIndex];
     for (std::size_t i = 0; i < order.size(); ++i) {
       auto& [mesh, material] = groups[order[i]];
       if (mesh->indices.empty()) continue;
@@ -290,6 +389,7 @@ class GltfReader {
       if (mesh->normals.size() != mesh->positions.size()) mesh->recalculateNormals();
       mesh->markChanged();
       parts.push_back({mesh, material});
+      keys.push_back(order[i]);
     }
     return &meshes_.emplace(meshIndex, std::move(parts)).first->second;
   }
@@ -438,6 +538,7 @@ class GltfReader {
   std::string error_;
   std::vector<bool> visited_;
   std::map<int, std::vector<ModelPart>> meshes_;
+  std::map<int, std::vector<PartKey>> partKeys_;  ///< the key of each of meshes_'s parts
   std::map<int, std::shared_ptr<Texture>> textures_;
   std::size_t totalVertices_ = 0;
   std::size_t totalTriangles_ = 0;

@@ -40,13 +40,14 @@ void Mesh::recalculateNormals() {
 void Mesh::append(const Mesh& other, const Mat4& m) {
   const auto base = static_cast<std::uint32_t>(positions.size());
   // Colours stay empty (all white) until a mesh with colours joins.
-  if (colors.empty() && !other.colors.empty()) colors.assign(positions.size(), Color{});
+  const bool withColors = !colors.empty() || !other.colors.empty();
+  if (colors.empty() && withColors) colors.assign(positions.size(), Color{});
   const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
   for (std::size_t i = 0; i < other.positions.size(); ++i) {
     positions.push_back(Vec3(m * Vec4(other.positions[i], 1.0f)));
     normals.push_back(i < other.normals.size() ? glm::normalize(nm * other.normals[i]) : kUp);
     uvs.push_back(i < other.uvs.size() ? other.uvs[i] : Vec2(0.0f));
-    if (!colors.empty()) colors.push_back(i < other.colors.size() ? other.colors[i] : Color{});
+    if (withColors) colors.push_back(i < other.colors.size() ? other.colors[i] : Color{});
   }
   for (std::uint32_t idx : other.indices) indices.push_back(base + idx);
   markChanged();

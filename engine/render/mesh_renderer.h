@@ -1,6 +1,12 @@
 #pragma once
 // Renderer components. Switching a renderer off (setEnabled(false)) hides its mesh and keeps
 // everything else about the object (colliders, children) as it is.
+//
+// Far meshes: a renderer with farDistance > 0 draws farMesh instead of mesh for a camera farther
+// than farDistance from the centre of its world bounds, and nothing there when farMesh is empty.
+// The near mesh's bounds decide both visibility and that distance, so the two meshes switch at
+// the same place whatever their shapes. A camera's shadow map makes the same choice from the
+// same camera, so a shadow always matches what is drawn.
 
 #include "engine/core/asset_ref.h"
 #include "engine/core/component.h"
@@ -26,10 +32,16 @@ class MeshRenderer : public Renderer {
  public:
   AssetRef<Mesh> mesh;
   AssetRef<Material> material;
+  AssetRef<Mesh> farMesh;   ///< drawn beyond farDistance instead of mesh; empty: nothing there
+  float farDistance = 0.0f; ///< metres from the camera to the bounds' centre; 0: mesh at any distance
 
   void setMesh(std::shared_ptr<Mesh> m) {
     std::string name = m ? m->name : std::string();
     mesh = AssetRef<Mesh>(std::move(name), std::move(m));
+  }
+  void setFarMesh(std::shared_ptr<Mesh> m) {
+    std::string name = m ? m->name : std::string();
+    farMesh = AssetRef<Mesh>(std::move(name), std::move(m));
   }
   void setMaterial(std::shared_ptr<Material> m) {
     std::string name = m ? m->name : std::string();

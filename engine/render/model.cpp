@@ -111,10 +111,14 @@ std::vector<std::pair<std::string, GameObject*>> instantiateModel(const Model& m
     GameObject& go = world.createObject(node.name, &above.transform());
     go.transform().setLocalPose(node.position, node.rotation);
     go.transform().setLocalScale(node.scale);
-    for (const ModelPart& part : node.parts) {
+    for (std::size_t i = 0; i < node.parts.size(); ++i) {
       auto* r = go.addComponent<MeshRenderer>();
-      r->setMesh(part.mesh);
-      r->setMaterial(part.material);
+      r->setMesh(node.parts[i].mesh);
+      r->setMaterial(node.parts[i].material);
+      if (i < node.farParts.size()) {
+        r->setFarMesh(node.farParts[i].mesh);
+        r->farDistance = node.farDistance;
+      }
     }
     made.emplace_back(path, &go);
   }

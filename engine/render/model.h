@@ -12,6 +12,9 @@
 // one draw call. Primitives that differ in texture, emission, blending or sidedness stay parts of
 // their own. Meshes are shared by every node and every copy that uses them.
 //
+// A node may carry a far version, drawn instead of its parts by a camera farther than its
+// farDistance: a node "<Name>_far" beside a sibling "<Name>" that has a mesh (docs/scene-format.md).
+//
 // Scenes use models in two ways (docs/scene-format.md): `model: mixer_truck` on an object builds
 // each node as a child object with its mesh renderers, and a mesh or material named
 // "mixer_truck/Drum" is the mesh or material of the node Drum alone.
@@ -31,6 +34,10 @@ namespace engine {
 
 class GameObject;
 
+/// How far from a camera a model node's far version takes over, in metres: beyond it a
+/// building's window bands and edges are a pixel or two wide.
+inline constexpr float kModelFarDistance = 70.0f;
+
 /// One drawable piece of a node: a mesh and the material it is drawn with.
 struct ModelPart {
   std::shared_ptr<Mesh> mesh;
@@ -44,6 +51,10 @@ struct ModelNode {
   Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 scale{1.0f};
   std::vector<ModelPart> parts;     ///< empty for a node without a mesh (a pivot or an anchor)
+  /// The far version, one per part in the same order (in the node's own frame); a part without
+  /// a mesh here is not drawn at distance. Empty when the node has no far version.
+  std::vector<ModelPart> farParts;
+  float farDistance = 0.0f;         ///< kModelFarDistance with a far version, else 0
 };
 
 class Model {
@@ -53,6 +64,7 @@ class Model {
 
   /// The node of that name; nullptr when there is none or more than one.
   const ModelNode* find(std::string_view nodeName) const;
+  /// The triangles of the near parts (what a close camera draws); far parts are not counted.
   std::size_t triangleCount() const;
 };
 
@@ -83,8 +95,8 @@ std::shared_ptr<Model> modelAsset(const std::string& name);
 std::shared_ptr<Mesh> modelMesh(const std::string& assetName);
 std::shared_ptr<Material> modelMaterial(const std::string& assetName);
 
-/// Builds the model's nodes as children of `parent`, each with a MeshRenderer per part, and
-/// returns the objects made with their paths relative to `parent` ("Chassis/Drum").
+/// Builds the model's nodes as children of `parent`, each with a MeshRenderer per part (its
+/// farMesh and farDistance set from the node's far version, if any), and returns the objects made with their paths relative to `parent` ("Chassis/Drum").
 std::vector<std::pair<std::string, GameObject*>> instantiateModel(const Model& model, GameObject& parent);
 
 }  // namespace engine

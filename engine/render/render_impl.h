@@ -10,6 +10,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <array>
+#include <cstdint>
 #include <deque>
 #include <list>
 #include <map>
@@ -86,7 +88,16 @@ struct RenderSystem::Impl {
   GLuint particleVao = 0, particleVbo = 0, particleIbo = 0;
   std::size_t particleQuadCapacity = 0;
   GLuint uiVao = 0, uiVbo = 0;
-  GLuint shadowFbo = 0, shadowTex = 0;
+  /// One of the sun's two depth maps (see prepareShadows).
+  struct ShadowMap {
+    GLuint fbo = 0, tex = 0;
+    Mat4 lightViewProj{1.0f};
+    const Camera* camera = nullptr;  ///< drawn for; only compared, never followed
+    Vec3 centre{0.0f};               ///< of the map's square in the world
+    std::uint64_t frame = 0;         ///< the value of renderCalls it was drawn in
+  };
+  std::array<ShadowMap, 2> shadowMaps;
+  std::uint64_t renderCalls = 0;  ///< frames rendered or skipped: a map from before a skip is stale
   // The 3D pass's own target when it is drawn smaller than the window (render scale below 1):
   // multisampled colour and depth, resolved into a plain image that is stretched to the window.
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0, resolveFbo = 0, resolveColor = 0;
@@ -118,7 +129,7 @@ struct RenderSystem::Impl {
   bool startVideo();       ///< SDL video, offscreen when there is no display
   bool createContext();    ///< window and GL 3.3 core or ES 3.0 context, multisampled if asked
   void createBuffers();    ///< the shared vertex buffers and arrays of the passes
-  void createShadowMap();  ///< the sun's depth texture and its framebuffer (none if refused)
+  void createShadowMaps();  ///< the sun's depth textures and their framebuffers (none if refused)
   void shutdown();
   /// Builds the UI's program; the scene's programs wait for the first frame that draws with
   /// them (see ready()), so a menu start compiles only what its first frame shows.
@@ -151,8 +162,11 @@ struct RenderSystem::Impl {
   /// Items [from, to): opaque surfaces batched, see-through ones (from blendStart) one by one;
   /// an item's receiveShadows says whether the shadow map reaches it in this view.
   void drawSurfaces(const std::vector<DrawItem>& items, std::size_t from, std::size_t to, std::size_t blendStart,
-                    const SceneUniforms& u, const Mat4& viewProj, const Mat4& lightViewProj, const Vec3& camPos);
-  Mat4 drawShadowMap(const Camera& cam, const Mat4& viewProj, const SceneCollection& s, const SceneUniforms& u);
+                    const SceneUniforms& u, const Mat4& viewProj, const ShadowMap& sun, const Vec3& camPos);
+  /// Draws this frame's shadow map and gives the one the camera's pass samples.
+  const ShadowMap& prepareShadows(const Camera& cam, const Mat4& viewProj, const SceneCollection& s, const SceneUniforms& u);
+  void drawShadowMap(const Camera& cam, const Mat4& viewProj, const SceneCollection& s, const SceneUniforms& u,
+                     ShadowMap& into);
   void drawParticles(const SceneCollection& s, const Mat4& viewProj, const Camera& cam, const SceneUniforms& u);
   /// One instanced draw of `count` copies of the mesh whose matrices start at `first` in the
   /// instance buffer; counted in the frame's stats.

@@ -121,7 +121,7 @@ bool RenderSystem::Impl::init() {
     return false;
   }
   createBuffers();
-  createShadowMap();
+  createShadowMaps();
   white = Texture::solid({1.0f, 1.0f, 1.0f, 1.0f});
   particleDefault = builtinTexture("particle");
   updateDrawableSize();
@@ -243,29 +243,34 @@ void RenderSystem::Impl::createBuffers() {
   glBindVertexArray(0);
 }
 
-void RenderSystem::Impl::createShadowMap() {
+void RenderSystem::Impl::createShadowMaps() {
   const int size = std::clamp(options.shadowMapSize, 256, 8192);
-  glGenTextures(1, &shadowTex);
-  glBindTexture(GL_TEXTURE_2D, shadowTex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &shadowFbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
-  const GLenum none = GL_NONE;
-  glDrawBuffers(1, &none);
-  glReadBuffer(GL_NONE);
-  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  bool complete = true;
+  for (ShadowMap& map : shadowMaps) {
+    glGenTextures(1, &map.tex);
+    glBindTexture(GL_TEXTURE_2D, map.tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &map.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map.tex, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!complete) {
     Log::error("renderer: shadow map unavailable, drawing without shadows");
-    glDeleteFramebuffers(1, &shadowFbo);
-    shadowFbo = 0;
+    for (ShadowMap& map : shadowMaps) {
+      glDeleteFramebuffers(1, &map.fbo);
+      map.fbo = 0;
+    }
   }
   options.shadowMapSize = size;
 }
@@ -294,8 +299,10 @@ void RenderSystem::Impl::shutdown() {
     glDeleteBuffers(4, buffers);
     const GLuint vaos[] = {emptyVao, particleVao, uiVao};
     glDeleteVertexArrays(3, vaos);
-    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
-    if (shadowTex) glDeleteTextures(1, &shadowTex);
+    for (ShadowMap& map : shadowMaps) {
+      if (map.fbo) glDeleteFramebuffers(1, &map.fbo);
+      if (map.tex) glDeleteTextures(1, &map.tex);
+    }
     releaseSceneTarget();
     for (GLsync fence : frameFences) {
       if (fence) glDeleteSync(fence);
@@ -472,6 +479,7 @@ void RenderSystem::setDrawOnlyForScreenshots(bool on) { impl_->drawOnlyForScreen
 void RenderSystem::render(World& world) {
   Impl& m = *impl_;
   if (!m.ok) return;
+  ++m.renderCalls;
   m.skippedFrame = m.drawOnlyForScreenshots && !m.screenshotDue(world.time().unscaledTime);
   if (m.skippedFrame) {
     m.stats = FrameStats{};

@@ -50,7 +50,9 @@ void registerRenderTypes(TypeRegistry& r) {
   r.add<MeshRenderer>("MeshRenderer")
       .inherits<Renderer>()
       .field("mesh", &MeshRenderer::mesh)
-      .field("material", &MeshRenderer::material);
+      .field("material", &MeshRenderer::material)
+      .field("farMesh", &MeshRenderer::farMesh)
+      .field("farDistance", &MeshRenderer::farDistance);
   r.add<StripMesh>("StripMesh")
       .field("points", &StripMesh::points)
       .field("width", &StripMesh::width)

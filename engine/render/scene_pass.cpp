@@ -57,6 +57,9 @@ std::optional<DrawItem> drawItemFor(const MeshRenderer& r) {
   if (!mesh || mesh->indices.empty()) return std::nullopt;
   DrawItem d;
   d.mesh = mesh;
+  Mesh* far = r.farMesh.get();
+  d.farMesh = far && !far->indices.empty() ? far : nullptr;
+  d.farDistance = r.farDistance;
   d.material = r.material.get();
   d.model = r.transform().localToWorld();
   const Bounds& b = mesh->bounds();
@@ -118,10 +121,42 @@ SceneUniforms RenderSystem::Impl::sceneUniforms(const SceneCollection& s) const 
   return u;
 }
 
-Mat4 RenderSystem::Impl::drawShadowMap(const Camera& cam, const Mat4& viewProj, const SceneCollection& s,
-                                       const SceneUniforms& u) {
-  const float radius = u.shadowDistance * 0.6f;
-  const Vec3 centre = cam.transform().position() + cam.transform().forward() * (u.shadowDistance * 0.45f);
+namespace {
+
+/// The middle of the shadow map's square: ahead of the camera, where most of what it sees lies.
+Vec3 shadowCentre(const Camera& cam, const SceneUniforms& u) {
+  return cam.transform().position() + cam.transform().forward() * (u.shadowDistance * 0.45f);
+}
+float shadowRadius(const SceneUniforms& u) { return u.shadowDistance * 0.6f; }
+
+}  // namespace
+
+// A draw that samples a map the renderer has not finished drawing makes the game's thread wait
+// until everything queued before the map is drawn, on a software renderer the whole of the
+// previous frame as well (3 ms of a 10 ms level frame). So a camera's pass samples the map drawn
+// at the start of the frame before, long finished by then, and this frame's map is drawn for
+// the next: the shadows of moving things trail by one frame. With no such map (the first frame,
+// a cut to another camera, a jump of the view, a frame not drawn in between) the pass samples
+// this frame's own and waits for it.
+const RenderSystem::Impl::ShadowMap& RenderSystem::Impl::prepareShadows(const Camera& cam, const Mat4& viewProj,
+                                                                        const SceneCollection& s, const SceneUniforms& u) {
+  const Vec3 centre = shadowCentre(cam, u);
+  const ShadowMap* previous = nullptr;
+  for (const ShadowMap& map : shadowMaps) {
+    if (map.frame + 1 == renderCalls && map.camera == &cam &&
+        glm::distance(map.centre, centre) < 0.1f * shadowRadius(u)) {
+      previous = &map;
+    }
+  }
+  const std::size_t fresh = previous ? (previous == &shadowMaps[0] ? 1 : 0) : (shadowMaps[0].frame == renderCalls ? 1 : 0);
+  drawShadowMap(cam, viewProj, s, u, shadowMaps[fresh]);
+  return previous ? *previous : shadowMaps[fresh];
+}
+
+void RenderSystem::Impl::drawShadowMap(const Camera& cam, const Mat4& viewProj, const SceneCollection& s,
+                                       const SceneUniforms& u, ShadowMap& into) {
+  const float radius = shadowRadius(u);
+  const Vec3 centre = shadowCentre(cam, u);
   const Vec3 up = std::abs(u.toSun.y) > 0.99f ? kForward : kUp;
   const Mat4 view = glm::lookAt(centre + u.toSun * radius * 2.0f, centre, up);
   Mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.1f, radius * 4.0f);
@@ -135,14 +170,18 @@ Mat4 RenderSystem::Impl::drawShadowMap(const Camera& cam, const Mat4& viewProj, 
 
   // The map's square is laid around the view, so much of it lies beside what the camera sees:
   // casters whose shadow cannot fall into the view are left out.
+  // Far meshes switch by the distance from this camera, as in its own pass.
   const Frustum lightFrustum(lightViewProj);
   const Frustum seen(viewProj);
+  const Vec3 camPos = cam.transform().position();
   std::vector<DrawItem> casters;
   for (const DrawItem& d : s.items) {
     if (!d.castShadows) continue;
     if (d.material && d.material->blended()) continue;  // water and glass cast no shadow
-    if (lightFrustum.sphereVisible(d.centre, d.radius) && seen.shadowMayEnter(d.centre, d.radius, u.toSun)) {
+    Mesh* drawn = meshSeenFrom(d, camPos);
+    if (drawn && lightFrustum.sphereVisible(d.centre, d.radius) && seen.shadowMayEnter(d.centre, d.radius, u.toSun)) {
       casters.push_back(d);
+      casters.back().mesh = drawn;
     }
   }
   // Faces turned away from the sun are left out, as in the camera's pass: the map keeps the
@@ -158,7 +197,11 @@ Mat4 RenderSystem::Impl::drawShadowMap(const Camera& cam, const Mat4& viewProj, 
   matrices.reserve(casters.size() * 16);
   for (const DrawItem& d : casters) matrices.insert(matrices.end(), glm::value_ptr(d.model), glm::value_ptr(d.model) + 16);
 
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  into.lightViewProj = lightViewProj;
+  into.camera = &cam;
+  into.centre = centre;
+  into.frame = renderCalls;
+  glBindFramebuffer(GL_FRAMEBUFFER, into.fbo);
   glViewport(0, 0, options.shadowMapSize, options.shadowMapSize);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -186,7 +229,6 @@ Mat4 RenderSystem::Impl::drawShadowMap(const Camera& cam, const Mat4& viewProj, 
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_CULL_FACE);
   glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget());
-  return lightViewProj;
 }
 
 void RenderSystem::Impl::drawSky(const SceneUniforms& u, const Mat4& viewProj, const Vec3& camPos) {
@@ -212,7 +254,7 @@ void RenderSystem::Impl::drawSky(const SceneUniforms& u, const Mat4& viewProj, c
 
 void RenderSystem::Impl::drawSurfaces(const std::vector<DrawItem>& items, std::size_t from, std::size_t to,
                                       std::size_t blendStart, const SceneUniforms& u, const Mat4& viewProj,
-                                      const Mat4& lightViewProj, const Vec3& camPos) {
+                                      const ShadowMap& sun, const Vec3& camPos) {
   // Water has a program of its own: the software renderer runs every branch of a shader for
   // every pixel, so one program for both would pay the water's waves on every wall and road.
   bool anyWater = false;
@@ -227,7 +269,7 @@ void RenderSystem::Impl::drawSurfaces(const std::vector<DrawItem>& items, std::s
     if ((p == &water && !waterReady) || (p == &litUnshadowed && !unshadowedReady)) continue;
     p->use();
     glUniformMatrix4fv(p->loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(p->loc("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniformMatrix4fv(p->loc("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(sun.lightViewProj));
     glUniform1f(p->loc("uTime"), static_cast<float>(time));
     setVec3(p->loc("uToSun"), u.toSun);
     setVec3(p->loc("uSunColor"), u.sunColor);
@@ -245,7 +287,7 @@ void RenderSystem::Impl::drawSurfaces(const std::vector<DrawItem>& items, std::s
     glUniform1i(p->loc("uShadowMap"), 1);
   }
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadowTex);
+  glBindTexture(GL_TEXTURE_2D, sun.tex);
   glActiveTexture(GL_TEXTURE0);
 
   glEnable(GL_DEPTH_TEST);
@@ -317,8 +359,10 @@ void RenderSystem::Impl::drawCamera(Camera& cam, const SceneCollection& s, const
   const Vec3 camPos = cam.transform().position();
   const Frustum frustum(viewProj);
 
-  const bool shadowsOn = u.shadows && shadowFbo != 0 && !s.items.empty() && ready(shadow, "shadow");
-  const Mat4 lightViewProj = shadowsOn ? drawShadowMap(cam, viewProj, s, u) : Mat4(1.0f);
+  const bool shadowsOn = u.shadows && shadowMaps[0].fbo != 0 && !s.items.empty() && ready(shadow, "shadow");
+  // Without shadows nothing samples the map bound; a depth texture stays bound all the same.
+  const ShadowMap& sun = shadowsOn ? prepareShadows(cam, viewProj, s, u) : shadowMaps[0];
+  const Mat4 lightViewProj = shadowsOn ? sun.lightViewProj : Mat4(1.0f);
 
   clearTargetsOnce();
   glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget());
@@ -333,14 +377,18 @@ void RenderSystem::Impl::drawCamera(Camera& cam, const SceneCollection& s, const
     glClear(GL_DEPTH_BUFFER_BIT);
   }
 
-  // Gather what this camera sees. receiveShadows becomes whether the sun's shadow can fall on
+  // Gather what this camera sees, each item with the mesh it draws at this distance (batches
+  // key on that mesh). receiveShadows becomes whether the sun's shadow can fall on
   // the item in this view: the shadow map is drawn and the item's bounds reach into it.
   const Frustum shadowed(lightViewProj);
   std::vector<DrawItem> items;
   items.reserve(s.items.size());
   for (const DrawItem& d : s.items) {
     if (!cam.cullingMask.contains(d.layer) || !frustum.sphereVisible(d.centre, d.radius)) continue;
+    Mesh* drawn = meshSeenFrom(d, camPos);
+    if (!drawn) continue;
     items.push_back(d);
+    items.back().mesh = drawn;
     items.back().receiveShadows = d.receiveShadows && shadowsOn && shadowed.sphereVisible(d.centre, d.radius);
     // Opaque: the nearest point of the bounds (front to back); see-through: the centre (back to front).
     const float toCentre = glm::distance(d.centre, camPos);
@@ -366,10 +414,10 @@ void RenderSystem::Impl::drawCamera(Camera& cam, const SceneCollection& s, const
   // Opaque surfaces, the sky only where they left the far plane, then see-through ones over both:
   // a software renderer shades each covered pixel once instead of the whole sky under them.
   const bool litReady = !items.empty() && ready(lit, "lit");
-  if (litReady) drawSurfaces(items, 0, blendStart, blendStart, u, viewProj, lightViewProj, camPos);
+  if (litReady) drawSurfaces(items, 0, blendStart, blendStart, u, viewProj, sun, camPos);
   if (cam.clearFlags == CameraClear::Sky && ready(sky, "sky")) drawSky(u, viewProj, camPos);
   if (litReady && blendStart < items.size()) {
-    drawSurfaces(items, blendStart, items.size(), blendStart, u, viewProj, lightViewProj, camPos);
+    drawSurfaces(items, blendStart, items.size(), blendStart, u, viewProj, sun, camPos);
   }
   glDisable(GL_CULL_FACE);
   drawParticles(s, viewProj, cam, u);

@@ -1,7 +1,11 @@
-// The glTF loader: the left/right-handed conversion, and refusing bad files with one line.
+// The glTF loader: the left/right-handed conversion, far versions of nodes, and refusing bad
+// files with one line.
 #include "engine/render/model.h"
 
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/render/mesh_renderer.h"
+#include "tests/support/test_world.h"
 
 #include <gtest/gtest.h>
 
@@ -157,3 +161,65 @@ TEST(ModelLoader, OversizedFileIsRefusedBeforeItIsRead) {
 }
 
 }  // namespace
+
+// Far versions: "Box_far" (listed first, 1 m higher) has one part, of the kind of Box's first
+// part; Box's emissive second part has none. "X_far" has no sibling "X" and stays a node.
+TEST(ModelLoader, AFarSiblingBecomesTheFarPartsOfItsNearNode) {
+  const std::string json = R"({"asset": {"version": "2.0"},
+    "scene": 0, "scenes": [{"nodes": [0]}],
+    "nodes": [{"name": "Body", "children": [1, 2, 3]},
+              {"name": "Box_far", "translation": [0, 1, 0], "mesh": 1},
+              {"name": "X_far", "mesh": 1},
+              {"name": "Box", "mesh": 0}],
+    "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1, "material": 0},
+                               {"attributes": {"POSITION": 0}, "indices": 1, "material": 1}]},
+               {"primitives": [{"attributes": {"POSITION": 0}, "indices": 1, "material": 2}]}],
+    "materials": [{"pbrMetallicRoughness": {"baseColorFactor": [1, 0, 0, 1]}},
+                  {"emissiveFactor": [1, 1, 0]},
+                  {"pbrMetallicRoughness": {"baseColorFactor": [0, 0, 1, 1]}}],
+    "buffers": [{"byteLength": 44}],
+    "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 6}],
+    "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [-1, 0, -1], "max": [1, 0, 1]},
+                  {"bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR"}]})";
+  const auto bytes = glb(json, asymmetricBin());
+  engine::LogCapture log;
+  auto model = engine::loadModelFromMemory(bytes.data(), bytes.size(), "far");
+  ASSERT_NE(model, nullptr) << (log.texts().empty() ? "" : log.texts().front());
+
+  ASSERT_EQ(model->nodes.size(), 3u);
+  EXPECT_EQ(model->find("Box_far"), nullptr);
+  const engine::ModelNode* box = model->find("Box");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->parent, 0);
+  ASSERT_EQ(box->parts.size(), 2u);
+  ASSERT_EQ(box->farParts.size(), 2u);
+  EXPECT_EQ(box->farDistance, engine::kModelFarDistance);
+  ASSERT_NE(box->farParts[0].mesh, nullptr);
+  EXPECT_EQ(box->farParts[1].mesh, nullptr) << "the emissive part has no far version";
+  // Drawn with Box's transform, the far part keeps the place it has in the file.
+  const engine::Mesh& nearMesh = *box->parts[0].mesh;
+  const engine::Mesh& farMesh = *box->farParts[0].mesh;
+  ASSERT_EQ(farMesh.positions.size(), nearMesh.positions.size());
+  EXPECT_NEAR(farMesh.positions[0].y, nearMesh.positions[0].y + 1.0f, 1e-5f);
+  ASSERT_EQ(farMesh.colors.size(), 3u);
+  EXPECT_NEAR(farMesh.colors[0].b, 1.0f, 1e-4f) << "its own paint";
+
+  const engine::ModelNode* orphan = model->find("X_far");
+  ASSERT_NE(orphan, nullptr);
+  EXPECT_EQ(orphan->parts.size(), 1u);
+  EXPECT_TRUE(orphan->farParts.empty());
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].text.find("X_far has no sibling X"), std::string::npos) << log.lines()[0].text;
+  EXPECT_EQ(model->triangleCount(), 3u) << "near parts only";
+
+  // Its instance: every renderer of Box switches at the distance, the emissive one to nothing.
+  testing_support::TestWorld w;
+  auto& root = w.world.createObject("Far");
+  engine::instantiateModel(*model, root);
+  const auto renderers = w.world.find("/Far/Body/Box")->getComponents<engine::MeshRenderer>();
+  ASSERT_EQ(renderers.size(), 2u);
+  EXPECT_EQ(renderers[0]->farMesh.get(), box->farParts[0].mesh.get());
+  EXPECT_FALSE(renderers[1]->farMesh);
+  for (const engine::MeshRenderer* r : renderers) EXPECT_EQ(r->farDistance, engine::kModelFarDistance);
+  EXPECT_EQ(w.world.find("/Far/Body/X_far")->getComponent<engine::MeshRenderer>()->farDistance, 0.0f);
+}

@@ -8,9 +8,12 @@
 #include "engine/render/mesh_primitives.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_emitter.h"
+#include "engine/core/type_registry.h"
 #include "engine/render/render_system.h"
+#include "engine/render/render_types.h"
 #include "engine/render/texture.h"
 #include "tests/support/test_world.h"
+#include "tests/support/yaml_world.h"
 
 #include <gtest/gtest.h>
 
@@ -141,9 +144,34 @@ TEST_P(RenderImage, ShadowCastersAreTheOnesWhoseShadowCanFallInView) {
   EXPECT_EQ(renderer->stats().triangles, bareTriangles) << "its shadow cannot reach the view, nor can the camera see it";
 
   prim("HighPlate", "box", "#ffffff", {-40.0f, 40.0f, 0.0f}, {4.0f, 1.0f, 4.0f});
-  const engine::Image shaded = frame();
+  frame();
   EXPECT_EQ(renderer->stats().triangles, bareTriangles + 12) << "drawn into the shadow map only";
+  const engine::Image shaded = frame();  // the frame after: a pass samples the map drawn the frame before
   EXPECT_GT(luma(at(bare, underPlate)), luma(at(shaded, underPlate)) + 0.1f) << "its shadow lies on the floor in view";
+}
+
+// A pass samples the shadow map drawn the frame before, so a moved caster's shadow follows one
+// frame late; after a cut to somewhere else the map is that frame's own, never a stale one.
+TEST_P(RenderImage, ShadowsTrailAMovedCasterByOneFrameAndACutShowsItsOwn) {
+  buildYard();
+  const Vec3 shadowOffset{1.6f, -1.0f, 1.3f};  // from a block's centre to a floor point in its shadow
+  const Vec3 first = block->transform().position();
+  const Vec3 moved = first - Vec3(4.0f, 0.0f, 0.0f);  // leftwards, so it hides none of its shadow
+  auto shadowed = [&](const engine::Image& img, const Vec3& blockAt) {
+    return luma(at(img, blockAt + shadowOffset)) < luma(at(img, blockAt + Vec3(-2.5f, -1.0f, -2.5f))) - 0.1f;
+  };
+  EXPECT_TRUE(shadowed(frame(), first)) << "the first frame waits for its own map";
+  block->transform().setLocalPosition(moved);
+  const engine::Image next = frame();
+  EXPECT_TRUE(shadowed(next, first)) << "one frame late";
+  EXPECT_FALSE(shadowed(next, moved));
+  EXPECT_TRUE(shadowed(frame(), moved));
+
+  // The same camera jumps 100 m to a second block: its shadow is there in the frame of the jump.
+  const Vec3 far = moved + Vec3(100.0f, 0.0f, 0.0f);
+  prim("FarBlock", "box", "#ffffff", far, {2, 2, 2});
+  camObject->transform().setLocalPosition(camObject->transform().position() + Vec3(100.0f, 0.0f, 0.0f));
+  EXPECT_TRUE(shadowed(frame(), far));
 }
 
 TEST_P(RenderImage, ASwitchedOffRendererIsNotDrawn) {
@@ -195,6 +223,72 @@ TEST_P(RenderImage, ObjectsSharingMeshAndMaterialAreDrawnTogether) {
   const engine::FrameStats& s = renderer->stats();
   EXPECT_GT(s.renderers, 150);
   EXPECT_LT(s.drawCalls, 12);  // shadow + sky + a few batches, not one per crate
+}
+
+// Beyond farDistance from a camera a renderer draws its far mesh, or nothing without one; the
+// camera's shadow map makes the same choice, and each camera makes its own. The triangles in
+// the frame stats say which mesh each pass drew.
+TEST_P(RenderImage, FarMeshesTakeOverBeyondTheirDistanceInEveryPassOfThatCamera) {
+  engine::registerRenderTypes(engine::registry());
+  buildYard();
+  auto error = testing_support::loadYaml(w, R"(
+objects:
+  - name: Post
+    components:
+      - type: MeshRenderer
+        fields: {mesh: box, material: white, farMesh: sphere, farDistance: 30}
+  - name: Pebble
+    components:
+      - type: MeshRenderer
+        fields: {mesh: box, material: white, farDistance: 30}
+)");
+  ASSERT_FALSE(error.has_value()) << error->text();
+  engine::GameObject* post = w.world.find("/Post");
+  engine::GameObject* pebble = w.world.find("/Pebble");
+  // A second camera over the right half, 10 m short of where the far cases stand.
+  auto& closeObject = w.world.createObject("CloseCam");
+  closeObject.transform().setLocalPosition({0.0f, 2.0f, 50.0f});
+  auto* close = closeObject.addComponent<engine::Camera>();
+  close->depth = 1.0f;
+  close->viewport = {0.5f, 0.0f, 0.5f, 1.0f};
+
+  post->setActive(false);
+  pebble->setActive(false);
+  struct Stats {
+    int triangles, renderers;
+  };
+  auto bare = [&](bool closeOn) {
+    closeObject.setActive(closeOn);
+    frame();
+    return Stats{renderer->stats().triangles, renderer->stats().renderers};
+  };
+  const Stats bareStats[2] = {bare(false), bare(true)};
+  const int box = 12;
+  const int sphere = static_cast<int>(engine::builtinMesh("sphere")->triangleCount());
+  ASSERT_NE(sphere, box);
+
+  const struct Case {
+    const char* what;
+    engine::GameObject* object;
+    float z;  // the main camera stands at z = -4, 6 m up: 24.5 m to z = 20, 64 m to z = 60
+    bool closeOn;
+    int nearPasses, farPasses, renderers;
+  } cases[] = {
+      {"near: the near mesh in view and in the shadow map", post, 20.0f, false, 2, 0, 1},
+      {"far: the far mesh in both", post, 60.0f, false, 0, 2, 1},
+      {"far without a far mesh: nothing", pebble, 60.0f, false, 0, 0, 0},
+      {"the close camera draws the near mesh in both of its passes", post, 60.0f, true, 2, 2, 2},
+  };
+  for (const Case& c : cases) {
+    closeObject.setActive(c.closeOn);
+    c.object->transform().setLocalPosition({0.0f, 1.0f, c.z});
+    c.object->setActive(true);
+    frame();
+    const Stats& base = bareStats[c.closeOn ? 1 : 0];
+    EXPECT_EQ(renderer->stats().triangles - base.triangles, c.nearPasses * box + c.farPasses * sphere) << c.what;
+    EXPECT_EQ(renderer->stats().renderers - base.renderers, c.renderers) << c.what;
+    c.object->setActive(false);
+  }
 }
 
 TEST_P(RenderImage, UiQuadsFillsAndTextAreDrawnOverTheScene) {
