@@ -1,8 +1,8 @@
 """A standing office tower: nine storeys of pale concrete with a glass band on every floor, a
 dark shopfront ground floor under a canopy, corner piers, a roof parapet with a lift housing and
 an aerial. 12 m wide, 12 m deep, 31 m to the parapet. Origin at the middle of its footprint; the
-front faces +z. Far off it keeps its mass, piers, glass bands and roof; fins, floor edges, the
-tank and the aerial go."""
+front faces +z. Far off it keeps its mass, piers, fins, glass bands and roof; the floor edges,
+the canopy's sides, the tank and the aerial go."""
 import os
 import sys
 
@@ -38,13 +38,13 @@ for f in range(N):
         for face, c, size in (("+z", (0, 0, D / 2 + 0.04), (W, 0.22, 0)), ("-z", (0, 0, -D / 2 - 0.04), (W, 0.22, 0)),
                               ("+x", (W / 2 + 0.04, 0, 0), (0, 0.22, D)), ("-x", (-W / 2 - 0.04, 0, 0), (0, 0.22, D))):
             t.panel((c[0], GROUND + f * FLOOR + 0.05, c[2]), size, "white", face)           # floor edge
-# vertical fins between the window bays, full height of the shaft
-with t.detail():
-    for i in (-1, 0, 1):
-        for z, face in ((D / 2 + 0.05, "+z"), (-D / 2 - 0.05, "-z")):
-            t.panel((i * 2.8, GROUND + N * FLOOR / 2, z), (0.35, N * FLOOR, 0), "white", face)
-        for x, face in ((W / 2 + 0.05, "+x"), (-W / 2 - 0.05, "-x")):
-            t.panel((x, GROUND + N * FLOOR / 2, i * 2.8), (0, N * FLOOR, 0.35), "white", face)
+# vertical fins between the window bays, full height of the shaft (far off too: they still split
+# the bands into bays there, for two triangles each)
+for i in (-1, 0, 1):
+    for z, face in ((D / 2 + 0.05, "+z"), (-D / 2 - 0.05, "-z")):
+        t.panel((i * 2.8, GROUND + N * FLOOR / 2, z), (0.35, N * FLOOR, 0), "white", face)
+    for x, face in ((W / 2 + 0.05, "+x"), (-W / 2 - 0.05, "-x")):
+        t.panel((x, GROUND + N * FLOOR / 2, i * 2.8), (0, N * FLOOR, 0.35), "white", face)
 # roof: parapet, lift housing, water tank, aerial
 t.box((0, top + 0.45, 0), (W + 0.1, 0.9, D + 0.1), "white")
 t.box((0, top + 0.92, 0), (W - 0.8, 0.05, D - 0.8), "roof", open=("-y",), detail=True)
