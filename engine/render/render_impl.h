@@ -95,6 +95,7 @@ struct RenderSystem::Impl {
     const Camera* camera = nullptr;  ///< drawn for; only compared, never followed
     Vec3 centre{0.0f};               ///< of the map's square in the world
     std::uint64_t frame = 0;         ///< the value of renderCalls it was drawn in
+    GLsync drawn = nullptr;          ///< signalled once the driver has drawn it
   };
   std::array<ShadowMap, 2> shadowMaps;
   std::uint64_t renderCalls = 0;  ///< frames rendered or skipped: a map from before a skip is stale

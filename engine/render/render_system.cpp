@@ -302,6 +302,7 @@ void RenderSystem::Impl::shutdown() {
     for (ShadowMap& map : shadowMaps) {
       if (map.fbo) glDeleteFramebuffers(1, &map.fbo);
       if (map.tex) glDeleteTextures(1, &map.tex);
+      if (map.drawn) glDeleteSync(map.drawn);
     }
     releaseSceneTarget();
     for (GLsync fence : frameFences) {

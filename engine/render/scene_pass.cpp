@@ -150,6 +150,10 @@ const RenderSystem::Impl::ShadowMap& RenderSystem::Impl::prepareShadows(const Ca
   }
   const std::size_t fresh = previous ? (previous == &shadowMaps[0] ? 1 : 0) : (shadowMaps[0].frame == renderCalls ? 1 : 0);
   drawShadowMap(cam, viewProj, s, u, shadowMaps[fresh]);
+  // When the driver is behind, the previous frame's map may still be in its queue: waiting for
+  // that map alone is shorter than the wait a draw sampling it would start, which lasts until
+  // everything queued is drawn (a tenth of a second at most, as for the frames in flight).
+  if (previous && previous->drawn) glClientWaitSync(previous->drawn, GL_SYNC_FLUSH_COMMANDS_BIT, 100'000'000);
   return previous ? *previous : shadowMaps[fresh];
 }
 
@@ -228,6 +232,8 @@ void RenderSystem::Impl::drawShadowMap(const Camera& cam, const Mat4& viewProj, 
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_CULL_FACE);
+  if (into.drawn) glDeleteSync(into.drawn);
+  into.drawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget());
 }
 
