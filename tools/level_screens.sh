@@ -4,7 +4,7 @@
 #   tools/level_screens.sh [path/to/rebuild-city]      (default: build/dev/app/rebuild-city)
 # Each level is started from the level list and played by its autopilot script
 # (tests/e2e/levels/level_N.yaml) up to a moment of its mission: the shot is taken there, the
-# run ends. A run draws every frame, so this takes a few minutes.
+# run ends. A headless run draws only the frames a picture is taken of: a few seconds in all.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 game=${1:-"$root/build/dev/app/rebuild-city"}
