@@ -33,8 +33,9 @@ for x in (-2.6, 0.1, 2.8):
                 r.panel((x, y, z), (1.1, 1.3, 0), "soot", face)
                 r.panel((x, y + 1.2, z), (1.6, 1.4, 0), "soot", face)                    # scorch marks
 for k in range(14):
-    at = (rng.uniform(-3.5, 3.5), 0.8, rng.uniform(D / 2 + 0.3, D / 2 + 2.5))
+    x, z = rng.uniform(-3.5, 3.5), rng.uniform(D / 2 + 0.3, D / 2 + 2.5)
     size = (rng.uniform(0.3, 1.0), rng.uniform(0.15, 0.5), rng.uniform(0.3, 0.8))
+    at = (x, size[1] * 0.35, z)                        # on the pavement, a little sunk, off the plinth
     paint = rng.choice(["roof", "brick", "cream"])
     r.box(at, size, paint, rot=(rng.uniform(-30, 30), rng.uniform(0, 90), rng.uniform(-30, 30)),
           detail=size[0] * size[2] < 0.4)                                              # the big bits stay far off
