@@ -58,6 +58,15 @@ TEST(ModelAssets, EveryCommittedModelLoadsWithoutALogLine) {
     std::set<std::pair<int, std::string>> siblings;
     for (const engine::ModelNode& n : model->nodes) {
       EXPECT_TRUE(siblings.emplace(n.parent, n.name).second) << name << ": two nodes " << n.name << " under one parent";
+      // A far version is there to be lighter than the node it stands in for.
+      auto triangles = [](const std::vector<engine::ModelPart>& parts) {
+        std::size_t t = 0;
+        for (const engine::ModelPart& p : parts) t += p.mesh ? p.mesh->indices.size() / 3 : 0;
+        return t;
+      };
+      if (!n.farParts.empty()) {
+        EXPECT_LT(triangles(n.farParts), triangles(n.parts)) << name << "/" << n.name << "_far";
+      }
     }
   }
 }
