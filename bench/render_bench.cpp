@@ -6,7 +6,9 @@
 //     whole game runs (settings, store, physics, UI, the level's machines), each level in a
 //     process of its own so that its peak memory is its own. Per level: the scene's load, the
 //     slowest of its first five frames, frame time, draw calls, and peak memory with the renderer
-//     and without it (the same run headless), whose difference is the renderer's share.
+//     and without it (the same run headless), whose difference is the renderer's share, and how
+//     much of the resident memory is pages mapped from files (code of the program and its
+//     libraries, a software renderer's compiler among them) rather than allocated.
 // Without a display run it with SDL_VIDEODRIVER=offscreen.
 //
 //   render_bench [--frames N] [--scene showcase|stress|both|levels|all] [--screenshot FILE.png]
@@ -70,6 +72,22 @@ double peakMb() {
   }
   std::fclose(f);
   return kb / 1024.0;
+}
+
+/// Resident pages mapped from files (the program and its libraries' code and data, a software
+/// renderer's compiler among them) at the end of the run, in MB: pages the system shares
+/// between processes and can drop, unlike what the process allocates.
+double fileBackedMb() {
+  std::FILE* f = std::fopen("/proc/self/smaps_rollup", "r");
+  if (!f) return 0.0;
+  char line[256];
+  double rss = 0.0, anon = 0.0, kb = 0.0;
+  while (std::fgets(line, sizeof(line), f)) {
+    if (std::sscanf(line, "Rss: %lf kB", &kb) == 1) rss = kb;
+    if (std::sscanf(line, "Anonymous: %lf kB", &kb) == 1) anon = kb;
+  }
+  std::fclose(f);
+  return (rss - anon) / 1024.0;
 }
 
 struct Options {
@@ -275,9 +293,9 @@ int runLevel(const Options& o) {
   const FrameFigures f = figures(afterWarmup(frames.intervals));
   const FrameFigures cpu = figures(afterWarmup(frames.cpuIntervals));
   const FrameFigures mainCpu = figures(afterWarmup(frames.mainIntervals));
-  std::printf("level %d load %.1f first %.1f mean %.2f p95 %.2f cpu %.1f main %.1f draws %d triangles %d peak %.1f\n",
+  std::printf("level %d load %.1f first %.1f mean %.2f p95 %.2f cpu %.1f main %.1f draws %d triangles %d peak %.1f files %.1f\n",
               o.level, loadMs, firstMs, f.meanMs, f.p95Ms, cpu.meanMs, mainCpu.meanMs, frames.stats.drawCalls,
-              frames.stats.triangles, peakMb());
+              frames.stats.triangles, peakMb(), fileBackedMb());
   return 0;
 }
 
@@ -285,7 +303,7 @@ int runLevel(const Options& o) {
 
 struct LevelLine {
   int level = 0;
-  double loadMs = 0, firstMs = 0, meanMs = 0, p95Ms = 0, cpuMs = 0, mainMs = 0, peak = 0;
+  double loadMs = 0, firstMs = 0, meanMs = 0, p95Ms = 0, cpuMs = 0, mainMs = 0, peak = 0, files = 0;
   int draws = 0, triangles = 0;
 };
 
@@ -323,8 +341,9 @@ std::optional<LevelLine> spawnLevel(const char* self, const Options& o, int leve
   const std::size_t at = text.rfind("level ");
   if (at == std::string::npos ||
       std::sscanf(text.c_str() + at,
-                  "level %d load %lf first %lf mean %lf p95 %lf cpu %lf main %lf draws %d triangles %d peak %lf", &l.level,
-                  &l.loadMs, &l.firstMs, &l.meanMs, &l.p95Ms, &l.cpuMs, &l.mainMs, &l.draws, &l.triangles, &l.peak) != 10) {
+                  "level %d load %lf first %lf mean %lf p95 %lf cpu %lf main %lf draws %d triangles %d peak %lf files %lf",
+                  &l.level, &l.loadMs, &l.firstMs, &l.meanMs, &l.p95Ms, &l.cpuMs, &l.mainMs, &l.draws, &l.triangles, &l.peak,
+                  &l.files) != 11) {
     return std::nullopt;
   }
   return l;
@@ -332,8 +351,8 @@ std::optional<LevelLine> spawnLevel(const char* self, const Options& o, int leve
 
 void runLevels(const char* self, const Options& o, std::optional<double> showcaseMs) {
   std::printf("GamePlay 1280x720  %s\n", presetText(o).c_str());
-  std::printf("%-5s %8s %9s %9s %8s %8s %8s %6s %9s %8s %8s %8s\n", "level", "load ms", "1st frame", "frame ms",
-              "p95 ms", "CPU ms", "main ms", "draws", "triangles", "peak MB", "headless", "renderer");
+  std::printf("%-5s %8s %9s %9s %8s %8s %8s %6s %9s %8s %8s %8s %8s\n", "level", "load ms", "1st frame", "frame ms",
+              "p95 ms", "CPU ms", "main ms", "draws", "triangles", "peak MB", "headless", "renderer", "of files");
   double heaviest = 0.0;
   int heaviestLevel = 0;
   for (int level = 1; level <= 10; ++level) {
@@ -344,11 +363,11 @@ void runLevels(const char* self, const Options& o, std::optional<double> showcas
       continue;
     }
     const double fps = drawn->meanMs > 0.0 ? 1000.0 / drawn->meanMs : 0.0;
-    std::printf("%-5d %8.1f %9.1f %9.2f %8.2f %8.1f %8.1f %6d %9d %8.1f %8s %8s  (%.0f fps)\n", level, drawn->loadMs,
-                drawn->firstMs, drawn->meanMs, drawn->p95Ms, drawn->cpuMs, drawn->mainMs, drawn->draws, drawn->triangles,
-                drawn->peak,
+    std::printf("%-5d %8.1f %9.1f %9.2f %8.2f %8.1f %8.1f %6d %9d %8.1f %8s %8s %8.0f  (%.0f fps)\n", level,
+                drawn->loadMs, drawn->firstMs, drawn->meanMs, drawn->p95Ms, drawn->cpuMs, drawn->mainMs, drawn->draws,
+                drawn->triangles, drawn->peak,
                 bare ? std::to_string(static_cast<int>(bare->peak + 0.5)).c_str() : "-",
-                bare ? std::to_string(static_cast<int>(drawn->peak - bare->peak + 0.5)).c_str() : "-", fps);
+                bare ? std::to_string(static_cast<int>(drawn->peak - bare->peak + 0.5)).c_str() : "-", drawn->files, fps);
     if (drawn->meanMs > heaviest) {
       heaviest = drawn->meanMs;
       heaviestLevel = level;
