@@ -242,6 +242,7 @@ void LevelsMechanism::aimPointer(const engine::Ref<engine::GameObject>& object, 
     return;
   }
   arrow->Target = &object->transform();
+  Pointer->setActive(true);  // the scene keeps it hidden where a level gives it no target
 }
 
 void LevelsMechanism::showRoundBridge() {

@@ -423,6 +423,12 @@ TEST_P(AnyLevel, OwnCountdownOnTheHudAndAGuideOverItsOwnTargets) {
   int timers = 0;
   for (auto* t : l.world.findObjectsOfType<game::CountDownTimer>()) timers += t->gameObject().activeInHierarchy() ? 1 : 0;
   EXPECT_EQ(timers, 1);
+  // The crane truck stands parked in every level; its arrow shows only where it has a bay to aim at.
+  const int level = GetParam();
+  const bool craneLevel = level == 4 || level == 6 || level == 7 || level == 8;
+  GameObject* craneArrow = l.world.find("/MobileCrane/Pointer", true);
+  ASSERT_NE(craneArrow, nullptr);
+  EXPECT_EQ(craneArrow->activeInHierarchy(), craneLevel);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AnyLevel, ::testing::Range(1, 11),
