@@ -35,17 +35,16 @@ class MeshRenderer : public Renderer {
   AssetRef<Mesh> farMesh;   ///< drawn beyond farDistance instead of mesh; empty: nothing there
   float farDistance = 0.0f; ///< metres from the camera to the bounds' centre; 0: mesh at any distance
 
-  void setMesh(std::shared_ptr<Mesh> m) {
-    std::string name = m ? m->name : std::string();
-    mesh = AssetRef<Mesh>(std::move(name), std::move(m));
-  }
-  void setFarMesh(std::shared_ptr<Mesh> m) {
-    std::string name = m ? m->name : std::string();
-    farMesh = AssetRef<Mesh>(std::move(name), std::move(m));
-  }
-  void setMaterial(std::shared_ptr<Material> m) {
-    std::string name = m ? m->name : std::string();
-    material = AssetRef<Material>(std::move(name), std::move(m));
+  void setMesh(std::shared_ptr<Mesh> m) { mesh = named(std::move(m)); }
+  void setFarMesh(std::shared_ptr<Mesh> m) { farMesh = named(std::move(m)); }
+  void setMaterial(std::shared_ptr<Material> m) { material = named(std::move(m)); }
+
+ private:
+  /// A reference under the asset's own name, as a scene file would name it.
+  template <class T>
+  static AssetRef<T> named(std::shared_ptr<T> asset) {
+    std::string name = asset ? asset->name : std::string();
+    return AssetRef<T>(std::move(name), std::move(asset));
   }
 };
 

@@ -96,7 +96,8 @@ std::shared_ptr<Mesh> modelMesh(const std::string& assetName);
 std::shared_ptr<Material> modelMaterial(const std::string& assetName);
 
 /// Builds the model's nodes as children of `parent`, each with a MeshRenderer per part (its
-/// farMesh and farDistance set from the node's far version, if any), and returns the objects made with their paths relative to `parent` ("Chassis/Drum").
+/// farMesh and farDistance set from the node's far version, if any), and returns the objects
+/// made with their paths relative to `parent` ("Chassis/Drum").
 std::vector<std::pair<std::string, GameObject*>> instantiateModel(const Model& model, GameObject& parent);
 
 }  // namespace engine

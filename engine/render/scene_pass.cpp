@@ -148,13 +148,16 @@ const RenderSystem::Impl::ShadowMap& RenderSystem::Impl::prepareShadows(const Ca
       previous = &map;
     }
   }
-  const std::size_t fresh = previous ? (previous == &shadowMaps[0] ? 1 : 0) : (shadowMaps[0].frame == renderCalls ? 1 : 0);
-  drawShadowMap(cam, viewProj, s, u, shadowMaps[fresh]);
+  // This frame's map goes into the other one; without a previous map, into one no camera has
+  // drawn this frame.
+  ShadowMap& fresh = previous == &shadowMaps[0] || (!previous && shadowMaps[0].frame == renderCalls) ? shadowMaps[1]
+                                                                                                      : shadowMaps[0];
+  drawShadowMap(cam, viewProj, s, u, fresh);
   // When the driver is behind, the previous frame's map may still be in its queue: waiting for
   // that map alone is shorter than the wait a draw sampling it would start, which lasts until
   // everything queued is drawn (a tenth of a second at most, as for the frames in flight).
   if (previous && previous->drawn) glClientWaitSync(previous->drawn, GL_SYNC_FLUSH_COMMANDS_BIT, 100'000'000);
-  return previous ? *previous : shadowMaps[fresh];
+  return previous ? *previous : fresh;
 }
 
 void RenderSystem::Impl::drawShadowMap(const Camera& cam, const Mat4& viewProj, const SceneCollection& s,
@@ -384,8 +387,8 @@ void RenderSystem::Impl::drawCamera(Camera& cam, const SceneCollection& s, const
   }
 
   // Gather what this camera sees, each item with the mesh it draws at this distance (batches
-  // key on that mesh). receiveShadows becomes whether the sun's shadow can fall on
-  // the item in this view: the shadow map is drawn and the item's bounds reach into it.
+  // key on that mesh). receiveShadows becomes whether the sun's shadow can fall on the item in
+  // this view: the shadow map is drawn and the item's bounds reach into it.
   const Frustum shadowed(lightViewProj);
   std::vector<DrawItem> items;
   items.reserve(s.items.size());

@@ -56,14 +56,14 @@ TEST(ModelAssets, EveryCommittedModelLoadsWithoutALogLine) {
     EXPECT_TRUE(log.lines().empty()) << name << ": " << log.texts().front();
     EXPECT_GT(model->triangleCount(), 0u) << name;
     std::set<std::pair<int, std::string>> siblings;
+    auto triangles = [](const std::vector<engine::ModelPart>& parts) {
+      std::size_t t = 0;
+      for (const engine::ModelPart& p : parts) t += p.mesh ? p.mesh->indices.size() / 3 : 0;
+      return t;
+    };
     for (const engine::ModelNode& n : model->nodes) {
       EXPECT_TRUE(siblings.emplace(n.parent, n.name).second) << name << ": two nodes " << n.name << " under one parent";
       // A far version is there to be lighter than the node it stands in for.
-      auto triangles = [](const std::vector<engine::ModelPart>& parts) {
-        std::size_t t = 0;
-        for (const engine::ModelPart& p : parts) t += p.mesh ? p.mesh->indices.size() / 3 : 0;
-        return t;
-      };
       if (!n.farParts.empty()) {
         EXPECT_LT(triangles(n.farParts), triangles(n.parts)) << name << "/" << n.name << "_far";
       }

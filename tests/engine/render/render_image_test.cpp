@@ -3,12 +3,12 @@
 // depth order, the UI on top. Properties of the picture, not a golden image.
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_primitives.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_emitter.h"
-#include "engine/core/type_registry.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_types.h"
 #include "engine/render/texture.h"
@@ -132,7 +132,8 @@ TEST_P(RenderImage, SkyLightShadowAndFog) {
 
 // Shadow casters are the ones whose shadow can fall into the view, whether or not the camera
 // sees them: the light travels +X, +Z and down, so a plate high up to the left and behind
-// shadows the floor in view, and a box just right of the view casts its shadow further right.
+// shadows the floor in view, and a low box under the lower edge of the view casts its short
+// shadow out of sight.
 TEST_P(RenderImage, ShadowCastersAreTheOnesWhoseShadowCanFallInView) {
   buildYard();
   const Vec3 underPlate{-11.0f, 0.0f, 16.8f};  // where the plate's shadow lands, in view
