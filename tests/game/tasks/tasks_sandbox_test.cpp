@@ -35,7 +35,7 @@ TEST(TasksSandbox, TheTruckDrivenIntoTheBayIsParkedThenHandedTheMixerButton) {
     ASSERT_GT(arrivedAt, 0.0) << "the truck reached the bay";
     EXPECT_FALSE(s.object("/Mixture").getComponent<engine::CarController>()->canControl);
     const engine::Vec3 parked = s.position("/Mixture");
-    EXPECT_LT(glm::length(parked - s.position("/Bay/Pose")), 0.05f) << "snapped onto the bay";
+    EXPECT_LT(glm::length(parked - s.position("/Bay/ParkPose")), 0.05f) << "snapped onto the bay";
     s.advance(3.8);
     EXPECT_FALSE(s.object("/Canvas/MixtureBtn").activeSelf());
     s.advance(0.3);
