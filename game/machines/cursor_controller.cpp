@@ -5,6 +5,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/physics/rope.h"
+#include "game/machines/axes.h"
 
 namespace game {
 
@@ -16,11 +17,11 @@ void CursorController::start() {
 void CursorController::update() {
   engine::Input& input = world().input();
   // A line on every frame a button is held: the log then shows how long the winch ran.
-  if (input.axis("ropeup") > 0.0f) {
+  if (input.axis(axes::kRopeUp) > 0.0f) {
     engine::Log::info("Rope Up");
     LiftRopeUp();
   }
-  if (input.axis("ropedown") > 0.0f) {
+  if (input.axis(axes::kRopeDown) > 0.0f) {
     engine::Log::info("Rope down");
     DropRopeDown();
   }
