@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -105,6 +106,23 @@ TEST_F(Console, FaultLeavesAReportAndTheNextLaunchNamesIt) {
     const std::string named = "the last run crashed; its report is " + reports[0].string();
     EXPECT_EQ(rc_test::readFile(next).find(named) != std::string::npos, launch == 0) << "launch " << launch;
   }
+}
+
+// Each screen a session passes through is one event line in the analytics file, in order.
+TEST_F(Console, SessionWritesTheScreensItShowedToTheAnalyticsFile) {
+  ASSERT_EQ(run({"prefs", "set", "PolicyAgreed", "1", "--prefs", prefs()}).exitCode, 0);
+  const Result r = run({"--headless", "--seconds", "10", "--prefs", prefs()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> names;
+  for (const std::string& line : rc_test::readLines(dir() / "state" / "rebuild-city" / "analytics.jsonl")) {
+    const std::string_view field = "\"kind\":\"event\",\"name\":\"";
+    const std::size_t at = line.find(field);
+    ASSERT_NE(at, std::string::npos) << line;
+    ASSERT_TRUE(line.starts_with("{\"time\":\"")) << line;
+    const std::size_t from = at + field.size();
+    names.push_back(line.substr(from, line.find('"', from) - from));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"PrivacyPolicy", "MainMenu"}));
 }
 
 }  // namespace
