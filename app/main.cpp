@@ -5,6 +5,7 @@
 #include "app/game_app.h"
 #include "app/prefs_command.h"
 #include "app/scene_check_command.h"
+#include "app/stop_signals.h"
 #include "engine/core/log.h"
 #include "engine/platform/crash_report.h"
 #include "engine/platform/paths.h"
@@ -34,10 +35,7 @@ bool parseScreenshot(const std::string& text, engine::ScreenshotRequest& out, st
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  engine::crash::install(engine::paths::stateDir());
+int run(int argc, char** argv) {
   app::RunOptions options;
   std::string prefsFile;
   std::string logFile;
@@ -141,4 +139,15 @@ int main(int argc, char** argv) {
   if (*prefsCommand) return app::runPrefs(app::storeFile(options), prefs);
   if (*checkScenes) return app::runSceneCheck();
   return app::runGame(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  app::catchStopSignals();
+  engine::crash::install(engine::paths::stateDir());
+  app::pauseAtForTests("main");
+  const int code = run(argc, argv);
+  app::pauseAtForTests("exit");
+  return code;
 }

@@ -39,6 +39,7 @@ struct LogState {
   std::FILE* file = nullptr;
   bool toStderr = true;
   bool verbose = false;
+  bool toFile = true;  // off while a quiet capture lives
   LogCapture* capture = nullptr;
   std::function<std::string()> filePrefix;
   RecentLines recent;
@@ -87,7 +88,7 @@ void Log::write(LogLevel level, std::string_view text) {
   std::lock_guard lock(s.mutex);
   s.recent.add(prefixOf(level), text);
   if (s.toStderr && (level != LogLevel::Info || s.verbose)) emit(stderr, level, text);
-  if (s.file) {
+  if (s.file && s.toFile) {
     if (s.filePrefix) {
       const std::string prefix = s.filePrefix();
       std::fwrite(prefix.data(), 1, prefix.size(), s.file);
@@ -148,7 +149,11 @@ LogCapture::LogCapture(bool quiet) {
   std::lock_guard lock(s.mutex);
   previous_ = s.capture;
   restoreStderr_ = s.toStderr;
-  if (quiet) s.toStderr = false;
+  restoreFile_ = s.toFile;
+  if (quiet) {
+    s.toStderr = false;
+    s.toFile = false;
+  }
   s.capture = this;
 }
 
@@ -157,6 +162,7 @@ LogCapture::~LogCapture() {
   std::lock_guard lock(s.mutex);
   s.capture = previous_;
   s.toStderr = restoreStderr_;
+  s.toFile = restoreFile_;
 }
 
 std::vector<std::string> LogCapture::texts() const {
