@@ -21,6 +21,7 @@
 #include "engine/render/ui_draw_list.h"
 #include "engine/store/key_value_store.h"
 #include "game/autopilot/input_recorder.h"
+#include "game/machines/axes.h"
 
 #include <fmt/format.h>
 
@@ -162,18 +163,8 @@ int runGame(const RunOptions& options) {
   // here, so a bad entry says the same thing either way.
   if (options.headless) (void)engine::bindingsFromSettings(settings, kDesktopControls);
   if (!options.headless) quietSoundProbe();
-  // Every axis the game reads is bound to a key in the built-in controls: a script's axis
-  // action naming another one is a typo.
-  {
-    engine::InputBindings builtIn;
-    std::string ignored;
-    builtIn.apply(kDesktopControls, ignored);
-    std::vector<std::string> axes;
-    for (const engine::InputBinding& b : builtIn.entries()) {
-      if (!b.axis.empty()) axes.push_back(b.axis);
-    }
-    engine::setScriptAxisNames(axes);
-  }
+  // A script's axis action naming an axis the game does not read is a typo.
+  engine::setScriptAxisNames(std::vector<std::string>(game::axes::kAll.begin(), game::axes::kAll.end()));
 
   std::unique_ptr<engine::KeyValueStore> store = engine::KeyValueStore::open(storeFile(options));
   CurrentStore currentStore(*store);

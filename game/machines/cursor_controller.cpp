@@ -5,6 +5,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/physics/rope.h"
+#include "game/machines/axes.h"
 
 namespace game {
 
@@ -16,8 +17,8 @@ void CursorController::start() {
 void CursorController::update() {
   engine::Input& input = world().input();
   // One line when a button goes down, not one a frame while it is held.
-  const bool up = input.axis("ropeup") > 0.0f;
-  const bool down = input.axis("ropedown") > 0.0f;
+  const bool up = input.axis(axes::kRopeUp) > 0.0f;
+  const bool down = input.axis(axes::kRopeDown) > 0.0f;
   if (up) {
     if (!raising) engine::Log::info("Rope Up");
     LiftRopeUp();
