@@ -10,6 +10,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/ui_system.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/preferences.h"
 
@@ -26,6 +27,12 @@ void LevelSelection::start() {
   // reads the store for a list of this many levels.
   const std::int32_t unlocked = LevelManager::decide(static_cast<int>(levels.size())).unlocked;
   for (std::size_t i = 0; i < levels.size(); ++i) showLock(i, static_cast<std::int64_t>(i) >= unlocked);
+  // A keyboard or gamepad player starts on the newest open level, the one most likely next.
+  engine::ui::Button* newest = nullptr;
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    if (levels[i] && levels[i]->interactable) newest = levels[i].get();
+  }
+  if (auto* ui = engine::ui::UiSystem::of(world()); ui && newest) ui->setFocus(*newest);
   if (ads::TellarSdk* sdk = ads::TellarSdk::Instance(world())) sdk->ShowSequence(0);
 }
 
