@@ -19,7 +19,10 @@ void LevelCompletePanel::onEnable() {
     std::string line;
     if (result.timed) {
       line = "Time " + formatTenths(toTenths(result.usedSeconds));
-      if (result.record.bestTenths > 0) line += "   Best " + formatTenths(result.record.bestTenths);
+      // A new best says so on its own line; otherwise the best kept stands beside the time.
+      if (!result.newBest && result.record.bestTenths > 0 && result.record.bestTenths != toTenths(result.usedSeconds)) {
+        line += "   Best " + formatTenths(result.record.bestTenths);
+      }
     }
     time->text = line;
   }
