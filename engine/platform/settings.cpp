@@ -48,6 +48,7 @@ const std::vector<SettingKey> kSettingKeys = {
   {"input.bindings",       SettingKind::String,  "",                                      "",                       "desktop controls changed from the built-in ones, e.g. 'W: Vertical +1; pad.a: key Return' (README)"},
   {"input.controls_size",  SettingKind::Choice,  "medium",                                "small|medium|large",     "size of the on-screen controls"},
   {"input.left_handed",    SettingKind::Bool,    "false",                                 "",                       "on-screen controls mirrored left to right"},
+  {"input.vibration",      SettingKind::Bool,    "true",                                  "",                       "short pulses of the gamepad's rumble (a phone's vibrator) on a drop, a placement and a crash"},
   {"input.gamepad_dead_zone", SettingKind::Float, "0.25",                                  "0..0.95",                "gamepad stick values below this read 0"},
   {"ads.admob.fill_rate",  SettingKind::Float,   "0.9",                                   "0..1",                   "simulated AdMob: share of loads that fill"},
   {"ads.admob.latency",    SettingKind::Float,   "0.8",                                   "0..60",                  "simulated AdMob: seconds a load takes"},
