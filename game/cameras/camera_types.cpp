@@ -1,6 +1,7 @@
 #include "game/cameras/camera_types.h"
 
 #include "engine/core/type_registry.h"
+#include "game/cameras/camera_sight.h"
 #include "game/cameras/crane_camera.h"
 #include "game/cameras/follow_camera.h"
 #include "game/cameras/lookat_targ.h"
@@ -9,6 +10,7 @@
 namespace game {
 
 void registerCameraTypes(engine::TypeRegistry& registry) {
+  CameraSight::registerType(registry);
   CraneCamera::registerType(registry);
   FollowCamera::registerType(registry);
   LookatTarg::registerType(registry);
