@@ -188,7 +188,7 @@ TEST_F(PumpTest, GamepadSticksButtonsAndTriggersFollowTheBindings) {
       {SDL_CONTROLLER_AXIS_LEFTX, -20000, "Horizontal", -(20000.0f / 32767.0f - 0.25f) / 0.75f},
       {SDL_CONTROLLER_AXIS_LEFTY, -32767, "Vertical", 1.0f},    // stick up is forward
       {SDL_CONTROLLER_AXIS_RIGHTX, 20000, "ExcvatorBody", 1.0f},  // digital: exactly 1
-      {SDL_CONTROLLER_AXIS_RIGHTY, 20000, "ExcvatorArm", -1.0f},
+      {SDL_CONTROLLER_AXIS_RIGHTY, 20000, "ExcvatorForeArm", -1.0f},  // stick down: the crane's boom down
       {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000, "ropeup", 1.0f},
       {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0, "ropeup", 0.0f},
   };
@@ -201,13 +201,13 @@ TEST_F(PumpTest, GamepadSticksButtonsAndTriggersFollowTheBindings) {
   pump.handle(padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_UP));
   frame();
   EXPECT_TRUE(input.keyDown(Key::Return));
-  EXPECT_EQ(input.axis("ExcvatorForeArm"), 1.0f);
+  EXPECT_EQ(input.axis("ExcvatorArm"), 1.0f);
   SDL_Event removed = event(SDL_CONTROLLERDEVICEREMOVED);
   removed.cdevice.which = 42;
   pump.handle(removed);
   frame();
   EXPECT_TRUE(input.keyUp(Key::Return));
-  EXPECT_EQ(input.axis("ExcvatorForeArm"), 0.0f);
+  EXPECT_EQ(input.axis("ExcvatorArm"), 0.0f);
   EXPECT_EQ(input.axis("Vertical"), 0.0f);
 }
 
