@@ -4,6 +4,7 @@
 #include "game/cameras/camera_sight.h"
 #include "game/cameras/crane_camera.h"
 #include "game/cameras/follow_camera.h"
+#include "game/cameras/guide_edge_marker.h"
 #include "game/cameras/lookat_targ.h"
 #include "game/cameras/player_follower.h"
 
@@ -13,6 +14,7 @@ void registerCameraTypes(engine::TypeRegistry& registry) {
   CameraSight::registerType(registry);
   CraneCamera::registerType(registry);
   FollowCamera::registerType(registry);
+  GuideEdgeMarker::registerType(registry);
   LookatTarg::registerType(registry);
   PlayerFollower::registerType(registry);
 }
