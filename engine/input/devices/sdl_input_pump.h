@@ -4,7 +4,8 @@
 // Keys go in as engine keys and, through the bindings, drive virtual axes; the left mouse
 // button and every finger go in as pointers (window pixels, origin bottom-left; the mouse is
 // pointer 0, a finger is its finger id + 1); the wheel and a two-finger pinch zoom; game
-// controllers' sticks, triggers and buttons drive axes and keys. Window focus, going to the
+// controllers' sticks, triggers and buttons drive axes and keys; the d-pad and the left stick
+// also step the UI focus (a stick steps once as it passes half way out). Window focus, going to the
 // background and quit requests reach the app through callbacks. When focus is lost every held
 // key, pointer and axis is let go, so nothing stays held while the player is away.
 //
@@ -62,6 +63,7 @@ class SdlInputPump : public System {
   void keyChanged(Key k, bool down);
   void padButton(int button, bool down);
   void padAxis(int axis, float value);
+  void stickFocusStep(int axis, float value);
   void pointer(PointerEvent::Phase phase, std::int64_t id, Vec2 pixels);
   void focus(bool focused);
   void handleWindow(const SDL_Event& e);
@@ -81,6 +83,9 @@ class SdlInputPump : public System {
   std::map<std::int64_t, Vec2> pointersDown_;
   std::map<std::int32_t, void*> pads_;  // instance id -> SDL_GameController*
   bool focused_ = true;
+  // The left stick's direction that already stepped the focus, per axis (0: none): it steps
+  // again only after coming back near the centre.
+  int stickStepped_[2] = {0, 0};
 };
 
 }  // namespace engine
