@@ -5,6 +5,7 @@
 #include "app/game_app.h"
 #include "app/prefs_command.h"
 #include "app/scene_check_command.h"
+#include "app/stop_signals.h"
 #include "engine/core/log.h"
 
 #include <CLI/CLI.hpp>
@@ -32,9 +33,7 @@ bool parseScreenshot(const std::string& text, engine::ScreenshotRequest& out, st
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   app::RunOptions options;
   std::string prefsFile;
   std::string logFile;
@@ -137,4 +136,14 @@ int main(int argc, char** argv) {
   if (*prefsCommand) return app::runPrefs(app::storeFile(options), prefs);
   if (*checkScenes) return app::runSceneCheck();
   return app::runGame(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  app::catchStopSignals();
+  app::pauseAtForTests("main");
+  const int code = run(argc, argv);
+  app::pauseAtForTests("exit");
+  return code;
 }

@@ -9,6 +9,7 @@ struct LogState {
   std::mutex mutex;
   std::FILE* file = nullptr;
   bool toStderr = true;
+  bool toFile = true;  // off while a quiet capture lives
   LogCapture* capture = nullptr;
   std::function<std::string()> filePrefix;
 };
@@ -33,7 +34,7 @@ void Log::write(LogLevel level, std::string_view text) {
   LogState& s = state();
   std::lock_guard lock(s.mutex);
   if (s.toStderr) emit(stderr, level, text);
-  if (s.file) {
+  if (s.file && s.toFile) {
     if (s.filePrefix) {
       const std::string prefix = s.filePrefix();
       std::fwrite(prefix.data(), 1, prefix.size(), s.file);
@@ -76,7 +77,11 @@ LogCapture::LogCapture(bool quiet) {
   std::lock_guard lock(s.mutex);
   previous_ = s.capture;
   restoreStderr_ = s.toStderr;
-  if (quiet) s.toStderr = false;
+  restoreFile_ = s.toFile;
+  if (quiet) {
+    s.toStderr = false;
+    s.toFile = false;
+  }
   s.capture = this;
 }
 
@@ -85,6 +90,7 @@ LogCapture::~LogCapture() {
   std::lock_guard lock(s.mutex);
   s.capture = previous_;
   s.toStderr = restoreStderr_;
+  s.toFile = restoreFile_;
 }
 
 std::vector<std::string> LogCapture::texts() const {

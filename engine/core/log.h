@@ -51,6 +51,8 @@ class Log {
 };
 
 /// Records every log line while it lives; used by tests and by scripted-run comparisons.
+/// A quiet capture keeps the lines to itself: nothing reaches standard error or the log file
+/// until it ends (whoever holds it decides what to write).
 class LogCapture {
  public:
   explicit LogCapture(bool quiet = true);
@@ -70,6 +72,7 @@ class LogCapture {
   std::vector<LogLine> lines_;
   LogCapture* previous_ = nullptr;
   bool restoreStderr_ = true;
+  bool restoreFile_ = true;
 };
 
 }  // namespace engine
