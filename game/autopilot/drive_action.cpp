@@ -187,6 +187,12 @@ class DriveAction final : public engine::ScriptAction {
 
   void feed(engine::World& world, float vertical, float horizontal) {
     if (throttleAxis_.empty()) return;  // never fed: nothing to let go of
+    if (HumanModel::of(world) && vertical != 0.0f && std::abs(vertical) < 1.0f) {
+      // On keys part throttle is a speed: the key held while slower than that part of the
+      // top speed, let go when faster (tapping it would brake the machine in between).
+      const float along = vertical > 0.0f ? speed_ : -speed_;
+      vertical = along < std::abs(vertical) * topSpeed_ ? (vertical > 0.0f ? 1.0f : -1.0f) : 0.0f;
+    }
     hands_.want(world, throttleAxis_, vertical);
     hands_.want(world, steerAxis_, horizontal);
   }

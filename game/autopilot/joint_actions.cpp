@@ -17,6 +17,7 @@ using engine::ScriptActionEntry;
 using engine::World;
 
 constexpr double kProbeTime = 0.3;  // seconds of pushing before judging the direction
+constexpr double kKeyToMotion = 0.05;  // seconds from a key to the joint's moving, at the most
 
 float wrap180(float degrees) {
   float d = std::fmod(degrees + 180.0f, 360.0f);
@@ -54,6 +55,8 @@ class AxisServo {
       committed_ = 0.0f;
       return true;
     }
+    // Once a person has seen which way the key moves the error, that is the way they press it.
+    if (human && effect_ != 0.0f) sign_ = effect_ > 0.0f ? -1.0f : 1.0f;
     const float want = error > 0.0f ? 1.0f : -1.0f;
     const float held = committed_ != 0.0f ? committed_ : want * sign_;
     if (held != holding_) {
@@ -64,7 +67,7 @@ class AxisServo {
       const bool stalled = std::abs(error - probeError_) < deadband * 0.05f;
       if (stalled) {
         committed_ = -held;
-      } else if (committed_ == 0.0f && std::abs(error) > std::abs(probeError_) + deadband * 0.25f) {
+      } else if (committed_ == 0.0f && !(human && effect_ != 0.0f) && std::abs(error) > std::abs(probeError_) + deadband * 0.25f) {
         sign_ = -sign_;
       }
       probeStart_ = now;
@@ -96,6 +99,12 @@ class AxisServo {
     }
     return v;
   }
+  /// No key change from `from` to `to`.
+  bool heldThrough(double from, double to) const {
+    for (const auto& change : pressed_)
+      if (change.first > from && change.first <= to) return false;
+    return true;
+  }
   /// Key-seconds given from `from` to `to`.
   float pressedFor(double from, double to) const {
     float sum = 0.0f;
@@ -113,9 +122,14 @@ class AxisServo {
       rateError_ = seenError;
     } else if (now - rateAt_ >= 0.1) {
       const float rate = (seenError - rateError_) / static_cast<float>(now - rateAt_);
-      // What was seen moving was moved by the key held a reaction time before.
-      const float cause = pressedAt(now - reaction - 0.05);
-      if (cause != 0.0f && std::abs(rate) > 1e-3f && pressedAt(rateAt_ - reaction) == cause) effect_ = rate / cause;
+      // What was seen moving was moved by the key held a reaction time before (and a frame or
+      // two more: the joint moves on the physics step after the key). Only a window the same key
+      // held all through tells; the way a key moves a joint does not change, only how fast.
+      const float cause = pressedAt(now - reaction - kKeyToMotion);
+      const float estimate = rate / (cause != 0.0f ? cause : 1.0f);
+      if (cause != 0.0f && std::abs(rate) > 1e-3f && heldThrough(rateAt_ - reaction - 2.0 * kKeyToMotion, now - reaction) &&
+          (effect_ == 0.0f || estimate * effect_ > 0.0f))
+        effect_ = estimate;
       rateAt_ = now;
       rateError_ = seenError;
     }
@@ -228,9 +242,9 @@ class ReachAction final : public ServoAction {
       telescope_.release(world);
     }
     // Over the target is what counts, even if one of the loops is still hunting its last step.
-    (void)swung;
-    (void)reached;
-    return distance <= within_;
+    // A person's keys move the boom in steps of their own: both loops as near as those allow is
+    // as near as a person gets it.
+    return distance <= within_ || (HumanModel::of(world) && swung && reached);
   }
   void releaseAll(World& world) override {
     swing_.letGo(world);
