@@ -15,6 +15,7 @@
 #include "engine/input/devices/input_settings.h"
 #include "engine/net/http_client.h"
 #include "engine/platform/app_services.h"
+#include "engine/platform/crash_report.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/settings.h"
 #include "engine/platform/url_opener.h"
@@ -123,6 +124,7 @@ int runGame(const RunOptions& options) {
     engine::Log::error("cannot open log file " + options.logFile.string());
     return kExitUsage;
   }
+  engine::crash::announcePrevious(engine::paths::stateDir());
   engine::Settings settings;
   std::string error;
   if (!loadRunSettings(settings, options, error)) {

@@ -7,6 +7,8 @@
 #include "app/scene_check_command.h"
 #include "app/stop_signals.h"
 #include "engine/core/log.h"
+#include "engine/platform/crash_report.h"
+#include "engine/platform/paths.h"
 
 #include <CLI/CLI.hpp>
 
@@ -65,6 +67,8 @@ int run(int argc, char** argv) {
   cli.add_option("--scene", options.scene, "Start in this scene instead of the launch scene");
   cli.add_option("--prefs", prefsFile, "The player's store file (default: XDG data folder)");
   cli.add_option("--log", logFile, "Also append the log to this file");
+  bool verbose = false;
+  cli.add_flag("--verbose", verbose, "Print every log line on standard error, not only notices, warnings and errors");
   cli.add_flag("--log-times", options.logTimes, "Start each line of the --log file with the game time and frame: [12.350 741]");
   cli.add_option("--settings", settingsFile, "Settings file to use instead of the player's own");
   cli.add_option("--set", options.settingOverrides, "Override one setting, key=value (repeatable)")
@@ -110,6 +114,7 @@ int run(int argc, char** argv) {
     return code == 0 ? app::kExitOk : app::kExitUsage;
   }
 
+  engine::Log::setVerbose(verbose);
   if (*dtOption) options.frameTime = frameTime;
   if (*secondsOption) options.seconds = seconds;
   if (*framesOption) options.frames = frames;
@@ -142,6 +147,7 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   app::catchStopSignals();
+  engine::crash::install(engine::paths::stateDir());
   app::pauseAtForTests("main");
   const int code = run(argc, argv);
   app::pauseAtForTests("exit");

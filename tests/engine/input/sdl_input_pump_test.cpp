@@ -211,6 +211,26 @@ TEST_F(PumpTest, GamepadSticksButtonsAndTriggersFollowTheBindings) {
   EXPECT_EQ(input.axis("Vertical"), 0.0f);
 }
 
+TEST_F(PumpTest, TheDpadAndTheLeftStickStepTheUiFocusOncePerPush) {
+  using Steps = std::vector<FocusStep>;
+  pump.handle(padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_RIGHT));
+  pump.handle(padButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_RIGHT));
+  pump.handle(padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_UP));
+  frame();
+  EXPECT_EQ(input.focusSteps(), (Steps{FocusStep::Right, FocusStep::Up}));
+  frame();
+  EXPECT_TRUE(input.focusSteps().empty());
+  // The stick steps as it passes half way, not again while it stays out or wobbles there, and
+  // again once it came back near the centre. Pushed down (SDL's +y) it steps down.
+  for (Sint16 raw : {8000, 20000, 32767, 14000, 20000}) pump.handle(padAxis(SDL_CONTROLLER_AXIS_LEFTY, raw));
+  frame();
+  EXPECT_EQ(input.focusSteps(), (Steps{FocusStep::Down}));
+  for (Sint16 raw : {3000, 30000, 0, -30000}) pump.handle(padAxis(SDL_CONTROLLER_AXIS_LEFTY, raw));
+  pump.handle(padAxis(SDL_CONTROLLER_AXIS_LEFTX, -30000));
+  frame();
+  EXPECT_EQ(input.focusSteps(), (Steps{FocusStep::Down, FocusStep::Up, FocusStep::Left}));
+}
+
 TEST_F(PumpTest, WheelAndPinchZoomUnlessAFingerIsOnAControl) {
   SDL_Event wheel = event(SDL_MOUSEWHEEL);
   wheel.wheel.y = 2;
