@@ -104,14 +104,14 @@ Tally cutRecordedProgress(std::uint32_t seed, std::size_t between, bool syncsLie
 TEST(PowerCut, NoCutOfRecordedProgressLosesACommitOrDamagesTheStore) {
   Scratch scratch;
   Tally all;
-  for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+  for (std::uint32_t seed = 1; seed <= 5; ++seed) {
     const Tally t = cutRecordedProgress(seed, 24, false, scratch);
     all.cuts += t.cuts;
     all.torn += t.torn;
     for (const auto& [o, n] : t.outcomes) all.outcomes[o] += n;
     all.faults.insert(all.faults.end(), t.faults.begin(), t.faults.end());
   }
-  EXPECT_GE(all.cuts, 200);
+  EXPECT_GE(all.cuts, 300);
   EXPECT_TRUE(all.faults.empty()) << ::testing::PrintToString(all.faults);
   // The cuts reached every case worth having: before the first commit, after a done one, in
   // the middle of one that then survived whole, and with torn writes.
