@@ -7,6 +7,10 @@
 // current values clamped to [-1, 1], read at once by any code after the write (on-screen controls
 // and devices write theirs before the frame's Updates); a source keeps its value until it writes
 // another or is cleared, and an axis nothing feeds reads 0.
+//
+// It also carries the one output that goes back to the player's hands: vibration pulses that
+// game code asks for and the devices play at the end of the frame (a gamepad's rumble, or a
+// phone's vibrator where there is no gamepad). Switched off, asking does nothing.
 
 #include "engine/core/math.h"
 #include "engine/core/key.h"
@@ -34,6 +38,16 @@ struct ZoomEvent {
   float amount = 0.0f;
 };
 
+/// A vibration pulse: strength in [0, 1], length in seconds.
+struct VibrationPulse {
+  float strength = 0.0f;
+  float seconds = 0.0f;
+};
+
+/// A step of the UI focus asked for by a device other than the keyboard (a gamepad's d-pad or
+/// left stick); the keyboard's arrows and Tab are read as keys.
+enum class FocusStep { Up, Down, Left, Right };
+
 /// A stick value after its dead zone: 0 inside it, rescaled to [-1, 1] outside it, or exactly
 /// -1 / +1 when digital (what the joint machines need). Used by on-screen sticks and gamepads.
 float shapeStickValue(float value, float deadZone, bool digital);
@@ -48,6 +62,8 @@ class Input {
   /// Pointer events of this frame, in arrival order (consumed by the UI and camera rigs).
   const std::vector<PointerEvent>& pointerEvents() const { return pointers_; }
   float zoomThisFrame() const { return zoom_; }
+  /// Focus steps of this frame, in arrival order (consumed by the UI).
+  const std::vector<FocusStep>& focusSteps() const { return focusSteps_; }
 
   // Feeding. A source is any stable id (a control, a device, a script line).
   /// Takes effect at once (see the top of this file); 0 removes the source.
@@ -56,6 +72,17 @@ class Input {
   void queueKey(Key k, bool pressed);
   void queuePointer(const PointerEvent& e) { pendingPointers_.push_back(e); }
   void queueZoom(float amount) { pendingZoom_ += amount; }
+  void queueFocusStep(FocusStep step) { pendingFocusSteps_.push_back(step); }
+
+  // Vibration.
+  void setVibrationEnabled(bool on) { vibrationEnabled_ = on; }
+  bool vibrationEnabled() const { return vibrationEnabled_; }
+  /// Asks the devices for a pulse (kept until they take it; nothing when switched off).
+  void vibrate(float strength, float seconds);
+  /// The pulses asked for since the last take, oldest first (the devices' end of the frame).
+  std::vector<VibrationPulse> takeVibrations();
+  /// How many pulses have been asked for since the start (tests, logs).
+  std::uint64_t vibrationsAsked() const { return vibrationsAsked_; }
 
   /// Applies queued events: called by the world at the start of every frame.
   void beginFrame();
@@ -70,6 +97,10 @@ class Input {
   std::map<std::string, std::map<const void*, float>, std::less<>> axes_;
   std::vector<PointerEvent> pointers_, pendingPointers_;
   float zoom_ = 0.0f, pendingZoom_ = 0.0f;
+  std::vector<FocusStep> focusSteps_, pendingFocusSteps_;
+  bool vibrationEnabled_ = true;
+  std::vector<VibrationPulse> vibrations_;
+  std::uint64_t vibrationsAsked_ = 0;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>  // SDL_WasInit only: this file uses events and game controllers, no video
 #include <SDL2/SDL_events.h>
 #include <SDL2/SDL_gamecontroller.h>
+#include <SDL2/SDL_haptic.h>
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +50,35 @@ SdlInputPump::SdlInputPump(Input& input, InputBindings bindings) : input_(input)
 
 SdlInputPump::~SdlInputPump() {
   for (auto& [id, pad] : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+  if (haptic_) SDL_HapticClose(static_cast<SDL_Haptic*>(haptic_));
+}
+
+void SdlInputPump::playVibrations() {
+  const std::vector<VibrationPulse> pulses = input_.takeVibrations();
+  if (pulses.empty()) return;
+  // A newer pulse replaces an older one on the device: the strongest of the frame is played.
+  VibrationPulse p = pulses.front();
+  for (const VibrationPulse& q : pulses) {
+    if (q.strength > p.strength) p = q;
+  }
+  const auto ms = static_cast<Uint32>(p.seconds * 1000.0f);
+  if (!pads_.empty()) {
+    const auto level = static_cast<Uint16>(p.strength * 65535.0f);
+    for (auto& [id, pad] : pads_) SDL_GameControllerRumble(static_cast<SDL_GameController*>(pad), level, level, ms);
+    return;
+  }
+  if (!hapticTried_) {
+    hapticTried_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0 && SDL_NumHaptics() > 0) {
+      SDL_Haptic* h = SDL_HapticOpen(0);
+      if (h && SDL_HapticRumbleInit(h) == 0) {
+        haptic_ = h;
+      } else if (h) {
+        SDL_HapticClose(h);
+      }
+    }
+  }
+  if (haptic_) SDL_HapticRumblePlay(static_cast<SDL_Haptic*>(haptic_), p.strength, ms);
 }
 
 void SdlInputPump::poll() {
@@ -91,6 +121,15 @@ void SdlInputPump::keyChanged(Key k, bool down) {
 
 void SdlInputPump::padButton(int button, bool down) {
   if (down ? !buttonsHeld_.insert(button).second : buttonsHeld_.erase(button) == 0) return;
+  if (down) {
+    switch (static_cast<PadButton>(button)) {
+      case PadButton::DpadUp: input_.queueFocusStep(FocusStep::Up); break;
+      case PadButton::DpadDown: input_.queueFocusStep(FocusStep::Down); break;
+      case PadButton::DpadLeft: input_.queueFocusStep(FocusStep::Left); break;
+      case PadButton::DpadRight: input_.queueFocusStep(FocusStep::Right); break;
+      default: break;
+    }
+  }
   for (const InputBinding& b : bindings_.entries()) {
     if (b.source != InputBinding::Source::PadButton || static_cast<int>(b.button) != button) continue;
     if (b.asKey != Key::None) input_.queueKey(b.asKey, down);
@@ -98,7 +137,29 @@ void SdlInputPump::padButton(int button, bool down) {
   }
 }
 
+void SdlInputPump::stickFocusStep(int axis, float value) {
+  // Out past half way steps once; back inside a third re-arms (a little slack against jitter).
+  constexpr float kStepAt = 0.5f;
+  constexpr float kRearmAt = 0.35f;
+  int& stepped = stickStepped_[axis];
+  if (std::abs(value) < kRearmAt) {
+    stepped = 0;
+    return;
+  }
+  if (std::abs(value) < kStepAt) return;
+  const int direction = value > 0.0f ? 1 : -1;
+  if (stepped == direction) return;
+  stepped = direction;
+  // SDL's y grows downwards.
+  if (axis == static_cast<int>(PadAxis::LeftX)) {
+    input_.queueFocusStep(direction > 0 ? FocusStep::Right : FocusStep::Left);
+  } else {
+    input_.queueFocusStep(direction > 0 ? FocusStep::Down : FocusStep::Up);
+  }
+}
+
 void SdlInputPump::padAxis(int axis, float value) {
+  if (axis == static_cast<int>(PadAxis::LeftX) || axis == static_cast<int>(PadAxis::LeftY)) stickFocusStep(axis, value);
   const float dz = std::clamp(bindings_.deadZone, 0.0f, 0.95f);
   for (const InputBinding& b : bindings_.entries()) {
     if (b.source != InputBinding::Source::PadAxis || static_cast<int>(b.padAxis) != axis || b.axis.empty()) continue;

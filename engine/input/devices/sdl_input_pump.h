@@ -4,12 +4,15 @@
 // Keys go in as engine keys and, through the bindings, drive virtual axes; the left mouse
 // button and every finger go in as pointers (window pixels, origin bottom-left; the mouse is
 // pointer 0, a finger is its finger id + 1); the wheel and a two-finger pinch zoom; game
-// controllers' sticks, triggers and buttons drive axes and keys. Window focus, going to the
+// controllers' sticks, triggers and buttons drive axes and keys; the d-pad and the left stick
+// also step the UI focus (a stick steps once as it passes half way out). Window focus, going to the
 // background and quit requests reach the app through callbacks. When focus is lost every held
 // key, pointer and axis is let go, so nothing stays held while the player is away.
 //
 // As a System it drains the queue at the end of each frame, so what arrived during the frame
-// is applied at the start of the next, like every other input.
+// is applied at the start of the next, like every other input. Then it plays the vibration
+// pulses the frame asked for: on every open gamepad that can rumble, or, with none, on the
+// first haptic device (a phone's vibrator).
 
 #include "engine/core/world.h"
 #include "engine/input/devices/input_bindings.h"
@@ -56,12 +59,18 @@ class SdlInputPump : public System {
   /// Lets go of every held key, pointer and axis.
   void releaseAll();
 
-  void endFrame(World&) override { poll(); }
+  void endFrame(World&) override {
+    poll();
+    playVibrations();
+  }
+  /// Plays the pulses waiting in the input on the devices.
+  void playVibrations();
 
  private:
   void keyChanged(Key k, bool down);
   void padButton(int button, bool down);
   void padAxis(int axis, float value);
+  void stickFocusStep(int axis, float value);
   void pointer(PointerEvent::Phase phase, std::int64_t id, Vec2 pixels);
   void focus(bool focused);
   void handleWindow(const SDL_Event& e);
@@ -80,7 +89,12 @@ class SdlInputPump : public System {
   std::set<int> buttonsHeld_;
   std::map<std::int64_t, Vec2> pointersDown_;
   std::map<std::int32_t, void*> pads_;  // instance id -> SDL_GameController*
+  void* haptic_ = nullptr;               // SDL_Haptic*, opened on the first pulse without a pad
+  bool hapticTried_ = false;
   bool focused_ = true;
+  // The left stick's direction that already stepped the focus, per axis (0: none): it steps
+  // again only after coming back near the centre.
+  int stickStepped_[2] = {0, 0};
 };
 
 }  // namespace engine
