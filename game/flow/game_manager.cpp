@@ -62,17 +62,19 @@ engine::Routine GameManager::levelCompleteRoutine() {
   engine::Log::info("Level Complete");
   Preferences& prefs = Preferences::Instance();
   const int levels = levelCount();
-  recordResult(prefs.Level());
+  const int level = playedLevel();
+  recordResult(level);
   // Only finishing the frontier level opens a new one; replaying an earlier level, or
   // finishing the last one, leaves the unlock where it is.
-  if (prefs.Level() == prefs.LevelUnlock() && prefs.LevelUnlock() < levels) {
-    prefs.setLevelUnlock(prefs.LevelUnlock() + 1);  // commits the record with it
+  const int unlocked = levelManager ? levelManager->unlockedLevels() : prefs.LevelUnlock();
+  if (level == unlocked && unlocked < levels) {
+    prefs.setLevelUnlock(unlocked + 1);  // commits the record with it
   } else if (engine::KeyValueStore::current().hasPendingWrites()) {
     engine::KeyValueStore::current().commit();
   }
   setActive(pnGamePlay, false);
   setActive(pnLevelComplete, true);
-  if (prefs.Level() >= levels) setActive(nextButton, false);
+  if (level >= levels) setActive(nextButton, false);
   co_await engine::WaitSeconds{2.0};
   showAdPlacement(1);
   // Stays paused until the next scene's manager (or the main menu) starts.
@@ -111,8 +113,7 @@ void GameManager::btn_resume() {
 }
 
 void GameManager::btn_Next() {
-  Preferences& prefs = Preferences::Instance();
-  if (prefs.Level() < levelCount()) prefs.setLevel(prefs.Level() + 1);
+  if (const int level = playedLevel(); level < levelCount()) Preferences::Instance().setLevel(level + 1);
   setActive(pnPleaseWait, true);
   world().loadScene("LoadingScene");
 }
@@ -136,9 +137,9 @@ engine::Routine GameManager::mainMenuRoutine() {
 
 void GameManager::btn_moreFun() {}
 
-int GameManager::levelCount() const {
-  return levelManager ? static_cast<int>(levelManager->Levels.size()) : 0;
-}
+int GameManager::levelCount() const { return levelManager ? levelManager->levelCount() : 0; }
+
+int GameManager::playedLevel() const { return levelManager ? levelManager->currentLevel() : Preferences::Instance().Level(); }
 
 void GameManager::showAdPlacement(int placement) {
   if (ads::TellarSdk* sdk = ads::TellarSdk::Instance(world())) sdk->ShowSequence(placement);

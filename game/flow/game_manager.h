@@ -87,6 +87,8 @@ class GameManager final : public engine::Behaviour {
   engine::Routine mainMenuRoutine();
   /// The number of level roots of the level manager (0 when there is none).
   int levelCount() const;
+  /// The level being played, as the level manager decided it.
+  int playedLevel() const;
   void showAdPlacement(int placement);
   static void setActive(const engine::Ref<engine::GameObject>& panel, bool on);
 

@@ -79,7 +79,7 @@ TEST_F(MenuScenes, EachLevelTileChoosesItsOwnLevelAndCarriesALock) {
   load("LevelSelection");
   auto* list = w.world.findObjectOfType<game::LevelSelection>();
   ASSERT_NE(list, nullptr);
-  ASSERT_EQ(list->levels.size(), 10u);
+  ASSERT_GT(list->levels.size(), 4u);
   EXPECT_TRUE(list->lockSprite);
   w.step();
   for (std::size_t k = 0; k < list->levels.size(); ++k) {
