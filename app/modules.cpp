@@ -20,6 +20,7 @@
 #include "engine/render/particle_emitter.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
+#include "game/flow/player_settings.h"
 
 // One installer per engine module, listed at the bottom in the order the modules' systems take
 // part in the frame: scene data first (no system, only the loader and the build order), the
@@ -117,8 +118,9 @@ bool installBusyIndicator(engine::AppContext& context) {
 }
 
 bool installInputDevices(engine::AppContext& context) {
-  if (context.headless) return true;
   engine::World& world = context.world;
+  world.input().setVibrationEnabled(context.settings.getBool("input.vibration"));
+  if (context.headless) return true;
   auto& pump = world.addSystem<engine::SdlInputPump>(world.input(), engine::bindingsFromSettings(context.settings, kDesktopControls));
   if (auto* renderer = world.get<engine::RenderSystem>()) pump.drawableSize = [renderer] { return renderer->drawableSize(); };
   if (!context.settings.getBool("window.fullscreen")) pump.setWindowSize(windowSize(context.settings));
@@ -135,10 +137,7 @@ bool installAudio(engine::AppContext& context) {
   const engine::Settings& s = context.settings;
   engine::Audio::setSoundDirectory((context.gameRoot / "assets" / "sounds").string());
   auto& audio = context.world.addSystem<engine::AudioSystem>(context.headless ? engine::AudioOutput::None : engine::AudioOutput::Speakers);
-  audio.setMasterVolume(static_cast<float>(s.getFloat("audio.master_volume")));
-  audio.setCategoryVolume(engine::AudioCategory::Music, static_cast<float>(s.getFloat("audio.music_volume")));
-  audio.setCategoryVolume(engine::AudioCategory::Effects, static_cast<float>(s.getFloat("audio.effects_volume")));
-  audio.setCategoryVolume(engine::AudioCategory::Ui, static_cast<float>(s.getFloat("audio.ui_volume")));
+  game::applyAudioSettings(s, audio);
   return true;
 }
 
