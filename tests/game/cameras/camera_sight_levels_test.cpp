@@ -19,8 +19,12 @@
 
 namespace {
 
+std::string levelScriptFile(int level) {
+  return testing_support::sourceScenesFolder() + "/../tests/e2e/levels/level_" + std::to_string(level) + ".yaml";
+}
+
 std::string levelScript(int level) {
-  std::ifstream in(testing_support::sourceScenesFolder() + "/../tests/e2e/levels/level_" + std::to_string(level) + ".yaml");
+  std::ifstream in(levelScriptFile(level));
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
@@ -55,7 +59,7 @@ TEST_F(LevelSight, TheFollowedMachineNeverLeavesTheView) {
     };
     s.world.provide(pours);
     ASSERT_TRUE(s.load("LevelSelection"));
-    s.script(levelScript(level));
+    s.script(levelScript(level), levelScriptFile(level));
     int followed = 0, lost = 0;
     std::string first;
     for (int frame = 0; frame < 400 * 60; ++frame) {
