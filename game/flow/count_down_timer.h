@@ -6,7 +6,8 @@
 // therefore loses the level N + 1 seconds after the timer starts.
 //
 // As the level's clock it also tells the end panels the limit it started with and the game
-// time used since it started counting (to the frame, not only whole ticks).
+// time used since it started counting (to the frame, not only whole ticks), both without the
+// `untimedOpening` (a cutscene the countdown runs through before play begins).
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -30,6 +31,9 @@ class CountDownTimer final : public engine::Behaviour, public LevelClock {
   float InitialTimeInSeconds = 0.0f;
   /// The timer display; its first child carries the text.
   engine::Ref<engine::GameObject> Timer;
+  /// Seconds at the start that are not the player's (an opening cutscene), left out of the
+  /// limit and the time used that the end panels give.
+  float untimedOpening = 0.0f;
 
   void start() override;
 
@@ -37,6 +41,9 @@ class CountDownTimer final : public engine::Behaviour, public LevelClock {
   void TimeCalculate();
   /// One second off, and the text redrawn.
   void CountDown();
+  /// Counts `seconds` as gone by at once (the rest of a skipped opening): the time shown and
+  /// the time used move on together, so the player's own time is what it would have been.
+  void passSeconds(double seconds);
 
   /// "m:ss" of a time in seconds, truncated toward zero: 125 -> "2:05", 600 -> "10:00".
   static std::string format(float seconds);
@@ -53,6 +60,7 @@ class CountDownTimer final : public engine::Behaviour, public LevelClock {
   double limit_ = 0.0;
   double countingSince_ = -1.0;  ///< game time the count began; negative before
   double stoppedAt_ = -1.0;      ///< game time it stopped; negative while counting
+  double passed_ = 0.0;          ///< seconds counted as gone by at once (passSeconds)
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/render/animation.h"
+#include "game/flow/count_down_timer.h"
 #include "game/levels/auto_type2.h"
 #include "game/levels/levels_mechanism.h"
 
@@ -15,6 +16,7 @@
 namespace game {
 
 void Level1CutScene::start() {
+  startedAt_ = world().time().time;
   moveCamera(0, false, [this] {
     if (started_) return;
     started_ = true;
@@ -72,6 +74,11 @@ void Level1CutScene::Skip() {
 
   double scriptLength = 0.0;
   for (std::size_t k = 0; k < 6; ++k) scriptLength += waitAfter(k);
+  // The level's clock moves on by what was left of the opening, as if it had been watched.
+  const double watched = world().time().time - startedAt_;
+  if (auto* clock = world().findObjectOfType<CountDownTimer>()) {
+    clock->passSeconds(std::max(0.0, kMoveSeconds + scriptLength - watched));
+  }
   if (Camera) {
     engine::Transform& camera = Camera->transform();
     world().tweens().cancelAll(camera);

@@ -18,7 +18,8 @@
 //
 // Skip() (the cutscene's SKIP button, Escape, Return or a gamepad's A) ends it at once in the
 // state the last step leaves: the camera at station 3, the three effects shown and played on to
-// where they would be, and the hand-over made, once.
+// where they would be, and the hand-over made, once; the level's countdown moves on by the
+// part not watched.
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -78,6 +79,7 @@ class Level1CutScene final : public engine::Behaviour {
   bool started_ = false;
   bool finished_ = false;
   engine::RoutineHandle script_;
+  double startedAt_ = 0.0;  // game time of the first move's start
 };
 
 }  // namespace game

@@ -1,12 +1,13 @@
 // Level 1's cutscene in the real "GamePlay" scene: every story line can be read whole before the
 // next one takes the line, and SKIP (or its keys) ends the cutscene in the state its full run
-// ends in.
+// ends in, its countdown included.
 #include "engine/core/world.h"
 #include "engine/render/ui_draw_list.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "game/flow/count_down_timer.h"
 #include "game/flow/preferences.h"
 #include "game/levels/level1_cutscene.h"
 #include "tests/support/sandbox.h"
@@ -76,6 +77,12 @@ struct Level1 {
     out.push_back("line \"" + line() + "\"" + (lineShown() ? " shown" : " hidden"));
     const auto* gas = s.object("/Canvas/pnGamePlay/VehicleControls/GasBtn").getComponent<engine::ui::Image>();
     out.push_back(std::string("gas button ") + (gas->enabled() ? "on" : "off"));
+    // The countdown as the player has it: the opening skipped counts as gone by.
+    const auto* clock = s.object("/Levels/Level1").getComponent<game::CountDownTimer>();
+    char used[64];
+    std::snprintf(used, sizeof used, "player's time %.1f s", clock->usedSeconds());
+    out.push_back(used);
+    out.push_back("timer " + s.object("/Canvas/pnGamePlay/Timer/Text").getComponent<engine::ui::Text>()->text);
     return out;
   }
 
