@@ -250,6 +250,13 @@ void registerScriptAction(const std::string& kind, ScriptActionFactory factory) 
   kinds.factories[kind] = std::move(factory);
 }
 
+ScriptActionFactory scriptActionFactory(const std::string& kind) {
+  ActionKinds& kinds = actionKinds();
+  std::lock_guard lock(kinds.mutex);
+  const auto it = kinds.factories.find(kind);
+  return it != kinds.factories.end() ? it->second : ScriptActionFactory{};
+}
+
 void setScriptAxisNames(const std::vector<std::string>& names) {
   AxisNames& known = axisNames();
   std::lock_guard lock(known.mutex);

@@ -84,6 +84,9 @@ using ScriptActionFactory = std::function<std::unique_ptr<ScriptAction>(const Sc
 
 /// Registers (or replaces) the action kind named by key `kind`.
 void registerScriptAction(const std::string& kind, ScriptActionFactory factory);
+/// The factory registered for `kind` (empty when none): a module that replaces a kind can
+/// still hand the cases it leaves alone to the one it replaced.
+ScriptActionFactory scriptActionFactory(const std::string& kind);
 
 /// The virtual axes the game reads (its bindings, controls and components). Once set, an
 /// `axis:` action naming any other axis is an error naming its line, as a bad key name is.

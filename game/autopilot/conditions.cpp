@@ -1,11 +1,11 @@
 #include "game/autopilot/conditions.h"
 
 #include "engine/core/type_registry.h"
-#include "engine/data/field_io.h"
+#include "engine/data/field_text.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/autopilot/human_model.h"
 
-#include <yaml-cpp/yaml.h>
 
 #include <cmath>
 
@@ -62,7 +62,10 @@ class WaitAction final : public engine::ScriptAction {
  private:
   bool check(engine::World& world, double elapsed) {
     std::string seen;
-    if (condition_.holds(world, seen)) return true;
+    const bool holds = condition_.holds(world, seen);
+    // A person notices what came up a moment after it did.
+    HumanModel* human = HumanModel::of(world);
+    if (human ? human->noticed(this, holds, world.time().unscaledTime) : holds) return true;
     if (elapsed < timeout_) return false;
     problem_ = "waited " + engine::data::formatNumber(timeout_) + " s for " + condition_.describe() + ", saw " + seen;
     return true;
@@ -184,10 +187,7 @@ std::optional<std::string> readField(engine::World& world, const std::string& pa
     if (!f) break;
     void* address = f->address(owner->self(c.get()));
     if (f->type.kind == engine::FieldKind::String) return *static_cast<const std::string*>(address);
-    YAML::Emitter out;
-    out << YAML::Flow;
-    engine::data::writeField(f->type, address, out);
-    return std::string(out.c_str());
+    return engine::data::fieldText(f->type, address);
   }
   why = "no " + typeName + "." + field + " on " + path;
   return std::nullopt;
