@@ -86,6 +86,7 @@ bool CameraSight::nearPlaneInside(const engine::Vec3& eye) const {
 
 void CameraSight::collectParts() {
   partsFound_ = true;
+  collectedFrom_ = seeThrough.size();
   parts_.clear();
   for (const auto& piece : seeThrough) {
     if (piece) {
@@ -116,7 +117,7 @@ void CameraSight::fadeBetween(const engine::Vec3& eye, const engine::Vec3& point
 
 void CameraSight::lateUpdate() {
   const float dt = world().time().unscaledDeltaTime;
-  if (!partsFound_) collectParts();
+  if (!partsFound_ || seeThrough.size() != collectedFrom_) collectParts();
   fader_.alpha = fadeAlpha;
   fader_.begin();
   engine::Transform& cam = transform();
