@@ -5,7 +5,7 @@
 // button and every finger go in as pointers (window pixels, origin bottom-left; the mouse is
 // pointer 0, a finger is its finger id + 1); the wheel and a two-finger pinch zoom; game
 // controllers' sticks, triggers and buttons drive axes and keys. Window focus, going to the
-// background and quit requests reach the app through callbacks. When focus is lost every held
+// background, low memory, a lost GL context and quit requests reach the app through callbacks. When focus is lost every held
 // key, pointer and axis is let go, so nothing stays held while the player is away.
 //
 // As a System it drains the queue at the end of each frame, so what arrived during the frame
@@ -41,9 +41,14 @@ class SdlInputPump : public System {
   /// with one, accelerating with another) does not zoom.
   std::function<bool(std::int64_t pointerId)> pointerOnUi;
 
-  /// Focus gained (true) or lost (false); also false/true for going to the background and back.
+  /// Focus gained (true) or lost (false): the window has the focus and the app is in the
+  /// foreground. A window focus gained while in the background changes nothing.
   std::function<void(bool focused)> onFocusChanged;
   std::function<void()> onQuit;
+  /// The system is short of memory (a phone's low-memory warning).
+  std::function<void()> onLowMemory;
+  /// The platform layer had to make the GL context again (it lost the one it had).
+  std::function<void()> onContextLost;
 
   /// Zoom per wheel notch and per unit of pinch distance (a fraction of the screen diagonal).
   float wheelZoomStep = 1.0f;
@@ -64,6 +69,8 @@ class SdlInputPump : public System {
   void padAxis(int axis, float value);
   void pointer(PointerEvent::Phase phase, std::int64_t id, Vec2 pixels);
   void focus(bool focused);
+  void foreground(bool inFront);
+  void reportFocus();
   void handleWindow(const SDL_Event& e);
   void handleMouse(const SDL_Event& e);
   void handleFinger(const SDL_Event& e);
@@ -81,6 +88,8 @@ class SdlInputPump : public System {
   std::map<std::int64_t, Vec2> pointersDown_;
   std::map<std::int32_t, void*> pads_;  // instance id -> SDL_GameController*
   bool focused_ = true;
+  bool windowFocused_ = true;
+  bool foreground_ = true;
 };
 
 }  // namespace engine
