@@ -99,6 +99,7 @@ void AdOverlay::awake() {
       uiObject(w, "Close", cover.transform(), {1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}, {-24.0f, -24.0f}, {160.0f, 72.0f});
   panel(close, {0.9f, 0.9f, 0.92f, 1.0f});
   auto* button = close.addComponent<engine::ui::Button>();
+  button->focusFirst = true;
   button->addListener([self] {
     if (self) self->closeAd();
   });

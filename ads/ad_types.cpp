@@ -2,6 +2,7 @@
 
 #include "ads/ad_network.h"
 #include "ads/ad_overlay.h"
+#include "ads/analytics_screen.h"
 #include "ads/tellar_sdk.h"
 #include "engine/core/type_registry.h"
 
@@ -24,6 +25,7 @@ void registerAdTypes(engine::TypeRegistry& registry) {
   TellarSdk::registerType(registry);
   AdOverlay::registerType(registry);
   AdLayerScene::registerType(registry);
+  AnalyticsScreen::registerType(registry);
 }
 
 }  // namespace ads

@@ -62,6 +62,7 @@ Analytics& Analytics::of(engine::World& world) {
   struct Owned final : engine::System {
     Owned() = default;
     explicit Owned(const std::filesystem::path& file) : analytics(file) {}
+    void sceneUnloading(engine::World&) override { analytics.flush(); }
     Analytics analytics;
   };
   Owned* made = nullptr;
@@ -98,7 +99,12 @@ void Analytics::write(const std::string& body) {
   char stamp[32] = {};
   std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
   out_ << "{\"time\":\"" << stamp << "\"," << body << "}\n";
-  out_.flush();
 }
+
+void Analytics::flush() {
+  if (out_.is_open()) out_.flush();
+}
+
+Analytics::~Analytics() { flush(); }
 
 }  // namespace ads

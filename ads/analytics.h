@@ -1,8 +1,10 @@
 #pragma once
 // The analytics service: custom events, the player's gender and birth year, written as JSON
 // lines to a file (by default analytics.jsonl in the XDG state folder, setting
-// "analytics.file"). Nothing leaves the machine. Every record is also kept in memory for the
-// run, which is all a world without a file gets (tests).
+// "analytics.file"). Nothing leaves the machine. Records are written as they happen and reach
+// the disk at each scene change and when the service ends (the game's quit); every record is
+// also kept in memory for the run, which is all a world without a file gets (tests).
+// The screens name themselves through `AnalyticsScreen` (ads/analytics_screen.h).
 //
 //   {"time":"2026-12-23T06:30:00Z","kind":"event","name":"MainMenu"}
 //   {"time":"2026-12-23T06:30:02Z","kind":"gender","gender":"Male"}
@@ -31,6 +33,9 @@ class Analytics {
   Analytics() = default;
   /// Appends records to this file, creating its folder; logs one error line if it cannot.
   explicit Analytics(const std::filesystem::path& file);
+  ~Analytics();
+  Analytics(const Analytics&) = delete;
+  Analytics& operator=(const Analytics&) = delete;
 
   /// $XDG_STATE_HOME/rebuild-city/analytics.jsonl, or ~/.local/state/rebuild-city/analytics.jsonl.
   static std::filesystem::path defaultFile();
@@ -43,6 +48,8 @@ class Analytics {
   void customEvent(std::string_view name);
   void setUserGender(AnalyticsGender gender);
   void setUserBirthYear(int year);
+  /// Hands what was written so far to the file.
+  void flush();
 
   /// The records written this run, as JSON lines without the time field.
   const std::vector<std::string>& records() const { return records_; }

@@ -5,6 +5,7 @@
 #include "app/fullscreen_key.h"
 #include "app/modules.h"
 #include "app/register_types.h"
+#include "app/stop_signals.h"
 #include "app/store_notice.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -15,6 +16,7 @@
 #include "engine/input/devices/input_settings.h"
 #include "engine/net/http_client.h"
 #include "engine/platform/app_services.h"
+#include "engine/platform/crash_report.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/settings.h"
 #include "engine/platform/url_opener.h"
@@ -22,13 +24,12 @@
 #include "engine/render/ui_draw_list.h"
 #include "engine/store/key_value_store.h"
 #include "game/autopilot/input_recorder.h"
+#include "game/machines/axes.h"
 
 #include <fmt/format.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -37,33 +38,6 @@ namespace app {
 namespace {
 
 constexpr double kDefaultFrameTime = 1.0 / 60.0;
-
-// Ctrl+C and a polite kill end the run like a quit: after the frame, with the store committed.
-std::atomic<bool> gStopSignal{false};
-
-extern "C" void onStopSignal(int) { gStopSignal.store(true); }
-
-class StopSignals {
- public:
-  StopSignals() {
-    gStopSignal.store(false);
-    struct sigaction sa {};
-    sa.sa_handler = onStopSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, &oldInt_);
-    sigaction(SIGTERM, &sa, &oldTerm_);
-  }
-  ~StopSignals() {
-    sigaction(SIGINT, &oldInt_, nullptr);
-    sigaction(SIGTERM, &oldTerm_, nullptr);
-  }
-  StopSignals(const StopSignals&) = delete;
-  StopSignals& operator=(const StopSignals&) = delete;
-
- private:
-  struct sigaction oldInt_ {};
-  struct sigaction oldTerm_ {};
-};
 
 /// Installs the run's store as the process-wide one for as long as the run lasts.
 class CurrentStore {
@@ -108,7 +82,7 @@ void playFrames(engine::World& world, const RunOptions& options, const engine::A
   for (std::uint64_t frames = 0;; ++frames) {
     if (frameLimit && frames >= *frameLimit) break;
     if (!frameLimit && options.seconds && world.time().unscaledTime >= *options.seconds) break;
-    if (world.quitRequested() || gStopSignal.load()) break;
+    if (world.quitRequested() || stopRequested()) break;
     const auto start = std::chrono::steady_clock::now();
     world.frame(clock->nextDelta());
     // Nothing waits for the display (or nothing is drawn while the app is away): keep to about
@@ -147,13 +121,13 @@ std::filesystem::path storeFile(const RunOptions& options) {
 
 int runGame(const RunOptions& options) {
   // Ctrl+C or SIGTERM at any moment of the run, start-up and shutdown included, ends it in
-  // order: the handlers come first and stay until the store's last commit is done.
-  StopSignals signals;
+  // order (main caught them before anything else).
   LogFile logFile;
   if (!options.logFile.empty() && !logFile.open(options.logFile)) {
     engine::Log::error("cannot open log file " + options.logFile.string());
     return kExitUsage;
   }
+  engine::crash::announcePrevious(engine::paths::stateDir());
   engine::Settings settings;
   std::string error;
   if (!loadRunSettings(settings, options, error)) {
@@ -165,19 +139,10 @@ int runGame(const RunOptions& options) {
   // here, so a bad entry says the same thing either way.
   if (options.headless) (void)engine::bindingsFromSettings(settings, kDesktopControls);
   if (!options.headless) quietSoundProbe();
-  // Every axis the game reads is bound to a key in the built-in controls: a script's axis
-  // action naming another one is a typo.
-  {
-    engine::InputBindings builtIn;
-    std::string ignored;
-    builtIn.apply(kDesktopControls, ignored);
-    std::vector<std::string> axes;
-    for (const engine::InputBinding& b : builtIn.entries()) {
-      if (!b.axis.empty()) axes.push_back(b.axis);
-    }
-    engine::setScriptAxisNames(axes);
-  }
+  // A script's axis action naming an axis the game does not read is a typo.
+  engine::setScriptAxisNames(std::vector<std::string>(game::axes::kAll.begin(), game::axes::kAll.end()));
 
+  pauseAtForTests("store");
   std::unique_ptr<engine::KeyValueStore> store = engine::KeyValueStore::open(storeFile(options));
   CurrentStore currentStore(*store);
   registerAllTypes(engine::registry());
@@ -221,7 +186,7 @@ int runGame(const RunOptions& options) {
       }
     }
     // A headless run that waits on a slow server in lockstep still hears a quit.
-    if (auto* http = world.get<engine::HttpClient>()) http->setLockstepInterrupt([] { return gStopSignal.load(); });
+    if (auto* http = world.get<engine::HttpClient>()) http->setLockstepInterrupt([] { return stopRequested(); });
     // Drawn over the UI, so added after every module.
     if (world.get<engine::UiDrawList>()) world.addSystem<StoreNoticeSystem>(*store);
     if (auto* renderer = world.get<engine::RenderSystem>(); renderer && !options.headless) world.addSystem<FullscreenKeySystem>(*renderer);
@@ -254,6 +219,7 @@ int runGame(const RunOptions& options) {
   // The world is gone (its components may have written on their way out): keep what they wrote.
   // Progress that could not be saved (a read-only store or folder) makes the run a failure.
   if (!store->commit()) exitCode = exitCode == kExitOk ? kExitFailure : exitCode;
+  pauseAtForTests("teardown");
   return exitCode;
 }
 

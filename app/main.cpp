@@ -5,7 +5,10 @@
 #include "app/game_app.h"
 #include "app/prefs_command.h"
 #include "app/scene_check_command.h"
+#include "app/stop_signals.h"
 #include "engine/core/log.h"
+#include "engine/platform/crash_report.h"
+#include "engine/platform/paths.h"
 
 #include <CLI/CLI.hpp>
 
@@ -32,9 +35,7 @@ bool parseScreenshot(const std::string& text, engine::ScreenshotRequest& out, st
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   app::RunOptions options;
   std::string prefsFile;
   std::string logFile;
@@ -66,6 +67,8 @@ int main(int argc, char** argv) {
   cli.add_option("--scene", options.scene, "Start in this scene instead of the launch scene");
   cli.add_option("--prefs", prefsFile, "The player's store file (default: XDG data folder)");
   cli.add_option("--log", logFile, "Also append the log to this file");
+  bool verbose = false;
+  cli.add_flag("--verbose", verbose, "Print every log line on standard error, not only notices, warnings and errors");
   cli.add_flag("--log-times", options.logTimes, "Start each line of the --log file with the game time and frame: [12.350 741]");
   cli.add_option("--settings", settingsFile, "Settings file to use instead of the player's own");
   cli.add_option("--set", options.settingOverrides, "Override one setting, key=value (repeatable)")
@@ -109,6 +112,7 @@ int main(int argc, char** argv) {
     return code == 0 ? app::kExitOk : app::kExitUsage;
   }
 
+  engine::Log::setVerbose(verbose);
   if (*dtOption) options.frameTime = frameTime;
   if (*secondsOption) options.seconds = seconds;
   if (*framesOption) options.frames = frames;
@@ -135,4 +139,15 @@ int main(int argc, char** argv) {
   if (*prefsCommand) return app::runPrefs(app::storeFile(options), prefs);
   if (*checkScenes) return app::runSceneCheck();
   return app::runGame(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  app::catchStopSignals();
+  engine::crash::install(engine::paths::stateDir());
+  app::pauseAtForTests("main");
+  const int code = run(argc, argv);
+  app::pauseAtForTests("exit");
+  return code;
 }

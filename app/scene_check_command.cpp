@@ -9,6 +9,7 @@
 #include "engine/data/scene_files.h"
 #include "engine/data/scene_loader.h"
 #include "engine/platform/paths.h"
+#include "game/machines/axes.h"
 #include "game/tasks/task_scene_rules.h"
 
 #include <iostream>
@@ -19,7 +20,8 @@ namespace {
 
 // The mission triggers' rules (game/tasks/task_scene_rules.h) on every prefab that loads: the
 // levels, the machines and the props are prefabs, so a bay or a vehicle authored without a part
-// the tasks need is named here. Returns the number of problems printed.
+// the tasks need is named here; so is an on-screen control feeding an axis no machine reads (a
+// typo in a HUD prefab would leave a button that does nothing). Returns the number of problems printed.
 int checkTaskRules(const std::shared_ptr<const engine::SceneFiles>& files, std::ostream& out) {
   int problems = 0;
   engine::LogCapture quiet;
@@ -29,7 +31,9 @@ int checkTaskRules(const std::shared_ptr<const engine::SceneFiles>& files, std::
     engine::SceneFileLoader loader(world, files);
     const engine::GameObject* root = loader.prefabTemplate(path.substr(8, path.size() - 8 - 5));
     if (!root) continue;  // its load problem is reported by the scene check
-    for (const std::string& line : game::taskSceneProblems(*root)) {
+    std::vector<std::string> lines = game::taskSceneProblems(*root);
+    for (std::string& line : game::axes::controlAxisProblems(*root)) lines.push_back(std::move(line));
+    for (const std::string& line : lines) {
       out << "scenes/" << path << ": " << line << "\n";
       ++problems;
     }

@@ -22,7 +22,7 @@ AudioSystem::AudioSystem(AudioOutput output) : output_(output) {
   if (output == AudioOutput::None) return;
   std::string error;
   device_ = AlDevice::open(output, error);
-  if (!device_) Log::info("Audio: {}; the game plays without sound", error);
+  if (!device_) Log::notice("Audio: {}; the game plays without sound", error);
 }
 
 AudioSystem::~AudioSystem() {

@@ -54,6 +54,8 @@ void Input::beginFrame() {
   pendingPointers_.clear();
   zoom_ = pendingZoom_;
   pendingZoom_ = 0.0f;
+  focusSteps_.swap(pendingFocusSteps_);
+  pendingFocusSteps_.clear();
 }
 
 void Input::clear() {
@@ -63,6 +65,7 @@ void Input::clear() {
   held_.reset();
   axes_.clear();
   pendingKeys_.clear();
+  pendingFocusSteps_.clear();
 }
 
 }  // namespace engine

@@ -34,6 +34,10 @@ struct ZoomEvent {
   float amount = 0.0f;
 };
 
+/// A step of the UI focus asked for by a device other than the keyboard (a gamepad's d-pad or
+/// left stick); the keyboard's arrows and Tab are read as keys.
+enum class FocusStep { Up, Down, Left, Right };
+
 /// A stick value after its dead zone: 0 inside it, rescaled to [-1, 1] outside it, or exactly
 /// -1 / +1 when digital (what the joint machines need). Used by on-screen sticks and gamepads.
 float shapeStickValue(float value, float deadZone, bool digital);
@@ -48,6 +52,8 @@ class Input {
   /// Pointer events of this frame, in arrival order (consumed by the UI and camera rigs).
   const std::vector<PointerEvent>& pointerEvents() const { return pointers_; }
   float zoomThisFrame() const { return zoom_; }
+  /// Focus steps of this frame, in arrival order (consumed by the UI).
+  const std::vector<FocusStep>& focusSteps() const { return focusSteps_; }
 
   // Feeding. A source is any stable id (a control, a device, a script line).
   /// Takes effect at once (see the top of this file); 0 removes the source.
@@ -56,6 +62,7 @@ class Input {
   void queueKey(Key k, bool pressed);
   void queuePointer(const PointerEvent& e) { pendingPointers_.push_back(e); }
   void queueZoom(float amount) { pendingZoom_ += amount; }
+  void queueFocusStep(FocusStep step) { pendingFocusSteps_.push_back(step); }
 
   /// Applies queued events: called by the world at the start of every frame.
   void beginFrame();
@@ -70,6 +77,7 @@ class Input {
   std::map<std::string, std::map<const void*, float>, std::less<>> axes_;
   std::vector<PointerEvent> pointers_, pendingPointers_;
   float zoom_ = 0.0f, pendingZoom_ = 0.0f;
+  std::vector<FocusStep> focusSteps_, pendingFocusSteps_;
 };
 
 }  // namespace engine

@@ -1,7 +1,12 @@
 #pragma once
-// The platform log: one plain line per call, written exactly as given, to standard error and,
-// when a file is opened, to that file. Error-level lines are marked by the platform with an
-// "error: " prefix in the sinks; captured lines keep the text and the level apart.
+// The platform log: one plain line per call, written exactly as given, to the `--log` file when
+// one is open and, by level, to standard error. Warning and error lines are marked by the
+// platform with a "warning: " or "error: " prefix in the sinks; captured lines keep the text and
+// the level apart.
+//
+// Standard error is for the player: by default it carries notices (the few lines a player needs,
+// such as the renderer chosen or a missing sound device), warnings and errors. Info lines, the
+// game's running commentary, go to the file only, unless the log is verbose (`--verbose`).
 //
 //   Log::info("renderer: {}", apiText);              // {fmt} format strings, checked at compile time
 //   Log::error("store: commit failed: " + why);      // or a finished line
@@ -17,7 +22,7 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Error };
+enum class LogLevel { Info, Notice, Warning, Error };
 
 struct LogLine {
   LogLevel level = LogLevel::Info;
@@ -27,12 +32,22 @@ struct LogLine {
 class Log {
  public:
   static void info(std::string_view text);
+  static void notice(std::string_view text);
+  static void warning(std::string_view text);
   static void error(std::string_view text);
   static void write(LogLevel level, std::string_view text);
   /// A line formatted by {fmt} from a format string and at least one argument.
   template <class First, class... Rest>
   static void info(fmt::format_string<First, Rest...> format, First&& first, Rest&&... rest) {
     write(LogLevel::Info, fmt::format(format, std::forward<First>(first), std::forward<Rest>(rest)...));
+  }
+  template <class First, class... Rest>
+  static void notice(fmt::format_string<First, Rest...> format, First&& first, Rest&&... rest) {
+    write(LogLevel::Notice, fmt::format(format, std::forward<First>(first), std::forward<Rest>(rest)...));
+  }
+  template <class First, class... Rest>
+  static void warning(fmt::format_string<First, Rest...> format, First&& first, Rest&&... rest) {
+    write(LogLevel::Warning, fmt::format(format, std::forward<First>(first), std::forward<Rest>(rest)...));
   }
   template <class First, class... Rest>
   static void error(fmt::format_string<First, Rest...> format, First&& first, Rest&&... rest) {
@@ -48,9 +63,20 @@ class Log {
   static void setFilePrefix(std::function<std::string()> prefix);
   /// Standard error is on by default; tests and tools may switch it off.
   static void setStderr(bool on);
+  /// Verbose: info lines go to standard error as well (off by default).
+  static void setVerbose(bool on);
+
+  /// The most recent lines, oldest first, as the sinks print them (prefix included), kept in
+  /// fixed memory so that a crash report can copy them out from a signal handler.
+  static constexpr std::size_t kRecentLines = 200;
+  static constexpr std::size_t kRecentLineBytes = 240;
+  /// Writes the kept lines to a file descriptor with write(2) only; safe in a signal handler.
+  static void writeRecent(int fd);
 };
 
 /// Records every log line while it lives; used by tests and by scripted-run comparisons.
+/// A quiet capture keeps the lines to itself: nothing reaches standard error or the log file
+/// until it ends (whoever holds it decides what to write).
 class LogCapture {
  public:
   explicit LogCapture(bool quiet = true);
@@ -70,6 +96,7 @@ class LogCapture {
   std::vector<LogLine> lines_;
   LogCapture* previous_ = nullptr;
   bool restoreStderr_ = true;
+  bool restoreFile_ = true;
 };
 
 }  // namespace engine

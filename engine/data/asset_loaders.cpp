@@ -37,6 +37,26 @@ std::shared_ptr<void> AssetLoaders::load(const std::string& kind, const std::str
   return it->second;
 }
 
+void AssetLoaders::addStandIn(const std::string& kind, std::function<std::shared_ptr<void>()> make) {
+  std::lock_guard lock(mutex_);
+  standIns_[kind] = StandIn{std::move(make), nullptr};
+}
+
+bool AssetLoaders::hasStandIn(const std::string& kind) const {
+  std::lock_guard lock(mutex_);
+  return standIns_.count(kind) != 0;
+}
+
+std::shared_ptr<void> AssetLoaders::standIn(const std::string& kind, const std::string& name, bool& first) {
+  std::lock_guard lock(mutex_);
+  first = false;
+  auto it = standIns_.find(kind);
+  if (it == standIns_.end()) return nullptr;
+  if (!it->second.made) it->second.made = it->second.make();
+  first = stoodIn_.emplace(kind, name).second;
+  return it->second.made;
+}
+
 void AssetLoaders::clearCache() {
   std::lock_guard lock(mutex_);
   cache_.clear();
@@ -51,6 +71,8 @@ void AssetLoaders::clear() {
   std::lock_guard lock(mutex_);
   cache_.clear();
   loaders_.clear();
+  standIns_.clear();
+  stoodIn_.clear();
 }
 
 AssetLoaders& assetLoaders() {

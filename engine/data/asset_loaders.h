@@ -7,8 +7,10 @@
 //   engine::assetLoaders().add<engine::AudioClip>(&engine::loadAudioClip);
 //
 // A loaded asset is cached by name and shared by every user. A loader that cannot make the asset
-// returns nullptr; the scene load then fails naming the field. Object templates ("template") are
-// prefabs and are loaded by the scene loader itself, per world.
+// returns nullptr; the scene load then fails naming the field, unless the kind has a stand-in
+// (pictures: a missing image is drawn as a placeholder and the scene plays on, see
+// SceneFileLoader). Object templates ("template") are prefabs and are loaded by the scene loader
+// itself, per world.
 
 #include "engine/core/asset_ref.h"
 
@@ -16,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,6 +51,19 @@ class AssetLoaders {
     return ref;
   }
 
+  /// What a field of that kind gets when its asset cannot be loaded, instead of failing the
+  /// load. Kinds without one (meshes, sounds, ...) keep failing.
+  void addStandIn(const std::string& kind, std::function<std::shared_ptr<void>()> make);
+  template <class T, class F>
+  void addStandIn(F&& make) {
+    addStandIn(AssetKind<T>::name, std::function<std::shared_ptr<void>()>(
+                                       [fn = std::forward<F>(make)]() -> std::shared_ptr<void> { return std::shared_ptr<T>(fn()); }));
+  }
+  bool hasStandIn(const std::string& kind) const;
+  /// The kind's stand-in (made once); `first` tells whether this name had no stand-in before in
+  /// this process, so a missing file is reported once however many fields name it.
+  std::shared_ptr<void> standIn(const std::string& kind, const std::string& name, bool& first);
+
   /// Forgets every cached asset (their users keep theirs alive).
   void clearCache();
   /// Forgets the cached assets nobody else holds (memory is short); they load again on demand.
@@ -59,6 +75,12 @@ class AssetLoaders {
   mutable std::mutex mutex_;
   std::map<std::string, AssetLoadFn> loaders_;
   std::map<std::pair<std::string, std::string>, std::shared_ptr<void>> cache_;
+  struct StandIn {
+    std::function<std::shared_ptr<void>()> make;
+    std::shared_ptr<void> made;
+  };
+  std::map<std::string, StandIn> standIns_;
+  std::set<std::pair<std::string, std::string>> stoodIn_;  // kind and name given a stand-in so far
 };
 
 /// The process-wide asset loaders.

@@ -181,7 +181,20 @@ class SceneBuild final : public data::FieldReadContext {
     if (!object) {
       std::string why;
       for (const LogLine& line : heard) why += "; " + line.text;
-      fail(at, field, "cannot load " + type.assetKind + " '" + name + "'" + why);
+      const std::string problem = "cannot load " + type.assetKind + " '" + name + "'" + why;
+      // A missing picture is drawn as a placeholder and the scene plays on; checking the files
+      // still counts it as a problem.
+      if (loader_.strictAssets_ || !loaders.hasStandIn(type.assetKind)) fail(at, field, problem);
+      bool first = false;
+      object = loaders.standIn(type.assetKind, name, first);
+      if (!object) fail(at, field, problem);
+      if (first) {
+        const std::string file = scope_ ? scope_->file->display : std::string();
+        Log::error(errorAt(file, markOf(at), objectPath_, field, problem + "; drawn as a placeholder").text());
+      }
+      asset.name = name;
+      asset.object = std::move(object);
+      return;
     }
     for (const LogLine& line : heard) Log::write(line.level, line.text);
     asset.name = name;

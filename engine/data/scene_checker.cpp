@@ -30,6 +30,7 @@ std::vector<SceneError> findSceneProblems(std::shared_ptr<const SceneFiles> file
   {
     World world;
     SceneFileLoader loader(world, files);
+    loader.setStrictAssets(true);
     std::vector<std::string> order;
     if (auto e = loader.readBuildOrder(order)) problems.push_back(*e);
   }
@@ -39,11 +40,13 @@ std::vector<SceneError> findSceneProblems(std::shared_ptr<const SceneFiles> file
   for (const std::string& path : scenes) {
     World world;
     SceneFileLoader loader(world, files);
+    loader.setStrictAssets(true);
     if (auto e = loader.checkScene(path)) problems.push_back(*e);
   }
   for (const std::string& name : prefabs) {
     World world;
     SceneFileLoader loader(world, files);
+    loader.setStrictAssets(true);
     if (auto e = loader.checkPrefab(name)) problems.push_back(*e);
   }
   // A broken prefab is reported by its own check and again by every scene placing it: once is enough.

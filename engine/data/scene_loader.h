@@ -11,6 +11,8 @@
 // path and field; the world then removes everything the failed load built. The one exception is
 // a prefab instance marked `optional: true`: if it cannot be built, that instance alone is left
 // out (see LeftOutPrefab). Checking the files (checkScene) treats it like any other instance.
+// A picture (sprite or texture) that cannot be loaded does not stop the load either: it is
+// drawn as a placeholder, with one error line (see setStrictAssets).
 
 #include "engine/core/world.h"
 #include "engine/data/scene_error.h"
@@ -58,6 +60,11 @@ class SceneFileLoader {
   std::optional<SceneError> checkScene(const std::string& path);
   std::optional<SceneError> checkPrefab(const std::string& name);
 
+  /// With strict assets a picture that cannot be loaded fails the load like any other asset
+  /// (checking the files); otherwise it is drawn as its kind's stand-in, with one error line
+  /// per missing file naming the first field that asked for it.
+  void setStrictAssets(bool strict) { strictAssets_ = strict; }
+
   /// The error of the last failed load (for the app's exit message).
   const std::optional<SceneError>& lastError() const { return lastError_; }
   /// How many loadScene calls failed so far: a run whose scene failed to load exits non-zero.
@@ -100,6 +107,7 @@ class SceneFileLoader {
   int loadDepth_ = 0;
   std::optional<SceneError> lastError_;
   int failedSceneLoads_ = 0;
+  bool strictAssets_ = false;
 };
 
 /// Reads build.yaml of the files, installs a loader of them into the world (scene loader and

@@ -318,24 +318,27 @@ std::optional<SceneError> ScriptRunner::parse(const std::string& text, const std
 
 ScriptRunner::ScriptRunner(std::vector<Step> steps, std::string file) : steps_(std::move(steps)), file_(std::move(file)) {}
 
-void ScriptRunner::report(Step& step, double now) {
+void ScriptRunner::report(World& world, Step& step, double now) {
   step.doneAt = now;
   if (step.action->problem().empty()) return;
   failed_ = true;
   Log::error("{}:{}: {}", file_, step.line, step.action->problem());
+  // What the script meant to check or do after this step cannot happen any more, and a run
+  // whose own quit step sits below the failure would otherwise never end.
+  world.requestQuit();
 }
 
 void ScriptRunner::pump(World& world) {
   const double now = world.time().unscaledTime;
   std::erase_if(running_, [&](const Running& r) {
     const bool done = r.step->action->tick(world, now - r.began);
-    if (done) report(*r.step, now);
+    if (done) report(world, *r.step, now);
     return done;
   });
   while (next_ < steps_.size() && due(steps_[next_], now)) {
     Step& step = steps_[next_++];
     if (step.action->begin(world)) {
-      report(step, now);
+      report(world, step, now);
     } else {
       running_.push_back(Running{&step, now});
     }

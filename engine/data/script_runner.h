@@ -19,6 +19,9 @@
 // and what follows them starts when they are done. A script with such steps keeps its written
 // order; once a step has failed, no later 'after' step starts.
 //
+// A step that fails logs its error line (file:line: what went wrong) and ends the run: the
+// world is asked to quit at the end of that frame, and the run exits 1.
+//
 //     - {after: 0, wait: /Canvas/pnLevelComplete, active: true, timeout: 60}
 //     - {after: 0.5, press: /Canvas/pnLevelComplete/btn_Next}
 //
@@ -65,7 +68,8 @@ class ScriptAction {
   virtual bool begin(World& world) = 0;
   /// Called at the end of each later frame; `elapsed` is unscaled seconds since begin.
   virtual bool tick(World& /*world*/, double /*elapsed*/) { return true; }
-  /// A problem met while running (the runner logs it with the line and marks the run failed).
+  /// A problem met while running (the runner logs it with the line, marks the run failed and
+  /// ends it).
   const std::string& problem() const { return problem_; }
 
  protected:
@@ -113,7 +117,7 @@ class ScriptRunner final : public System {
     Step* step = nullptr;
     double began = 0.0;
   };
-  void report(Step& step, double now);
+  void report(World& world, Step& step, double now);
   bool due(const Step& step, double now) const;
 
   std::vector<Step> steps_;

@@ -328,7 +328,7 @@ bool loadSettings(Settings& settings, const SettingsSources& sources, std::strin
   if (!sources.defaultsFile.empty()) {
     std::error_code ec;
     if (!std::filesystem::exists(sources.defaultsFile, ec)) {
-      Log::info("settings: no defaults file at {}; using built-in defaults", sources.defaultsFile.string());
+      Log::warning("settings: no defaults file at {}; using built-in defaults", sources.defaultsFile.string());
     } else if (!settings.loadFile(sources.defaultsFile, true, error)) {
       return false;
     }

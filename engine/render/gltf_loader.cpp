@@ -132,7 +132,7 @@ class GltfReader {
     const std::string& n = gltf_.nodes[static_cast<std::size_t>(index)].name;
     return n.empty() ? "Node" + std::to_string(index) : n;
   }
-  void warn(const std::string& message) const { Log::info("model \"" + name_ + "\": warning: " + message); }
+  void warn(const std::string& message) const { Log::warning("model \"" + name_ + "\": " + message); }
 
   /// The nodes of one parent (or the roots): far versions are paired with their near siblings
   /// first, whatever their order in the file, then the rest become nodes.

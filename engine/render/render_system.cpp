@@ -119,7 +119,7 @@ bool RenderSystem::Impl::init() {
   white = Texture::solid({1.0f, 1.0f, 1.0f, 1.0f});
   particleDefault = builtinTexture("particle");
   updateDrawableSize();
-  Log::info("renderer: {}", apiText);
+  Log::notice("renderer: {}", apiText);
   return true;
 }
 

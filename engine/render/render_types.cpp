@@ -23,6 +23,14 @@ void registerRenderAssetLoaders() {
   loaders.add<Material>(&loadMaterialAsset);
   loaders.add<Texture>(&loadTextureByName);
   loaders.add<Sprite>(&loadSpriteByName);
+  // A picture that cannot be loaded shows as a magenta and black checkerboard: plainly wrong on
+  // screen, while the scene around it still plays.
+  loaders.addStandIn<Texture>([] { return missingPictureTexture(); });
+  loaders.addStandIn<Sprite>([] {
+    auto s = std::make_shared<Sprite>(missingPictureTexture());
+    s->name = "missing picture";
+    return s;
+  });
   setModelInstantiator([](GameObject& parent, const std::string& name, std::vector<std::pair<std::string, GameObject*>>& made,
                           std::string& error) {
     auto model = modelAsset(name);
@@ -182,5 +190,28 @@ std::shared_ptr<Texture> loadTextureByName(const std::string& name) {
 }
 
 std::shared_ptr<Sprite> loadSpriteByName(const std::string& name) { return loadSpriteAsset(name); }
+
+std::shared_ptr<Texture> missingPictureTexture() {
+  static const std::shared_ptr<Texture> texture = [] {
+    constexpr int kSize = 8;  // squares of one texel, drawn sharp
+    std::vector<std::uint8_t> px(kSize * kSize * 4);
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) {
+        std::uint8_t* p = px.data() + (y * kSize + x) * 4;
+        const bool magenta = ((x + y) & 1) == 0;
+        p[0] = magenta ? 255 : 0;
+        p[1] = 0;
+        p[2] = magenta ? 255 : 0;
+        p[3] = 255;
+      }
+    }
+    auto t = Texture::fromRgba(kSize, kSize, std::move(px), "missing picture");
+    t->filter = TextureFilter::Nearest;
+    t->mipmaps = false;
+    t->wrap = TextureWrap::Repeat;
+    return t;
+  }();
+  return texture;
+}
 
 }  // namespace engine

@@ -29,5 +29,7 @@ std::shared_ptr<Mesh> loadMeshAsset(const std::string& name);
 std::shared_ptr<Material> loadMaterialAsset(const std::string& name);
 std::shared_ptr<Texture> loadTextureByName(const std::string& name);
 std::shared_ptr<Sprite> loadSpriteByName(const std::string& name);
+/// The placeholder drawn for a sprite or texture that could not be loaded.
+std::shared_ptr<Texture> missingPictureTexture();
 
 }  // namespace engine

@@ -106,7 +106,12 @@ void registerUiTypes(TypeRegistry& r) {
   {
     auto b = r.add<Button>("Button");
     controlFields(b);
-    b.field("onClick", &Button::onClick).field("shortcut", &Button::shortcut).method("click", &Button::click);
+    b.field("onClick", &Button::onClick)
+        .field("shortcut", &Button::shortcut)
+        .field("moreShortcuts", &Button::moreShortcuts)
+        .field("navigable", &Button::navigable)
+        .field("focusFirst", &Button::focusFirst)
+        .method("click", &Button::click);
   }
   {
     auto b = r.add<Slider>("Slider");

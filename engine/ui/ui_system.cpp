@@ -5,6 +5,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/focus_navigation.h"
 #include "engine/ui/image.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/slider.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <typeinfo>
 
 namespace engine::ui {
@@ -213,7 +215,7 @@ void UiSystem::refresh() {
 void UiSystem::collectShortcuts() {
   shortcutButtons_.clear();
   for (Button* b : buttons_) {
-    if (b->shortcut != Key::None) shortcutButtons_.emplace_back(*b);
+    if (b->hasShortcut()) shortcutButtons_.emplace_back(*b);
   }
 }
 
@@ -373,6 +375,7 @@ void UiSystem::beginFrame(World& world) {
     const Vec2 topLeft{e.position.x, height - e.position.y};
     if (e.phase == PointerEvent::Phase::Down) {
       downAt_[e.pointerId] = topLeft;
+      ringShown_ = false;
     } else if (e.phase == PointerEvent::Phase::Up) {
       if (auto it = downAt_.find(e.pointerId); it != downAt_.end()) {
         clicks.push_back({it->second, topLeft});
@@ -385,15 +388,143 @@ void UiSystem::beginFrame(World& world) {
   for (const auto& [id, at] : downAt_) heldAt.push_back(at);
   gui_.beginFrame(std::move(clicks), std::move(heldAt));
 
-  // Shortcut keys press a button only where a finger at its centre would reach it.
+  ensureLayout();
+  const std::vector<Button*> now = focusableButtons();
+  updateFocus(now);
+  moveFocus(world, now);
+  bool returnUsed = false;
+  if (world.input().keyDown(Key::Return) && focus_) {
+    focus_->click();
+    returnUsed = true;
+    dirty_ = true;
+  }
+  pressShortcuts(world, returnUsed);
+}
+
+Button* UiSystem::focused() const { return focus_.get(); }
+
+void UiSystem::setFocus(Button& button) { focus_ = Ref<Button>(&button); }
+
+bool UiSystem::reachable(const Button& button) {
+  const Node* n = nodeFor(button.gameObject());
+  if (!n || n->alpha <= 0.0f) return false;
+  const int hit = hitNode(n->screen.center());
+  return hit >= 0 && controlOf(hit) == &button && accepts(button);
+}
+
+std::vector<Button*> UiSystem::focusableButtons() {
+  std::vector<Button*> out;
+  const std::vector<Button*> all = buttons_;  // reachable() may lay out again
+  for (Button* b : all) {
+    if (b->navigable && reachable(*b)) out.push_back(b);
+  }
+  return out;
+}
+
+namespace {
+
+std::vector<Rect> rectsOf(const std::vector<Button*>& buttons, const std::function<std::optional<Rect>(Button&)>& rectOf) {
+  std::vector<Rect> rects;
+  for (Button* b : buttons) rects.push_back(rectOf(*b).value_or(Rect{}));
+  return rects;
+}
+
+}  // namespace
+
+void UiSystem::updateFocus(const std::vector<Button*>& now) {
+  auto rectOf = [this](Button& b) -> std::optional<Rect> {
+    const Node* n = nodeFor(b.gameObject());
+    return n ? std::optional<Rect>(n->screen) : std::nullopt;
+  };
+  std::vector<Button*> appeared;
+  for (Button* b : now) {
+    const bool before = std::any_of(focusable_.begin(), focusable_.end(), [b](const Ref<Button>& r) { return r.get() == b; });
+    if (!before) appeared.push_back(b);
+  }
+  focusable_.clear();
+  for (Button* b : now) focusable_.emplace_back(*b);
+
+  // The first of a list in reading order, marked ones only when asked.
+  auto firstOf = [&](const std::vector<Button*>& list, bool markedOnly) -> Button* {
+    std::vector<Button*> pool;
+    for (Button* b : list) {
+      if (!markedOnly || b->focusFirst) pool.push_back(b);
+    }
+    if (pool.empty()) return nullptr;
+    return pool[static_cast<std::size_t>(readingOrder(rectsOf(pool, rectOf)).front())];
+  };
+  if (Button* main = firstOf(appeared, true)) {
+    focus_ = Ref<Button>(main);
+    return;
+  }
+  const bool focusHeld = focus_ && std::find(now.begin(), now.end(), focus_.get()) != now.end();
+  if (focusHeld) return;
+  Button* next = firstOf(now, true);
+  if (!next) next = firstOf(appeared, false);
+  if (!next) next = firstOf(now, false);
+  focus_ = next ? Ref<Button>(next) : Ref<Button>();
+}
+
+void UiSystem::moveFocus(World& world, const std::vector<Button*>& now) {
+  const Input& input = world.input();
+  std::vector<FocusMove> moves;
+  auto key = [&](Key k, FocusMove m) {
+    if (input.keyDown(k)) moves.push_back(m);
+  };
+  key(Key::UpArrow, FocusMove::Up);
+  key(Key::DownArrow, FocusMove::Down);
+  key(Key::LeftArrow, FocusMove::Left);
+  key(Key::RightArrow, FocusMove::Right);
+  if (input.keyDown(Key::Tab)) {
+    const bool back = input.key(Key::LeftShift) || input.key(Key::RightShift);
+    moves.push_back(back ? FocusMove::Previous : FocusMove::Next);
+  }
+  for (FocusStep step : input.focusSteps()) {
+    switch (step) {
+      case FocusStep::Up: moves.push_back(FocusMove::Up); break;
+      case FocusStep::Down: moves.push_back(FocusMove::Down); break;
+      case FocusStep::Left: moves.push_back(FocusMove::Left); break;
+      case FocusStep::Right: moves.push_back(FocusMove::Right); break;
+    }
+  }
+  if (moves.empty() || now.empty()) return;
+  std::size_t first = 0;
+  if (!ringShown_) {
+    // The first step after pointer use only shows where the focus is.
+    ringShown_ = true;
+    first = 1;
+  }
+  std::vector<Rect> rects;
+  for (Button* b : now) rects.push_back(nodeFor(b->gameObject())->screen);
+  for (std::size_t i = first; i < moves.size(); ++i) {
+    const auto at = std::find(now.begin(), now.end(), focus_.get());
+    const int from = at == now.end() ? -1 : static_cast<int>(at - now.begin());
+    const int to = focusTarget(rects, from, moves[i]);
+    if (to >= 0) focus_ = Ref<Button>(now[static_cast<std::size_t>(to)]);
+  }
+}
+
+void UiSystem::pressShortcuts(World& world, bool returnUsed) {
+  // Shortcut keys press a button only where a finger at its centre would reach it, and each
+  // key-down presses one button: the topmost (the last laid out) of those that answer it.
   ensureLayout();
   const std::vector<Ref<Button>> shortcuts = shortcutButtons_;
-  for (const auto& b : shortcuts) {
-    if (!b || !world.input().keyDown(b->shortcut)) continue;
-    auto rect = screenRect(b->gameObject());
-    if (rect && controlAt(rect->center()) == b.get()) {
+  std::vector<Key> used;
+  if (returnUsed) used.push_back(Key::Return);
+  for (auto it = shortcuts.rbegin(); it != shortcuts.rend(); ++it) {
+    const Ref<Button>& b = *it;
+    if (!b) continue;
+    std::vector<Key> keys{b->shortcut};
+    keys.insert(keys.end(), b->moreShortcuts.begin(), b->moreShortcuts.end());
+    for (Key k : keys) {
+      if (k == Key::None || !world.input().keyDown(k)) continue;
+      if (std::find(used.begin(), used.end(), k) != used.end()) continue;
+      auto rect = screenRect(b->gameObject());
+      if (!b || !rect || controlAt(rect->center()) != b.get()) continue;
+      used.push_back(k);
       b->click();
       dirty_ = true;
+      break;
     }
   }
 }
@@ -480,9 +611,41 @@ void UiSystem::fill(UiDrawList& list) {
   list.clear();
   layout();
   for (const Node& n : nodes_) drawNode(n, list);
+  drawFocusRing(list);
   for (const UiDrawItem& item : gui_.items()) {
     std::visit([&list](const auto& it) { list.add(it); }, item);
   }
+}
+
+void UiSystem::drawFocusRing(UiDrawList& list) {
+  if (!ringShown_ || !focus_ || !reachable(*focus_)) return;
+  const Node* n = nodeFor(focus_->gameObject());
+  if (!n) return;
+  // Sized in canvas units so it reads the same on any screen.
+  const float unit = std::max(0.5f, std::abs(n->scale.y));
+  const float gap = 5.0f * unit;
+  const float width = 5.0f * unit;
+  const Rect r{n->screen.min - Vec2(gap), n->screen.size + Vec2(2.0f * gap)};
+  const float h = screenSize().y;
+  const UiRect outer = toDrawRect(r, h);
+  const Color ring{1.0f, 0.84f, 0.1f, 1.0f};
+  const Color shade{0.05f, 0.05f, 0.1f, 0.85f};
+  auto frame = [&list](UiRect o, float w, Color c) {
+    auto quad = [&list, c](float x, float y, float qw, float qh) {
+      UiQuad q;
+      q.rect = UiRect{x, y, qw, qh};
+      q.color = c;
+      list.add(std::move(q));
+    };
+    quad(o.x, o.y, o.w, w);
+    quad(o.x, o.y + o.h - w, o.w, w);
+    quad(o.x, o.y + w, w, o.h - 2.0f * w);
+    quad(o.x + o.w - w, o.y + w, w, o.h - 2.0f * w);
+  };
+  // A dark edge outside the yellow keeps the ring visible on light panels and bright buttons.
+  const float edge = 2.0f * unit;
+  frame(UiRect{outer.x - edge, outer.y - edge, outer.w + 2.0f * edge, outer.h + 2.0f * edge}, edge, shade);
+  frame(outer, width, ring);
 }
 
 }  // namespace engine::ui

@@ -6,8 +6,20 @@
 // within a canvas from the last-drawn graphic back; the first enabled graphic that catches
 // pointers wins, and the nearest control at or above it takes the pointer until it goes up.
 // Every pointer is tracked on its own, so several fingers hold several controls. Key shortcuts
-// of buttons are tried after the pointers. After OnGUI (afterGui) the canvases are drawn into
-// the world's UiDrawList, lowest sorting order first, then the immediate-mode GUI on top.
+// of buttons are tried after the pointers; one key-down presses at most one button, the
+// topmost that answers it. After OnGUI (afterGui) the canvases are drawn into the world's
+// UiDrawList, lowest sorting order first, then the focus ring, then the immediate-mode GUI.
+//
+// The focus: the buttons a finger could press now (enabled, not covered at their centre) and
+// that are `navigable` can hold the keyboard and gamepad focus. Each frame, before the keys:
+//   1. a button marked `focusFirst` that has just come up (its panel opened) takes the focus;
+//      so does, when the focused button is gone or covered, a marked one or else the first of
+//      those that came up, or else the first of all, in reading order;
+//   2. the arrow keys, Tab / Shift+Tab and the gamepad's focus steps move it (focus_navigation.h);
+//   3. Return (a gamepad's A) presses the focused button; a Return shortcut acts only when no
+//      button has the focus.
+// A ring is drawn round the focused button. A pointer going down hides it; the next step by
+// key or pad shows it again where the focus is, without moving it.
 //
 // Layout is in canvas units, y up; the screen is window pixels with the origin at the bottom
 // left (as pointer events are), and the draw list gets top-left pixels.
@@ -65,6 +77,13 @@ class UiSystem : public System {
   /// Lets go of every held control (focus lost, scene change).
   void releaseAll();
 
+  /// The button with the keyboard and gamepad focus, or nullptr.
+  Button* focused() const;
+  /// Gives the focus to a button (it keeps it while it can take it).
+  void setFocus(Button& button);
+  /// Whether the focus ring is drawn (hidden after pointer use until a key or pad steps).
+  bool focusRingShown() const { return ringShown_; }
+
   Gui& gui() { return gui_; }
   void registerCanvas(Canvas& canvas);
 
@@ -111,6 +130,13 @@ class UiSystem : public System {
   int addNode(GameObject& go, int parent, const Parts& parts);
   void place(Node& n);
   void collectShortcuts();
+  /// Whether a finger at the button's centre would press it now.
+  bool reachable(const Button& button);
+  std::vector<Button*> focusableButtons();
+  void updateFocus(const std::vector<Button*>& now);
+  void moveFocus(World& world, const std::vector<Button*>& now);
+  void pressShortcuts(World& world, bool returnUsed);
+  void drawFocusRing(UiDrawList& list);
   int hitNode(Vec2 pixel);
   const Node* nodeFor(const GameObject& object) const;
   UiControl* controlOf(int node);
@@ -129,6 +155,9 @@ class UiSystem : public System {
   std::vector<DrawnGraphic> graphics_;
   std::vector<Button*> buttons_;             // every laid-out button, in walk order
   std::vector<Ref<Button>> shortcutButtons_;  // those of them with a shortcut key
+  Ref<Button> focus_;
+  std::vector<Ref<Button>> focusable_;  // the buttons that could take the focus last frame
+  bool ringShown_ = true;
   bool dirty_ = true;
   // The tree the node list was walked from: while neither changes, a layout only recomputes
   // rectangles, alpha and hit flags from the fields of the components it found.

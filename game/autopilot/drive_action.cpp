@@ -2,8 +2,10 @@
 
 #include "engine/core/world.h"
 #include "engine/data/field_io.h"
+#include "engine/physics/car_controller.h"
 #include "engine/render/particle_emitter.h"
 #include "game/autopilot/conditions.h"
+#include "game/machines/axes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +60,12 @@ class DriveAction final : public engine::ScriptAction {
     engine::GameObject* machine = world.find(machine_);
     engine::GameObject* target = world.find(target_, true);  // a gate not yet lit still has its place
     if (!machine || !target) return fail(world, machine ? "drive: no object " + target_ : "drive: no active object " + machine_);
+    if (throttleAxis_.empty()) {
+      // The axes this machine listens to: a car's own, else the ship's (the game's driving axes).
+      const auto* car = machine->getComponent<engine::CarController>();
+      throttleAxis_ = car ? car->throttleAxis : std::string(axes::kThrottle);
+      steerAxis_ = car ? car->steerAxis : std::string(axes::kSteer);
+    }
     engine::GameObject* part = with_.empty() ? nullptr : world.find(with_, true);
     if (!with_.empty() && !part) return fail(world, "drive: no object " + with_);
     const engine::Transform& t = machine->transform();
@@ -161,8 +169,9 @@ class DriveAction final : public engine::ScriptAction {
   float approachGas(float distance) const { return stop_ ? throttle_ * std::clamp(distance / slow_, 0.35f, 1.0f) : throttle_; }
 
   void feed(engine::World& world, float vertical, float horizontal) {
-    world.input().setAxis("Vertical", this, vertical);
-    world.input().setAxis("Horizontal", this, horizontal);
+    if (throttleAxis_.empty()) return;  // never fed: nothing to let go of
+    world.input().setAxis(throttleAxis_, this, vertical);
+    world.input().setAxis(steerAxis_, this, horizontal);
   }
   bool finish(engine::World& world) {
     feed(world, 0.0f, 0.0f);
@@ -180,6 +189,8 @@ class DriveAction final : public engine::ScriptAction {
   std::string machine_;
   std::string target_;
   std::string with_;
+  std::string throttleAxis_;  // the machine's, found on the first step
+  std::string steerAxis_;
   float within_;
   float throttle_;
   float slow_;

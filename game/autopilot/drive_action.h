@@ -1,8 +1,8 @@
 #pragma once
 // `drive: /Levels/Level1/Mixture, to: /Levels/Level1/L1Parking, within: 2.5`
-// Drives the machine (a land vehicle or the ship) to the target object's position through the
-// "Vertical" and "Horizontal" axes only: steers towards the target as a player would, slows down
-// as it nears it and, once inside `within` metres (on the ground plane), brakes until the machine
+// Drives the machine (a land vehicle or the ship) to the target object's position through its
+// throttle and steering axes only (a car's `throttleAxis` and `steerAxis`, the ship's own):
+// steers towards the target as a player would, slows down as it nears it and, once inside `within` metres (on the ground plane), brakes until the machine
 // stands still. Optional: `throttle` (0..1, default 1), `slow` (the distance from which it slows,
 // default 10 m), `speed` (the top speed it keeps to, default 8 m/s), `stop: false` (for a string
 // of waypoints: full throttle all the way and no braking ahead of the circle, so the machine

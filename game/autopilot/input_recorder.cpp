@@ -5,6 +5,7 @@
 #include "engine/data/field_io.h"
 #include "engine/ui/control.h"
 #include "engine/ui/ui_system.h"
+#include "game/machines/axes.h"
 
 #include <fmt/format.h>
 
@@ -14,10 +15,6 @@
 
 namespace game::autopilot {
 namespace {
-
-// The axes the game's machines read.
-constexpr const char* kAxes[] = {"Vertical", "Horizontal", "ExcvatorBody", "ExcvatorArm", "ExcvatorForeArm",
-                                 "ExcvatorHand", "craneArm", "ropeup", "ropedown"};
 
 // Shortest forms that read back to the same number: a replay feeds exactly what was fed.
 std::string seconds(double t) { return fmt::format("{}", t); }
@@ -68,7 +65,8 @@ void InputRecorder::beginFrame(engine::World& world) {
 
   // Axes moved by held controls come back through the control's press; the rest are recorded.
   if (!pointersHeld_.empty()) return;
-  for (const char* axis : kAxes) {
+  for (const std::string_view name : axes::kAll) {
+    const std::string axis(name);
     const float v = in.axis(axis);
     float& last = axisValues_[axis];
     if (v == last) continue;

@@ -3,6 +3,7 @@
 #include "engine/core/world.h"
 #include "engine/data/field_io.h"
 #include "game/autopilot/conditions.h"
+#include "game/machines/axes.h"
 
 #include <cmath>
 #include <numbers>
@@ -208,13 +209,13 @@ class RopeAction final : public ServoAction {
     off = metres(above) + " m above the target";
     const float error = above - height_;  // positive: lower the hook
     const bool there = std::abs(error) <= within_;
-    world.input().setAxis("ropedown", this, !there && error > 0.0f ? 1.0f : 0.0f);
-    world.input().setAxis("ropeup", this, !there && error < 0.0f ? 1.0f : 0.0f);
+    world.input().setAxis(axes::kRopeDown, this, !there && error > 0.0f ? 1.0f : 0.0f);
+    world.input().setAxis(axes::kRopeUp, this, !there && error < 0.0f ? 1.0f : 0.0f);
     return there;
   }
   void releaseAll(World& world) override {
-    world.input().setAxis("ropedown", this, 0.0f);
-    world.input().setAxis("ropeup", this, 0.0f);
+    world.input().setAxis(axes::kRopeDown, this, 0.0f);
+    world.input().setAxis(axes::kRopeUp, this, 0.0f);
   }
   std::string what() const override { return "rope " + hook_ + " to " + engine::data::formatNumber(height_) + " m over " + target_; }
 
@@ -249,6 +250,10 @@ std::unique_ptr<engine::ScriptAction> makeWork(const ScriptActionEntry& entry, s
     error = "work names the joint ('work: /path') and the axis that moves it ('with: ExcvatorForeArm')";
     return nullptr;
   }
+  if (!axes::known(*axis)) {
+    error = "'with: " + *axis + "' is no axis the machines read";
+    return nullptr;
+  }
   const auto angle = numberKey(entry, "angle", std::nullopt, -360.0, 360.0, error);
   if (!angle) return nullptr;
   const std::string around = entry.text("around").value_or("x");
@@ -275,8 +280,15 @@ std::unique_ptr<engine::ScriptAction> makeReach(const ScriptActionEntry& entry, 
   if (!within) return nullptr;
   const auto timeout = timeoutOf(entry, 30.0, error);
   if (!timeout) return nullptr;
-  return std::make_unique<ReachAction>(*tip, *target, *pivot, entry.text("swing").value_or("ExcvatorBody"),
-                                       entry.text("telescope").value_or("craneArm"), *within, *timeout);
+  const std::string swing = entry.text("swing").value_or(std::string(axes::kSwing));
+  const std::string telescope = entry.text("telescope").value_or(std::string(axes::kCraneArm));
+  for (const std::string& axis : {swing, telescope}) {
+    if (!axes::known(axis)) {
+      error = "'" + axis + "' is no axis the machines read";
+      return nullptr;
+    }
+  }
+  return std::make_unique<ReachAction>(*tip, *target, *pivot, swing, telescope, *within, *timeout);
 }
 
 std::unique_ptr<engine::ScriptAction> makeRope(const ScriptActionEntry& entry, std::string& error) {

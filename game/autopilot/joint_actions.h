@@ -8,11 +8,11 @@
 //     moves away, the axis is held the other way.
 //   reach: /MobileCrane/.../BoomTip, over: /Levels/Level4/PillarSlot, pivot: /MobileCrane/.../Superstructure,
 //          within: 0.5
-//     swings ("ExcvatorBody") and runs the telescope ("craneArm") until `reach` is over the
+//     swings (the swing axis) and runs the telescope (the crane's arm axis) until `reach` is over the
 //     target on the ground plane; the bearing and the radius are measured from the pivot.
 //     Optional `swing` and `telescope` name other axes.
 //   rope: /MobileCrane/Hook, to: /Levels/Level4/PillarSlot, height: 1.5, within: 0.2
-//     holds "ropedown" or "ropeup" until the hook is `height` metres above the target, or until
+//     holds the winch's down or up axis until the hook is `height` metres above the target, or until
 //     the object `until` names is active (the load caught and hanging under the hook, the next
 //     slot armed by the one just filled).
 // Each takes `timeout` (default 30 s); not getting there in time is an error saying how far off.

@@ -10,6 +10,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/ui_system.h"
 #include "game/flow/preferences.h"
 
 #include <string>
@@ -27,6 +28,12 @@ void LevelSelection::start() {
     const bool locked = static_cast<std::int64_t>(i) >= Preferences::Instance().LevelUnlock();
     showLock(i, locked);
   }
+  // A keyboard or gamepad player starts on the newest open level, the one most likely next.
+  engine::ui::Button* newest = nullptr;
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    if (levels[i] && levels[i]->interactable) newest = levels[i].get();
+  }
+  if (auto* ui = engine::ui::UiSystem::of(world()); ui && newest) ui->setFocus(*newest);
   if (ads::TellarSdk* sdk = ads::TellarSdk::Instance(world())) sdk->ShowSequence(0);
 }
 

@@ -2,8 +2,9 @@
 // The level list: one button per level, element k of `levels` choosing level k + 1. Levels
 // above LevelUnlock are shown locked: the button takes no presses and its child "lock" shows
 // the lock sprite (the level's own from multipleLockSprite when multipleLocks is set). Open
-// levels hide their lock. Choosing a level stores it and loads the loading screen a frame
-// later, under the large busy indicator, which the next scene load takes away.
+// levels hide their lock; the newest open level has the keyboard and gamepad focus. Choosing
+// a level stores it and loads the loading screen a frame later, under the large busy
+// indicator, which the next scene load takes away.
 
 #include "engine/core/asset_ref.h"
 #include "engine/core/component.h"

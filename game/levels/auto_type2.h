@@ -10,7 +10,10 @@
 //
 // A message started while an earlier one is still typing or holding replaces it: the line
 // starts over with the new message, and only the new message's hold hides the panel (so a
-// story line held a little too long never hides the instruction that follows it).
+// story line held a little too long never hides the instruction that follows it). This is a
+// deliberate choice, kept on purpose: letting the earlier routine run on would type the rest of
+// its letters into the new line (two messages mixed letter by letter) and hide the panel at
+// the earlier message's time, in the middle of the new one.
 
 #include "engine/core/asset_ref.h"
 #include "engine/core/component.h"

@@ -5,6 +5,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/physics/rope.h"
+#include "game/machines/axes.h"
 
 namespace game {
 
@@ -15,19 +16,15 @@ void CursorController::start() {
 
 void CursorController::update() {
   engine::Input& input = world().input();
-  // One line when a button goes down, not one a frame while it is held.
-  const bool up = input.axis("ropeup") > 0.0f;
-  const bool down = input.axis("ropedown") > 0.0f;
-  if (up) {
-    if (!raising) engine::Log::info("Rope Up");
+  // A line on every frame a button is held: the log then shows how long the winch ran.
+  if (input.axis(axes::kRopeUp) > 0.0f) {
+    engine::Log::info("Rope Up");
     LiftRopeUp();
   }
-  if (down) {
-    if (!lowering) engine::Log::info("Rope down");
+  if (input.axis(axes::kRopeDown) > 0.0f) {
+    engine::Log::info("Rope down");
     DropRopeDown();
   }
-  raising = up;
-  lowering = down;
 }
 
 void CursorController::LiftRopeUp() {

@@ -1,9 +1,9 @@
 #pragma once
 // The crane's winch: while "ropeup" reads above 0 the rope is shortened by the frame time (one
 // unit of rope per second of game time) as long as its rest length is above `minLength`; while
-// "ropedown" reads above 0 it is lengthened the same way, without limit. Each press (the
-// first frame an axis reads above 0) writes "Rope Up" or "Rope down" to the log. The rope is the one whose length cursor sits on this
-// object or below it, found at start.
+// "ropedown" reads above 0 it is lengthened the same way, without limit. Every frame an axis
+// reads above 0 writes "Rope Up" or "Rope down" to the log, paused or not. The rope is the one
+// whose length cursor sits on this object or below it, found at start.
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -32,8 +32,6 @@ class CursorController final : public engine::Behaviour {
   void DropRopeDown();
 
   engine::Ref<engine::RopeCursor> cursor;
-  bool raising = false;   // "ropeup" read above 0 last frame
-  bool lowering = false;  // "ropedown" read above 0 last frame
 };
 
 }  // namespace game

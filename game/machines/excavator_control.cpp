@@ -6,6 +6,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "game/machines/axes.h"
 #include "game/machines/joint_law.h"
 
 namespace game {
@@ -23,10 +24,10 @@ bool ExcavatorControl::referencesSet() {
 
 void ExcavatorControl::fixedUpdate() {
   engine::Input& input = world().input();
-  StateBody = jointCommand(input.axis("ExcvatorBody"));
-  StateLBow = jointCommand(input.axis("ExcvatorArm"));
-  StateArm = jointCommand(input.axis("ExcvatorForeArm"));
-  StateHand = jointCommand(input.axis("ExcvatorHand"));
+  StateBody = jointCommand(input.axis(axes::kSwing));
+  StateLBow = jointCommand(input.axis(axes::kArm));
+  StateArm = jointCommand(input.axis(axes::kForeArm));
+  StateHand = jointCommand(input.axis(axes::kHand));
   if (!referencesSet()) return;
   stepJoint(*body, JointAxis::Y, StateBody, minBody, maxBody, bodyvalue, angle);
   stepJoint(*lBow, JointAxis::Z, StateLBow, minLBow, maxLBow, value, angle);

@@ -6,6 +6,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
+#include "game/machines/axes.h"
 #include "game/machines/joint_law.h"
 
 namespace game {
@@ -26,9 +27,9 @@ bool MobileCraneController::referencesSet() {
 
 void MobileCraneController::fixedUpdate() {
   engine::Input& input = world().input();
-  StateBody = jointCommand(input.axis("ExcvatorBody"));
-  StateArm = jointCommand(input.axis("ExcvatorForeArm"));
-  StateLengthArm = jointCommand(input.axis("craneArm"));
+  StateBody = jointCommand(input.axis(axes::kSwing));
+  StateArm = jointCommand(input.axis(axes::kForeArm));
+  StateLengthArm = jointCommand(input.axis(axes::kCraneArm));
   if (!referencesSet()) return;
   stepJoint(*body, JointAxis::Y, StateBody, minBody, maxBody, bodyvalue, angle);
   stepJoint(*arm, JointAxis::X, StateArm, minArm, maxArm, value, angle);

@@ -10,6 +10,7 @@
 #include "engine/render/animation.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/ui/slider.h"
+#include "game/machines/axes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,8 +44,8 @@ void ShipController::start() {
 
 void ShipController::UpdateInput() {
   engine::Input& in = world().input();
-  mInput.y = (Throttle ? Throttle->value : 0.0f) + in.axis("Vertical");
-  mInput.x = in.axis("Horizontal");
+  mInput.y = (Throttle ? Throttle->value : 0.0f) + in.axis(axes::kThrottle);
+  mInput.x = in.axis(axes::kSteer);
 }
 
 bool ShipController::probe() {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -170,6 +171,27 @@ TEST_F(Game, StopSignalEndsARunInOrder) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
+// SIGTERM at each edge of the program's life (main's first statement, just before the store
+// opens, after the run's last commit, main's last statement) still ends it in order: exit 0 and
+// the store as it was, readable and not set aside.
+TEST_F(Game, StopSignalAtTheEdgesOfTheRunExitsInOrder) {
+  ASSERT_EQ(run({"prefs", "set", "levelUnlock", "3", "--prefs", prefs()}).exitCode, 0);
+  for (const char* point : {"main", "store", "teardown", "exit"}) {
+    const fs::path paused = dir_ / (std::string(point) + ".paused");
+    setEnv("RC_PAUSE_AT", std::string(point) + ":" + paused.string());
+    const pid_t pid = start({"--headless", "--frames", "30", "--prefs", prefs()});
+    bool there = false;
+    for (int i = 0; i < 2000 && !(there = fs::exists(paused)); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    kill(pid, there ? SIGTERM : SIGKILL);
+    const Result r = finish(pid);
+    ASSERT_TRUE(there) << point << ": the run never got there\n" << r.err;
+    EXPECT_EQ(r.exitCode, 0) << point << "\n" << r.err;
+    setEnv("RC_PAUSE_AT", "");
+    EXPECT_EQ(prefsGet("levelUnlock"), "3") << point;
+    EXPECT_FALSE(fs::exists(prefs() + ".bad")) << point;
+  }
+}
+
 // A headless run in lockstep against a server that never answers waits for it, but a quit
 // still ends it at once and in order.
 TEST_F(Game, StopSignalEndsALockstepWaitOnASilentServer) {
@@ -285,6 +307,58 @@ TEST_F(Game, ScriptedQuitEndsTheRun) {
     EXPECT_NE(r.err.find("bad.yaml:3:"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
+}
+
+// The script's own quit sits below the failing step, so it never comes: the failure itself
+// ends the run, long before the run's limit. The picture due at 1 s is never taken.
+TEST_F(Game, AFailedScriptStepEndsTheRunAtOnce) {
+  setEnv("SDL_VIDEODRIVER", "offscreen");
+  setEnv("ASAN_OPTIONS", "detect_leaks=0");
+  std::ofstream(dir_ / "fails.yaml") << "actions:\n  - {at: 0.2, call: btn_pause, type: GameManager, object: /Nowhere}\n"
+                                        "  - {after: 0, quit: true}\n";
+  const fs::path late = dir_ / "late.png";
+  const Result r = run({"--headless", "--frames", "600", "--screenshot", "1:" + late.string(), "--script",
+                        (dir_ / "fails.yaml").string(), "--prefs", prefs()});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_NE(r.err.find("fails.yaml:2: no object at /Nowhere"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(late)) << "the run went on past its failed step";
+}
+
+// One UI picture missing from the game root: every field that names it draws a placeholder,
+// the run says so once, and level 1 still plays to its end. check-scenes still fails on it.
+TEST_F(Game, AMissingPictureIsDrawnAsAPlaceholderAndTheLevelPlaysOn) {
+  const fs::path source = RC_SOURCE_ROOT;
+  const fs::path root = dir_ / "root";
+  fs::create_directories(root / "assets" / "ui");
+  fs::create_directory_symlink(source / "scenes", root / "scenes");
+  for (const auto& e : fs::directory_iterator(source / "assets")) {
+    if (e.path().filename() != "ui") fs::create_symlink(e.path(), root / "assets" / e.path().filename());
+  }
+  for (const auto& e : fs::directory_iterator(source / "assets" / "ui")) {
+    if (e.path().filename() != "button_blue.png") fs::create_symlink(e.path(), root / "assets" / "ui" / e.path().filename());
+  }
+  setEnv("RC_GAME_ROOT", root.string());
+
+  ASSERT_EQ(run({"prefs", "set", "levelUnlock", "1", "--prefs", prefs()}).exitCode, 0);
+  const fs::path log = dir_ / "run.log";
+  const Result r = run({"--headless", "--seed", "1", "--scene", "LevelSelection", "--prefs", prefs(), "--log", log.string(),
+                        "--seconds", "400", "--script", (source / "tests/e2e/levels/level_1.yaml").string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> errors;
+  for (const std::string& line : rc_test::readLines(log)) {
+    if (line.rfind("error: ", 0) == 0) errors.push_back(line);
+  }
+  ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+  // Where it was asked for (file:line:column: object field) and which file is missing.
+  EXPECT_TRUE(std::regex_search(errors[0], std::regex(R"(scenes/\S+\.yaml:[0-9]+:[0-9]+: /\S+ Image\.sprite: cannot load sprite 'ui/button_blue\.png')")))
+      << errors[0];
+  EXPECT_NE(errors[0].find("placeholder"), std::string::npos) << errors[0];
+  EXPECT_TRUE(rc_test::inOrder(rc_test::readLines(log), {"Level Complete"}));
+  EXPECT_EQ(prefsGet("levelUnlock"), "2");
+
+  const Result check = run({"check-scenes"});
+  EXPECT_EQ(check.exitCode, 1) << check.out;
+  EXPECT_NE(check.out.find("cannot load sprite 'ui/button_blue.png'"), std::string::npos) << check.out;
 }
 
 TEST_F(Game, CheckScenesPassesOnTheGameAndNamesTheBrokenLine) {

@@ -91,6 +91,15 @@ void SdlInputPump::keyChanged(Key k, bool down) {
 
 void SdlInputPump::padButton(int button, bool down) {
   if (down ? !buttonsHeld_.insert(button).second : buttonsHeld_.erase(button) == 0) return;
+  if (down) {
+    switch (static_cast<PadButton>(button)) {
+      case PadButton::DpadUp: input_.queueFocusStep(FocusStep::Up); break;
+      case PadButton::DpadDown: input_.queueFocusStep(FocusStep::Down); break;
+      case PadButton::DpadLeft: input_.queueFocusStep(FocusStep::Left); break;
+      case PadButton::DpadRight: input_.queueFocusStep(FocusStep::Right); break;
+      default: break;
+    }
+  }
   for (const InputBinding& b : bindings_.entries()) {
     if (b.source != InputBinding::Source::PadButton || static_cast<int>(b.button) != button) continue;
     if (b.asKey != Key::None) input_.queueKey(b.asKey, down);
@@ -98,7 +107,29 @@ void SdlInputPump::padButton(int button, bool down) {
   }
 }
 
+void SdlInputPump::stickFocusStep(int axis, float value) {
+  // Out past half way steps once; back inside a third re-arms (a little slack against jitter).
+  constexpr float kStepAt = 0.5f;
+  constexpr float kRearmAt = 0.35f;
+  int& stepped = stickStepped_[axis];
+  if (std::abs(value) < kRearmAt) {
+    stepped = 0;
+    return;
+  }
+  if (std::abs(value) < kStepAt) return;
+  const int direction = value > 0.0f ? 1 : -1;
+  if (stepped == direction) return;
+  stepped = direction;
+  // SDL's y grows downwards.
+  if (axis == static_cast<int>(PadAxis::LeftX)) {
+    input_.queueFocusStep(direction > 0 ? FocusStep::Right : FocusStep::Left);
+  } else {
+    input_.queueFocusStep(direction > 0 ? FocusStep::Down : FocusStep::Up);
+  }
+}
+
 void SdlInputPump::padAxis(int axis, float value) {
+  if (axis == static_cast<int>(PadAxis::LeftX) || axis == static_cast<int>(PadAxis::LeftY)) stickFocusStep(axis, value);
   const float dz = std::clamp(bindings_.deadZone, 0.0f, 0.95f);
   for (const InputBinding& b : bindings_.entries()) {
     if (b.source != InputBinding::Source::PadAxis || static_cast<int>(b.padAxis) != axis || b.axis.empty()) continue;

@@ -4,9 +4,11 @@
 // Keys go in as engine keys and, through the bindings, drive virtual axes; the left mouse
 // button and every finger go in as pointers (window pixels, origin bottom-left; the mouse is
 // pointer 0, a finger is its finger id + 1); the wheel and a two-finger pinch zoom; game
-// controllers' sticks, triggers and buttons drive axes and keys. Window focus, going to the
-// background, low memory, a lost GL context and quit requests reach the app through callbacks. When focus is lost every held
-// key, pointer and axis is let go, so nothing stays held while the player is away.
+// controllers' sticks, triggers and buttons drive axes and keys; the d-pad and the left stick
+// also step the UI focus (a stick steps once as it passes half way out). Window focus, going to
+// the background, low memory, a lost GL context and quit requests reach the app through
+// callbacks. When focus is lost every held key, pointer and axis is let go, so nothing stays
+// held while the player is away.
 //
 // As a System it drains the queue at the end of each frame, so what arrived during the frame
 // is applied at the start of the next, like every other input.
@@ -67,6 +69,7 @@ class SdlInputPump : public System {
   void keyChanged(Key k, bool down);
   void padButton(int button, bool down);
   void padAxis(int axis, float value);
+  void stickFocusStep(int axis, float value);
   void pointer(PointerEvent::Phase phase, std::int64_t id, Vec2 pixels);
   void focus(bool focused);
   void foreground(bool inFront);
@@ -90,6 +93,9 @@ class SdlInputPump : public System {
   bool focused_ = true;
   bool windowFocused_ = true;
   bool foreground_ = true;
+  // The left stick's direction that already stepped the focus, per axis (0: none): it steps
+  // again only after coming back near the centre.
+  int stickStepped_[2] = {0, 0};
 };
 
 }  // namespace engine

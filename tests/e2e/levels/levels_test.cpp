@@ -94,6 +94,14 @@ TEST_F(Levels, RunningOutOfTimeShowsGameOverUnlocksNothingAndTheLogCarriesTheTim
   EXPECT_TRUE(seen) << "no timed game-over line";
 }
 
+// Every panel on the way answers its keys: the script fails at the first one that does not.
+TEST_F(Levels, TheKeyboardAloneStartsPausesResumesAndTriesAgainAfterATimeOut) {
+  std::vector<std::string> log;
+  const rc_test::GameResult r = playLevel(1, log, "keys_only_time_out.yaml");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_TRUE(rc_test::inOrder(log, {"level 1", "Game Over Fun", "level 1"})) << ::testing::PrintToString(log);
+}
+
 TEST_F(Levels, FallingIntoTheRiverLosesTheLevelAndUnlocksNothing) {
   std::vector<std::string> log;
   const rc_test::GameResult r = playLevel(1, log, "lose_water.yaml");

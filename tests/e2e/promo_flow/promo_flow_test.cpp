@@ -72,13 +72,13 @@ TEST_F(PromoFlow, TheMenuShowsAGameOpensItOnATapAndTheNextVisitShowsTheNext) {
 
 TEST_F(PromoFlow, WithoutTheFeedTheMenuPlaysOnAndNothingOpens) {
   server.setFault(feed_server::Fault::NotFound, FeedServer::kFeedGoogle);
-  const std::vector<std::string> log = play("menu_visits.yaml");
+  const std::vector<std::string> log = play("menu_without_feed.yaml");
   // The card stays hidden, so its taps reach nothing, and the Featured panel never comes up:
-  // the script's press on its Go button finds no such button on screen and fails the run.
+  // the script's last press, on its Go button, finds no such button on screen and fails the run.
   EXPECT_EQ(exitCode, 1) << output;
   EXPECT_EQ(startingWith(log, "error: "),
-            std::vector<std::string>{"error: " + (fs::path(RC_SCRIPTS_DIR) / "menu_visits.yaml").string() +
-                                     ":11: press /PromoCanvas/CrossPromo/Panel/btnGo: not on a shown canvas, nothing pressed"});
+            std::vector<std::string>{"error: " + (fs::path(RC_SCRIPTS_DIR) / "menu_without_feed.yaml").string() +
+                                     ":12: press /PromoCanvas/CrossPromo/Panel/btnGo: not on a shown canvas, nothing pressed"});
   EXPECT_TRUE(startingWith(log, "open url: ").empty()) << "the hidden card and panel take no taps";
   EXPECT_FALSE(startingWith(log, "ICON ERROR: ").empty());
   EXPECT_FALSE(startingWith(log, "Dorvo Interstitial ERROR: ").empty());

@@ -88,7 +88,8 @@ TEST(ScriptRunner, PlaysTimedActionsLikeAPlayer) {
   EXPECT_TRUE(has("count 5"));
   EXPECT_TRUE(has("say hello world"));
   EXPECT_TRUE(has("run.yaml:8: no object at /Nowhere"));
-  EXPECT_TRUE(has("quit after 180 frames"));
+  // The failed step at 2.5 s (end of frame 150) ends the run before its own quit at 3 s.
+  EXPECT_TRUE(has("quit after 150 frames"));
 }
 
 TEST(ScriptRunner, TheSameScriptPlaysTheSameRun) {
@@ -159,6 +160,7 @@ actions:
   ASSERT_NE(runner, nullptr);
   EXPECT_TRUE(runner->failed());
   EXPECT_FALSE(runner->finished());
+  EXPECT_TRUE(w.world.quitRequested()) << "a failed step ends the run";
 }
 
 TEST(ScriptRunner, ModulesAddActionKinds) {

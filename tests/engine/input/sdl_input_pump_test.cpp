@@ -210,7 +210,7 @@ TEST_F(PumpTest, GamepadSticksButtonsAndTriggersFollowTheBindings) {
       {SDL_CONTROLLER_AXIS_LEFTX, -20000, "Horizontal", -(20000.0f / 32767.0f - 0.25f) / 0.75f},
       {SDL_CONTROLLER_AXIS_LEFTY, -32767, "Vertical", 1.0f},    // stick up is forward
       {SDL_CONTROLLER_AXIS_RIGHTX, 20000, "ExcvatorBody", 1.0f},  // digital: exactly 1
-      {SDL_CONTROLLER_AXIS_RIGHTY, 20000, "ExcvatorArm", -1.0f},
+      {SDL_CONTROLLER_AXIS_RIGHTY, 20000, "ExcvatorForeArm", -1.0f},  // stick down: the crane's boom down
       {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000, "ropeup", 1.0f},
       {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0, "ropeup", 0.0f},
   };
@@ -223,14 +223,34 @@ TEST_F(PumpTest, GamepadSticksButtonsAndTriggersFollowTheBindings) {
   pump.handle(padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_UP));
   frame();
   EXPECT_TRUE(input.keyDown(Key::Return));
-  EXPECT_EQ(input.axis("ExcvatorForeArm"), 1.0f);
+  EXPECT_EQ(input.axis("ExcvatorArm"), 1.0f);
   SDL_Event removed = event(SDL_CONTROLLERDEVICEREMOVED);
   removed.cdevice.which = 42;
   pump.handle(removed);
   frame();
   EXPECT_TRUE(input.keyUp(Key::Return));
-  EXPECT_EQ(input.axis("ExcvatorForeArm"), 0.0f);
+  EXPECT_EQ(input.axis("ExcvatorArm"), 0.0f);
   EXPECT_EQ(input.axis("Vertical"), 0.0f);
+}
+
+TEST_F(PumpTest, TheDpadAndTheLeftStickStepTheUiFocusOncePerPush) {
+  using Steps = std::vector<FocusStep>;
+  pump.handle(padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_RIGHT));
+  pump.handle(padButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_RIGHT));
+  pump.handle(padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_UP));
+  frame();
+  EXPECT_EQ(input.focusSteps(), (Steps{FocusStep::Right, FocusStep::Up}));
+  frame();
+  EXPECT_TRUE(input.focusSteps().empty());
+  // The stick steps as it passes half way, not again while it stays out or wobbles there, and
+  // again once it came back near the centre. Pushed down (SDL's +y) it steps down.
+  for (Sint16 raw : {8000, 20000, 32767, 14000, 20000}) pump.handle(padAxis(SDL_CONTROLLER_AXIS_LEFTY, raw));
+  frame();
+  EXPECT_EQ(input.focusSteps(), (Steps{FocusStep::Down}));
+  for (Sint16 raw : {3000, 30000, 0, -30000}) pump.handle(padAxis(SDL_CONTROLLER_AXIS_LEFTY, raw));
+  pump.handle(padAxis(SDL_CONTROLLER_AXIS_LEFTX, -30000));
+  frame();
+  EXPECT_EQ(input.focusSteps(), (Steps{FocusStep::Down, FocusStep::Up, FocusStep::Left}));
 }
 
 TEST_F(PumpTest, WheelAndPinchZoomUnlessAFingerIsOnAControl) {

@@ -83,6 +83,7 @@ objects:
           - type: Button
             fields:
               shortcut: Escape
+              navigable: false   # beside the driving controls, as in play
               onClick: {target: /Managers, type: Recorder, method: level, intArg: 7}
         children:
           - name: Text

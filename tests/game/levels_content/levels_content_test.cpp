@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/data/scene_loader.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_emitter.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -397,6 +399,106 @@ TEST_P(PavingLevel, EachGateArmsTheNextAndTheLastCompletes) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, PavingLevel, ::testing::Values(std::pair{3, 4}, std::pair{10, 3}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.first); });
+
+// --- task pieces: each placed from its prefab --------------------------------------------------
+
+/// What `piece` lacks of the prefab's `shape`: an object (by name, at the same place in the tree)
+/// or a component type (in order) that the prefab has and the piece has not. A level's overrides
+/// may change fields, switch objects off and add children, never take the prefab's parts away.
+void missingParts(const GameObject& shape, const GameObject& piece, const std::string& at, std::vector<std::string>& out) {
+  std::size_t next = 0;
+  for (const auto& c : shape.components()) {
+    while (next < piece.components().size() && piece.components()[next]->typeInfo() != c->typeInfo()) ++next;
+    if (next == piece.components().size()) {
+      out.push_back(at + ": no " + c->typeInfo()->name);
+      return;
+    }
+    ++next;
+  }
+  for (int i = 0; i < shape.transform().childCount(); ++i) {
+    const GameObject& want = shape.transform().child(i)->gameObject();
+    const GameObject* have = i < piece.transform().childCount() ? &piece.transform().child(i)->gameObject() : nullptr;
+    if (!have || have->name() != want.name()) {
+      out.push_back(at + ": no " + want.name() + " as child " + std::to_string(i));
+      continue;
+    }
+    missingParts(want, *have, at + "/" + want.name(), out);
+  }
+}
+
+/// The task prefab a level's object is an instance of, told by what it carries; nullptr for none.
+const char* taskPrefabOf(const GameObject& o) {
+  if (o.getComponent<game::Parking>()) return "tasks/parking_bay";
+  if (o.getComponent<game::PillarDetector>()) return "tasks/pillar_slot";
+  if (o.getComponent<game::BaseDetector>()) return "tasks/base_slot";
+  if (o.getComponent<game::RoadCreatorDetector>()) return "tasks/road_checkpoint";
+  if (o.getComponent<game::HookDetector>()) {
+    if (o.tag() == "Base") return "tasks/pillar";
+    if (!o.getComponentsInChildren<game::Roddetector>(true).empty()) return "tasks/rod_bundle";
+  }
+  if (o.tag() == "Grid") return "tasks/rod_grid";
+  if (auto* mech = o.getComponent<game::RodPlacingMech>()) return mech->rods.size() == 6 ? "tasks/rod_set" : "tasks/cross_rod_set";
+  return nullptr;
+}
+
+struct PiecesCase {
+  int level;
+  std::vector<std::pair<std::string, int>> pieces;  // prefab, how many the level places
+};
+
+class TaskPieces : public ::testing::TestWithParam<PiecesCase> {};
+
+TEST_P(TaskPieces, EveryTaskPieceHasAllOfItsPrefabsPartsAndPointsIntoItself) {
+  const PiecesCase& c = GetParam();
+  Level l(c.level);
+  ASSERT_TRUE(l.loaded) << ::testing::PrintToString(l.log.texts());
+  ASSERT_NE(l.root, nullptr);
+  auto* files = l.world.get<engine::SceneFileLoader>();
+  ASSERT_NE(files, nullptr);
+
+  std::map<std::string, int> counted;
+  std::vector<std::string> faults;
+  std::vector<const GameObject*> objects{l.root};
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    for (int k = 0; k < objects[i]->transform().childCount(); ++k) objects.push_back(&objects[i]->transform().child(k)->gameObject());
+  }
+  for (const GameObject* each : objects) {
+    const GameObject& piece = *each;
+    const char* prefab = taskPrefabOf(piece);
+    if (!prefab) continue;
+    ++counted[prefab];
+    const GameObject* shape = files->prefabTemplate(prefab);
+    ASSERT_NE(shape, nullptr) << prefab;
+    missingParts(*shape, piece, piece.name() + " (" + prefab + ")", faults);
+    // references the prefab makes among its own objects stay inside the piece
+    if (auto* bay = piece.getComponent<game::Parking>()) {
+      if (!bay->parkingPos || !inside(bay->parkingPos->gameObject(), piece)) faults.push_back(piece.name() + ": parks outside itself");
+    }
+    if (auto* mech = piece.getComponent<game::RodPlacingMech>()) {
+      for (const auto& rod : mech->rods) {
+        if (!rod || !inside(*rod, piece)) faults.push_back(piece.name() + ": drops a rod of another set");
+      }
+    }
+  }
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+  const std::map<std::string, int> expected(c.pieces.begin(), c.pieces.end());
+  EXPECT_EQ(counted, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, TaskPieces,
+    ::testing::Values(
+        PiecesCase{3, {{"tasks/road_checkpoint", 4}}},
+        PiecesCase{4, {{"tasks/parking_bay", 1}, {"tasks/pillar", 3}, {"tasks/pillar_slot", 2}, {"tasks/base_slot", 1}}},
+        PiecesCase{5, {{"tasks/parking_bay", 1}}},
+        PiecesCase{6, {{"tasks/parking_bay", 1}, {"tasks/pillar", 2}, {"tasks/pillar_slot", 3}}},
+        PiecesCase{7, {{"tasks/parking_bay", 1}, {"tasks/rod_bundle", 2}, {"tasks/rod_grid", 2}, {"tasks/rod_set", 2},
+                       {"tasks/cross_rod_set", 1}}},
+        PiecesCase{8, {{"tasks/parking_bay", 1}, {"tasks/pillar", 1}, {"tasks/pillar_slot", 1}, {"tasks/rod_bundle", 1},
+                       {"tasks/rod_grid", 1}, {"tasks/rod_set", 1}, {"tasks/cross_rod_set", 1}}},
+        PiecesCase{9, {{"tasks/parking_bay", 2}}},
+        PiecesCase{10, {{"tasks/road_checkpoint", 3}}}),
+    [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 // --- every level ----------------------------------------------------------------------------------
 

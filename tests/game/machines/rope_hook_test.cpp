@@ -69,12 +69,12 @@ TEST_F(Winch, RaisingStopsAtTheShortestLengthAfterOneLastFrame) {
   }
 }
 
-TEST_F(Winch, EachAxisActsWhileAboveZeroAndLogsWhenPressed) {
+TEST_F(Winch, EachAxisActsAndLogsOnEveryFrameItIsAboveZero) {
   struct Case {
     const char* what;
     float up, down, timeScale;
     float lengthAfter;
-    std::vector<std::string> lines;
+    std::vector<std::string> lines;  // the lines of one frame
   };
   const Case cases[] = {
       {"lowering has no upper limit", 0.0f, 0.3f, 1.0f, 50.02f, {"Rope down"}},
@@ -83,9 +83,6 @@ TEST_F(Winch, EachAxisActsWhileAboveZeroAndLogsWhenPressed) {
       {"negative values do nothing", -1.0f, -1.0f, 1.0f, 50.0f, {}},
   };
   for (const Case& c : cases) {
-    hold("ropeup", 0.0f);
-    hold("ropedown", 0.0f);
-    w.step();  // both released
     rope->setRestLength(50.0f);
     w.world.setTimeScale(c.timeScale);
     hold("ropeup", c.up);
@@ -94,8 +91,10 @@ TEST_F(Winch, EachAxisActsWhileAboveZeroAndLogsWhenPressed) {
     w.step();
     EXPECT_FLOAT_EQ(rope->restLength(), c.lengthAfter) << c.what;
     EXPECT_EQ(w.log.texts(), c.lines) << c.what;
-    w.step(3);
-    EXPECT_EQ(w.log.texts(), c.lines) << c.what << ": held on, no more lines";
+    w.step(2);
+    std::vector<std::string> threeFrames;
+    for (int frame = 0; frame < 3; ++frame) threeFrames.insert(threeFrames.end(), c.lines.begin(), c.lines.end());
+    EXPECT_EQ(w.log.texts(), threeFrames) << c.what << ": held on, one set of lines a frame";
   }
 }
 
@@ -107,11 +106,9 @@ TEST(WinchWithoutCursor, SaysSoAtStartAndStillLogsTheButtons) {
   w.step(2);
   w.world.input().setAxis("ropeup", &w, 0.0f);
   w.step();
-  w.world.input().setAxis("ropeup", &w, 1.0f);
-  w.step();
   EXPECT_EQ(w.log.texts(), (std::vector<std::string>{"CursorController on /Crane: no rope length cursor on it or below it",
                                                      "Rope Up", "Rope Up"}))
-      << "one line for each of the two presses";
+      << "one line for each of the two held frames, none once released";
 }
 
 // --- segment rope --------------------------------------------------------------------------

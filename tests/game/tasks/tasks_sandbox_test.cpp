@@ -22,20 +22,20 @@ TEST(TasksSandbox, TheTruckDrivenIntoTheBayIsParkedThenHandedTheMixerButton) {
     testing_support::Sandbox s;
     ASSERT_TRUE(s.load("sandbox/tasks"));
     s.script("actions: [{at: 0.5, axis: Vertical, value: 1, for: 4.0}]");
-    auto glowShown = [&] {
-      return s.object("/Bay/Glow").activeInHierarchy() && s.object("/Bay").getComponent<engine::Renderer>()->enabled();
+    auto markerShown = [&] {
+      return s.object("/Bay/Marker").activeInHierarchy() && s.object("/Bay").getComponent<engine::Renderer>()->enabled();
     };
     s.advance(0.5);
-    EXPECT_TRUE(glowShown());
+    EXPECT_TRUE(markerShown());
     double arrivedAt = -1.0;
     for (int frame = 0; frame < 6 * 60 && arrivedAt < 0.0; ++frame) {
       s.step();
-      if (!glowShown()) arrivedAt = s.world.time().unscaledTime;
+      if (!markerShown()) arrivedAt = s.world.time().unscaledTime;
     }
     ASSERT_GT(arrivedAt, 0.0) << "the truck reached the bay";
     EXPECT_FALSE(s.object("/Mixture").getComponent<engine::CarController>()->canControl);
     const engine::Vec3 parked = s.position("/Mixture");
-    EXPECT_LT(glm::length(parked - s.position("/Bay/Pose")), 0.05f) << "snapped onto the bay";
+    EXPECT_LT(glm::length(parked - s.position("/Bay/ParkPose")), 0.05f) << "snapped onto the bay";
     s.advance(3.8);
     EXPECT_FALSE(s.object("/Canvas/MixtureBtn").activeSelf());
     s.advance(0.3);

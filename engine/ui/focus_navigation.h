@@ -1,0 +1,28 @@
+#pragma once
+// Where the keyboard and gamepad focus goes from one button to the next, by the buttons'
+// places on screen.
+//
+// A step in a direction goes to the nearest button whose centre lies that way, preferring
+// those within 45 degrees of the direction and weighting sideways distance twice, so Right in
+// a grid keeps to the row and moves up or down a row only when nothing is left on it. Next and
+// Previous (Tab, Shift+Tab) go through the buttons in reading order, top row first, left to
+// right, and wrap around.
+
+#include "engine/ui/rect_transform.h"
+
+#include <vector>
+
+namespace engine::ui {
+
+enum class FocusMove { Up, Down, Left, Right, Next, Previous };
+
+/// The index of the rectangle (window pixels, origin bottom-left) the focus moves to from
+/// `from` (-1 when nothing has the focus: then the first in reading order). Returns `from`
+/// when nothing lies that way, and -1 only when there are no rectangles.
+int focusTarget(const std::vector<Rect>& rects, int from, FocusMove move);
+
+/// The indices of the rectangles in reading order: rows from the top (centres less than half a
+/// rectangle's height apart share a row), each from the left.
+std::vector<int> readingOrder(const std::vector<Rect>& rects);
+
+}  // namespace engine::ui
