@@ -4,6 +4,8 @@
 #include "engine/core/world.h"
 #include "engine/store/key_value_store.h"
 #include "game/autopilot/level_watch.h"
+#include "game/flow/level_manager.h"
+#include "game/flow/level_selection.h"
 #include "game/flow/preferences.h"
 
 #include <fmt/format.h>
@@ -20,7 +22,6 @@
 namespace app {
 namespace {
 
-constexpr int kLevels = 10;
 constexpr double kLinger = 1.0;  // seconds played on after the outcome: the panel settles, the store is written
 
 struct Row {
@@ -28,6 +29,24 @@ struct Row {
   std::string result;
   game::autopilot::LevelOutcome outcome;
   double wallSeconds = 0.0;
+  int levels = 0;  ///< how many levels the game's scenes have, as the run found them (0: not seen)
+};
+
+/// Counts the game's levels in the scene a run is in: the level manager's roots in "GamePlay",
+/// or the tiles of the level list the run starts from.
+class LevelCount final : public engine::System {
+ public:
+  explicit LevelCount(int& out) : out_(out) {}
+  void endFrame(engine::World& world) override {
+    if (const auto* levels = game::LevelManager::in(world)) {
+      out_ = levels->levelCount();
+    } else if (const auto* list = world.findObjectOfType<game::LevelSelection>(); list && out_ == 0) {
+      out_ = static_cast<int>(list->levels.size());
+    }
+  }
+
+ private:
+  int& out_;
 };
 
 /// A fresh folder for one level's store, removed afterwards.
@@ -49,9 +68,9 @@ class TempFolder {
 
 /// The completed level's progress is in the player's store: the next level unlocked (the last
 /// has none after it) and the level kept for the level-complete panel's Next.
-bool progressStored(const std::filesystem::path& prefsFile, int level) {
+bool progressStored(const std::filesystem::path& prefsFile, int level, int levels) {
   const auto store = engine::KeyValueStore::open(prefsFile);
-  return store && store->getInt(game::Preferences::kLevelUnlockKey) == std::min(level + 1, kLevels) &&
+  return store && store->getInt(game::Preferences::kLevelUnlockKey) == std::min(level + 1, levels) &&
          store->getInt(game::Preferences::kLevelKey) == level;
 }
 
@@ -85,13 +104,14 @@ Row playLevel(const RunOptions& base, const AutoplayRequest& request, int level)
   }
   options.prepareWorld = [&row, level](engine::World& world) {
     world.addSystem<game::autopilot::LevelWatch>(level, row.outcome, kLinger);
+    world.addSystem<LevelCount>(row.levels);
   };
   const auto start = std::chrono::steady_clock::now();
   const int exit = runGame(options);
   row.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const auto& o = row.outcome;
   if (o.scriptFailed) row.result = "failed";
-  else if (o.completed) row.result = exit != kExitOk ? "failed" : progressStored(options.prefsFile, level) ? "pass" : "not saved";
+  else if (o.completed) row.result = exit != kExitOk ? "failed" : progressStored(options.prefsFile, level, row.levels) ? "pass" : "not saved";
   else if (o.lost) row.result = "lost";
   else row.result = o.started ? "unfinished" : "not started";
   return row;
@@ -112,6 +132,7 @@ Row playLevelApart(const RunOptions& base, const AutoplayRequest& request, int l
     [[maybe_unused]] ssize_t a = write(fds[1], result, sizeof result);
     [[maybe_unused]] ssize_t b = write(fds[1], &row.outcome, sizeof row.outcome);
     [[maybe_unused]] ssize_t c = write(fds[1], &row.wallSeconds, sizeof row.wallSeconds);
+    [[maybe_unused]] ssize_t d = write(fds[1], &row.levels, sizeof row.levels);
     close(fds[1]);
     _exit(0);
   }
@@ -121,7 +142,8 @@ Row playLevelApart(const RunOptions& base, const AutoplayRequest& request, int l
   char result[32] = {};
   const bool ok = child > 0 && read(fds[0], result, sizeof result) == sizeof result &&
                   read(fds[0], &row.outcome, sizeof row.outcome) == sizeof row.outcome &&
-                  read(fds[0], &row.wallSeconds, sizeof row.wallSeconds) == sizeof row.wallSeconds;
+                  read(fds[0], &row.wallSeconds, sizeof row.wallSeconds) == sizeof row.wallSeconds &&
+                  read(fds[0], &row.levels, sizeof row.levels) == sizeof row.levels;
   close(fds[0]);
   if (child > 0) waitpid(child, nullptr, 0);
   result[sizeof result - 1] = '\0';
@@ -136,21 +158,24 @@ std::string seconds(double s) { return fmt::format("{:.1f} s", s); }
 std::string defaultLevelScripts() { return RC_LEVEL_SCRIPTS_DIR; }
 
 int runAutoplay(const RunOptions& base, const AutoplayRequest& request) {
-  std::vector<int> levels;
-  if (request.level) {
-    if (*request.level < 1 || *request.level > kLevels) {
-      engine::Log::error(fmt::format("autoplay: there is no level {} (1 to {})", *request.level, kLevels));
-      return kExitUsage;
-    }
-    levels.push_back(*request.level);
-  } else {
-    for (int l = 1; l <= kLevels; ++l) levels.push_back(l);
+  if (request.level && *request.level < 1) {
+    engine::Log::error(fmt::format("autoplay: there is no level {}", *request.level));
+    return kExitUsage;
   }
-  // The runs' own log lines go to the --log file only; the table is what this prints.
+  // The runs' own log lines go to the --log file only; the table is what this prints. The
+  // number of levels is the scenes': the first run finds it, and the others follow up to it.
   engine::Log::setStderr(false);
   std::vector<Row> rows;
-  for (int level : levels) rows.push_back(playLevelApart(base, request, level));
+  rows.push_back(playLevelApart(base, request, request.level.value_or(1)));
+  const int count = rows.front().levels;
+  if (!request.level) {
+    for (int level = 2; level <= count; ++level) rows.push_back(playLevelApart(base, request, level));
+  }
   engine::Log::setStderr(true);
+  if (request.level && count > 0 && *request.level > count) {
+    engine::Log::error(fmt::format("autoplay: there is no level {} (1 to {})", *request.level, count));
+    return kExitUsage;
+  }
 
   std::printf("%-6s %-11s %10s %10s %8s %10s\n", "level", "result", "game time", "countdown", "frames", "wall time");
   bool allPass = true;

@@ -105,7 +105,7 @@ int run(int argc, char** argv) {
   int autoplayLevel = 0;
   std::string autoplayScripts = app::defaultLevelScripts();
   auto* autoplayCommand = cli.add_subcommand("autoplay", "Play every level (or --level N) headless by its script; print the table");
-  auto* levelOption = autoplayCommand->add_option("--level", autoplayLevel, "Only this level")->check(CLI::Range(1, 10));
+  auto* levelOption = autoplayCommand->add_option("--level", autoplayLevel, "Only this level");
   autoplayCommand->add_option("--scripts", autoplayScripts, "Folder of the level scripts, level_N.yaml");
 
   try {

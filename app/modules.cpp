@@ -119,8 +119,9 @@ bool installBusyIndicator(engine::AppContext& context) {
 }
 
 bool installInputDevices(engine::AppContext& context) {
-  if (context.headless) return true;
   engine::World& world = context.world;
+  world.input().setVibrationEnabled(context.settings.getBool("input.vibration"));
+  if (context.headless) return true;
   auto& pump = world.addSystem<engine::SdlInputPump>(world.input(), engine::bindingsFromSettings(context.settings, kDesktopControls));
   if (auto* renderer = world.get<engine::RenderSystem>()) pump.drawableSize = [renderer] { return renderer->drawableSize(); };
   if (!context.settings.getBool("window.fullscreen")) pump.setWindowSize(windowSize(context.settings));

@@ -34,6 +34,21 @@ void Input::clearAxisSource(const void* source) {
   for (auto& [name, sources] : axes_) sources.erase(source);
 }
 
+void Input::vibrate(float strength, float seconds) {
+  if (!vibrationEnabled_ || !(strength > 0.0f) || !(seconds > 0.0f)) return;
+  // Nothing takes them in a headless run: only the latest few wait.
+  constexpr std::size_t kMaxWaiting = 8;
+  if (vibrations_.size() >= kMaxWaiting) vibrations_.erase(vibrations_.begin());
+  vibrations_.push_back({std::min(strength, 1.0f), std::min(seconds, 5.0f)});
+  ++vibrationsAsked_;
+}
+
+std::vector<VibrationPulse> Input::takeVibrations() {
+  std::vector<VibrationPulse> out;
+  out.swap(vibrations_);
+  return out;
+}
+
 void Input::queueKey(Key k, bool pressed) { pendingKeys_.emplace_back(k, pressed); }
 
 void Input::beginFrame() {

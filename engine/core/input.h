@@ -7,6 +7,10 @@
 // current values clamped to [-1, 1], read at once by any code after the write (on-screen controls
 // and devices write theirs before the frame's Updates); a source keeps its value until it writes
 // another or is cleared, and an axis nothing feeds reads 0.
+//
+// It also carries the one output that goes back to the player's hands: vibration pulses that
+// game code asks for and the devices play at the end of the frame (a gamepad's rumble, or a
+// phone's vibrator where there is no gamepad). Switched off, asking does nothing.
 
 #include "engine/core/math.h"
 #include "engine/core/key.h"
@@ -32,6 +36,12 @@ struct PointerEvent {
 /// Scroll or pinch: positive zooms in.
 struct ZoomEvent {
   float amount = 0.0f;
+};
+
+/// A vibration pulse: strength in [0, 1], length in seconds.
+struct VibrationPulse {
+  float strength = 0.0f;
+  float seconds = 0.0f;
 };
 
 /// A step of the UI focus asked for by a device other than the keyboard (a gamepad's d-pad or
@@ -64,6 +74,16 @@ class Input {
   void queueZoom(float amount) { pendingZoom_ += amount; }
   void queueFocusStep(FocusStep step) { pendingFocusSteps_.push_back(step); }
 
+  // Vibration.
+  void setVibrationEnabled(bool on) { vibrationEnabled_ = on; }
+  bool vibrationEnabled() const { return vibrationEnabled_; }
+  /// Asks the devices for a pulse (kept until they take it; nothing when switched off).
+  void vibrate(float strength, float seconds);
+  /// The pulses asked for since the last take, oldest first (the devices' end of the frame).
+  std::vector<VibrationPulse> takeVibrations();
+  /// How many pulses have been asked for since the start (tests, logs).
+  std::uint64_t vibrationsAsked() const { return vibrationsAsked_; }
+
   /// Applies queued events: called by the world at the start of every frame.
   void beginFrame();
   /// Releases every key and axis (focus lost, scene reset).
@@ -78,6 +98,9 @@ class Input {
   std::vector<PointerEvent> pointers_, pendingPointers_;
   float zoom_ = 0.0f, pendingZoom_ = 0.0f;
   std::vector<FocusStep> focusSteps_, pendingFocusSteps_;
+  bool vibrationEnabled_ = true;
+  std::vector<VibrationPulse> vibrations_;
+  std::uint64_t vibrationsAsked_ = 0;
 };
 
 }  // namespace engine

@@ -45,6 +45,7 @@ const std::vector<SettingKey> kSettingKeys = {
   {"physics.layers",       SettingKind::String,  "",                                      "",                       "names of physics layers, e.g. '8 Player; 9 Water'"},
   {"physics.ignore",       SettingKind::String,  "",                                      "",                       "pairs of physics layers that never collide, e.g. 'Player Water; 8 10'"},
   {"input.bindings",       SettingKind::String,  "",                                      "",                       "desktop controls changed from the built-in ones, e.g. 'W: Vertical +1; pad.a: key Return' (README)"},
+  {"input.vibration",      SettingKind::Bool,    "true",                                  "",                       "short pulses of the gamepad's rumble (a phone's vibrator) on a drop, a placement and a crash"},
   {"input.gamepad_dead_zone", SettingKind::Float, "0.25",                                  "0..0.95",                "gamepad stick values below this read 0"},
   {"ads.admob.fill_rate",  SettingKind::Float,   "0.9",                                   "0..1",                   "simulated AdMob: share of loads that fill"},
   {"ads.admob.latency",    SettingKind::Float,   "0.8",                                   "0..60",                  "simulated AdMob: seconds a load takes"},

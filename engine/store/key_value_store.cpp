@@ -380,6 +380,12 @@ void KeyValueStore::setString(std::string_view key, std::string_view value) {
   impl_->dirty.emplace(key);
 }
 
+std::optional<KeyValueStore::Value> KeyValueStore::value(std::string_view key) const {
+  auto it = impl_->values.find(key);
+  if (it == impl_->values.end()) return std::nullopt;
+  return it->second;
+}
+
 bool KeyValueStore::has(std::string_view key) const { return impl_->values.find(key) != impl_->values.end(); }
 
 void KeyValueStore::deleteKey(std::string_view key) {

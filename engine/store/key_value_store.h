@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -60,6 +61,8 @@ class KeyValueStore {
   std::string getString(std::string_view key, std::string_view defaultValue = {}) const;
   void setInt(std::string_view key, std::int32_t value);
   void setString(std::string_view key, std::string_view value);
+  /// The value under key as stored, of either kind; empty when the key is absent.
+  std::optional<Value> value(std::string_view key) const;
   /// True when the key holds a value of either kind.
   bool has(std::string_view key) const;
   void deleteKey(std::string_view key);

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
+#include "engine/core/world.h"
 #include "engine/ui/text.h"
 #include "game/flow/game_manager.h"
 
@@ -18,6 +19,8 @@ void CountDownTimer::start() {
   if (!TimerText) engine::Log::error("CountDownTimer: the timer display has no text to show the time on");
   // The level's own limit from the first frame: the briefing holds the game before the first tick.
   setText(format(InitialTimeInSeconds));
+  limit_ = InitialTimeInSeconds;
+  countingSince_ = world().time().time;
   invokeRepeating("TimeCalculate", 1.0, 1.0);
 }
 
@@ -25,13 +28,15 @@ void CountDownTimer::TimeCalculate() {
   GameManager* manager = GameManager::Instance();
   if (manager && manager->isCompleted) {
     cancelInvoke("TimeCalculate");
+    stoppedAt_ = world().time().time;
     return;
   }
   if (InitialTimeInSeconds <= 0.0f) {
     setText("00:00");
     cancelInvoke("TimeCalculate");
+    stoppedAt_ = world().time().time;
     if (manager) {
-      manager->GameOver();
+      manager->LoseLevel(LossKind::TimeUp);
     } else {
       engine::Log::error("CountDownTimer: time is up but the scene has no GameManager");
     }
@@ -43,6 +48,12 @@ void CountDownTimer::TimeCalculate() {
 void CountDownTimer::CountDown() {
   InitialTimeInSeconds = InitialTimeInSeconds - 1.0f;
   setText(format(InitialTimeInSeconds));
+}
+
+double CountDownTimer::usedSeconds() const {
+  if (countingSince_ < 0.0) return 0.0;
+  const double end = stoppedAt_ >= 0.0 ? stoppedAt_ : world().time().time;
+  return end - countingSince_;
 }
 
 std::string CountDownTimer::format(float seconds) {

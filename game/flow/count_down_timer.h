@@ -4,9 +4,13 @@
 // paused. It stops for good, keeping the last time shown, once the level is completed; when
 // the time is found used up it shows "00:00" and ends the game. A limit of N whole seconds
 // therefore loses the level N + 1 seconds after the timer starts.
+//
+// As the level's clock it also tells the end panels the limit it started with and the game
+// time used since it started counting (to the frame, not only whole ticks).
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "game/flow/level_report.h"
 
 #include <string>
 
@@ -20,7 +24,7 @@ class Text;
 
 namespace game {
 
-class CountDownTimer final : public engine::Behaviour {
+class CountDownTimer final : public engine::Behaviour, public LevelClock {
  public:
   /// The level's limit in seconds; also the time left, counted down in place.
   float InitialTimeInSeconds = 0.0f;
@@ -37,12 +41,18 @@ class CountDownTimer final : public engine::Behaviour {
   /// "m:ss" of a time in seconds, truncated toward zero: 125 -> "2:05", 600 -> "10:00".
   static std::string format(float seconds);
 
+  double limitSeconds() const override { return limit_; }
+  double usedSeconds() const override;
+
   static void registerType(engine::TypeRegistry& registry);
 
  private:
   void setText(const std::string& text);
 
   engine::Ref<engine::ui::Text> TimerText;
+  double limit_ = 0.0;
+  double countingSince_ = -1.0;  ///< game time the count began; negative before
+  double stoppedAt_ = -1.0;      ///< game time it stopped; negative while counting
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
+#include "engine/store/key_value_store.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/preferences.h"
 
@@ -45,9 +46,13 @@ void GameManager::LevelComplete() {
   startRoutine(levelCompleteRoutine());
 }
 
-void GameManager::GameOver() {
+void GameManager::GameOver() { LoseLevel(LossKind::Unknown); }
+
+void GameManager::LoseLevel(LossKind kind, const std::string& machine) {
   if (isOver) return;
   isOver = true;
+  lossKind_ = kind;
+  lossMachine_ = machine;
   engine::Log::info("Game Over Fun");
   if (isCompleted) return;
   startRoutine(gameOverRoutine());
@@ -57,18 +62,34 @@ engine::Routine GameManager::levelCompleteRoutine() {
   engine::Log::info("Level Complete");
   Preferences& prefs = Preferences::Instance();
   const int levels = levelCount();
+  const int level = playedLevel();
+  recordResult(level);
   // Only finishing the frontier level opens a new one; replaying an earlier level, or
   // finishing the last one, leaves the unlock where it is.
-  if (prefs.Level() == prefs.LevelUnlock() && prefs.LevelUnlock() < levels) {
-    prefs.setLevelUnlock(prefs.LevelUnlock() + 1);
+  const int unlocked = levelManager ? levelManager->unlockedLevels() : prefs.LevelUnlock();
+  if (level == unlocked && unlocked < levels) {
+    prefs.setLevelUnlock(unlocked + 1);  // commits the record with it
+  } else if (engine::KeyValueStore::current().hasPendingWrites()) {
+    engine::KeyValueStore::current().commit();
   }
   setActive(pnGamePlay, false);
   setActive(pnLevelComplete, true);
-  if (prefs.Level() >= levels) setActive(nextButton, false);
+  if (level >= levels) setActive(nextButton, false);
   co_await engine::WaitSeconds{2.0};
   showAdPlacement(1);
   // Stays paused until the next scene's manager (or the main menu) starts.
   if (auto* audio = engine::AudioSystem::of(world())) audio->setPaused(true);
+}
+
+void GameManager::recordResult(int level) {
+  const LevelClock* clock = world().findObjectOfType<LevelClock>();
+  if (!clock) return;  // an untimed level has no stars to give
+  result_.timed = true;
+  result_.usedSeconds = clock->usedSeconds();
+  result_.stars = starsForTimeLeft(clock->limitSeconds() - result_.usedSeconds, clock->limitSeconds());
+  const LevelRecords::Update update = LevelRecords::record(level, result_.stars, toTenths(result_.usedSeconds));
+  result_.newBest = update.newBest;
+  result_.record = update.after;
 }
 
 engine::Routine GameManager::gameOverRoutine() {
@@ -103,8 +124,7 @@ void GameManager::btn_resume() {
 }
 
 void GameManager::btn_Next() {
-  Preferences& prefs = Preferences::Instance();
-  if (prefs.Level() < levelCount()) prefs.setLevel(prefs.Level() + 1);
+  if (const int level = playedLevel(); level < levelCount()) Preferences::Instance().setLevel(level + 1);
   setActive(pnPleaseWait, true);
   world().loadScene("LoadingScene");
 }
@@ -128,9 +148,9 @@ engine::Routine GameManager::mainMenuRoutine() {
 
 void GameManager::btn_moreFun() {}
 
-int GameManager::levelCount() const {
-  return levelManager ? static_cast<int>(levelManager->Levels.size()) : 0;
-}
+int GameManager::levelCount() const { return levelManager ? levelManager->levelCount() : 0; }
+
+int GameManager::playedLevel() const { return levelManager ? levelManager->currentLevel() : Preferences::Instance().Level(); }
 
 void GameManager::showAdPlacement(int placement) {
   if (ads::TellarSdk* sdk = ads::TellarSdk::Instance(world())) sdk->ShowSequence(placement);

@@ -11,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_system.h"
+#include "game/flow/level_manager.h"
 #include "game/flow/preferences.h"
 
 #include <string>
@@ -22,12 +23,10 @@ void LevelSelection::start() {
   srcBtnClick->playOnAwake = false;
   srcBtnClick->category = engine::AudioCategory::Ui;
   world().setTimeScale(1.0f);
-  for (std::size_t i = 0; i < levels.size(); ++i) {
-    // Read afresh for every button, as the list always has. Button i is level i + 1, locked
-    // above LevelUnlock; compared without arithmetic on the stored value, which may be any int.
-    const bool locked = static_cast<std::int64_t>(i) >= Preferences::Instance().LevelUnlock();
-    showLock(i, locked);
-  }
+  // Button i is level i + 1, locked above the levels unlocked, as the level manager's rule
+  // reads the store for a list of this many levels.
+  const std::int32_t unlocked = LevelManager::decide(static_cast<int>(levels.size())).unlocked;
+  for (std::size_t i = 0; i < levels.size(); ++i) showLock(i, static_cast<std::int64_t>(i) >= unlocked);
   // A keyboard or gamepad player starts on the newest open level, the one most likely next.
   engine::ui::Button* newest = nullptr;
   for (std::size_t i = 0; i < levels.size(); ++i) {

@@ -4,6 +4,7 @@
 #include "game/flow/dont_destroy_on_load.h"
 #include "game/flow/fader.h"
 #include "game/flow/level_selection.h"
+#include "game/flow/level_stars.h"
 #include "game/flow/loading_scene.h"
 #include "game/flow/main_menu_ui.h"
 #include "game/flow/privacy_policy_controller.h"
@@ -16,6 +17,7 @@ void registerMenuTypes(engine::TypeRegistry& registry) {
   SplashScene::registerType(registry);
   MainMenuUI::registerType(registry);
   LevelSelection::registerType(registry);
+  LevelStars::registerType(registry);
   LoadingScene::registerType(registry);
   DontDestroyOnLoad::registerType(registry);
   CountDownTimer::registerType(registry);

@@ -61,6 +61,11 @@ void Preferences::Reset() {
   Load();
 }
 
+void Preferences::adoptLevels(std::int32_t level, std::int32_t levelUnlock) {
+  _level = level;
+  _levelUnlock = levelUnlock;
+}
+
 void Preferences::setLevel(std::int32_t v) { _level = v; Save(); }
 void Preferences::setLevelUnlock(std::int32_t v) { _levelUnlock = v; Save(); }
 void Preferences::setScore(std::int32_t v) { _score = v; Save(); }

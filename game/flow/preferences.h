@@ -10,8 +10,9 @@
 //   auto& prefs = game::Preferences::Instance();
 //   if (prefs.Level() == prefs.LevelUnlock()) prefs.setLevelUnlock(prefs.LevelUnlock() + 1);
 //
-// Values are taken as stored; no value is checked or clamped here (the game's flows keep
-// 1 <= Level <= LevelUnlock <= number of levels). Main thread only.
+// Values are taken as stored; no value is checked or clamped here. Which level is played and
+// which are unlocked is LevelManager's decision (game/flow/level_manager.h), which mends stored
+// values out of range and adopts them here. Main thread only.
 
 #include <cstdint>
 
@@ -51,6 +52,11 @@ class Preferences {
   void setSword2Unlock(std::int32_t v);
   std::int32_t Control() const { return _control; }
   void setControl(std::int32_t v);
+
+  /// Puts the level played and the levels unlocked, as LevelManager decided them from the
+  /// stored values, into the working copy without saving: the store keeps what it holds until
+  /// the player's own progress writes.
+  void adoptLevels(std::int32_t level, std::int32_t levelUnlock);
 
   // Store keys.
   static constexpr const char* kLevelKey = "level";

@@ -3,7 +3,9 @@
 #include "engine/core/type_registry.h"
 #include "game/levels/auto_type.h"
 #include "game/levels/auto_type2.h"
+#include "game/levels/game_over_panel.h"
 #include "game/levels/last_level_panel.h"
+#include "game/levels/level_complete_panel.h"
 #include "game/levels/level1_cutscene.h"
 #include "game/levels/level_number_label.h"
 #include "game/levels/levels_mechanism.h"
@@ -27,6 +29,8 @@ void registerLevelTypes(engine::TypeRegistry& registry) {
   LevelNumberLabel::registerType(registry);
   MissionGuide::registerType(registry);
   LastLevelPanel::registerType(registry);
+  LevelCompletePanel::registerType(registry);
+  GameOverPanel::registerType(registry);
 }
 
 }  // namespace game

@@ -8,7 +8,6 @@
 #include "engine/ui/image.h"
 #include "game/cameras/lookat_targ.h"
 #include "game/flow/level_manager.h"
-#include "game/flow/preferences.h"
 #include "game/levels/auto_type2.h"
 #include "game/machines/ship_controller.h"
 
@@ -39,9 +38,9 @@ void LevelsMechanism::onDestroy() {
 }
 
 void LevelsMechanism::start() {
-  currentLevelno = Preferences::Instance().Level();
+  currentLevelno = LevelManager::levelOf(world());
   // A level that is not in the scene has had its one error line; there is nothing to set up.
-  if (const auto* levels = world().findObjectOfType<LevelManager>(); levels && !levels->hasLevel()) return;
+  if (const auto* levels = LevelManager::in(world()); levels && !levels->hasLevel()) return;
   setUpLevel(currentLevelno);
 }
 

@@ -6,16 +6,15 @@
 #include "engine/core/world.h"
 #include "engine/ui/text.h"
 #include "game/flow/level_manager.h"
-#include "game/flow/preferences.h"
 
 namespace game {
 
 void MissionUI::start() {
   world().setTimeScale(0.0f);
   showPanel(true);
-  const int level = Preferences::Instance().Level();
+  const int level = LevelManager::levelOf(world());
   std::string briefing;
-  if (const auto* levels = world().findObjectOfType<LevelManager>(); levels && !levels->hasLevel()) {
+  if (const auto* levels = LevelManager::in(world()); levels && !levels->hasLevel()) {
     briefing = unavailable;  // the level's own error line has been logged
   } else if (level >= 1 && static_cast<std::size_t>(level) <= missions.size()) {
     briefing = missions[static_cast<std::size_t>(level) - 1];

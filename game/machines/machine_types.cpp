@@ -7,6 +7,7 @@
 #include "game/machines/hook_detector.h"
 #include "game/machines/hook_drop_guide.h"
 #include "game/machines/hook_height_cue.h"
+#include "game/machines/machine_name.h"
 #include "game/machines/mobile_crane_controller.h"
 #include "game/machines/ponit.h"
 #include "game/machines/rolling_drum.h"
@@ -36,6 +37,7 @@ void registerMachineTypes(engine::TypeRegistry& registry) {
   RopeLine::registerType(registry);
   HookDropGuide::registerType(registry);
   HookHeightCue::registerType(registry);
+  MachineName::registerType(registry);
 }
 
 }  // namespace game

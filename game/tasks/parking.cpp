@@ -6,7 +6,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/orbit_camera_rig.h"
-#include "game/flow/preferences.h"
+#include "game/flow/level_manager.h"
 #include "game/levels/auto_type2.h"
 #include "game/levels/levels_mechanism.h"
 #include "game/machines/ship_controller.h"
@@ -98,7 +98,7 @@ void Parking::NextShipTask() {
 }
 
 void Parking::NextTask() {
-  switch (Preferences::Instance().Level()) {
+  switch (LevelManager::levelOf(world())) {
     case 4:
     case 6:
     case 7:

@@ -37,6 +37,8 @@ class RodPlacingMech final : public engine::Behaviour {
 
   /// Index of the rod being placed (the number of rods once the set has finished).
   std::int32_t placing() const { return i; }
+  /// All rods are down (the finishing step has run).
+  bool finished() const { return finished_; }
 
   static void registerType(engine::TypeRegistry& registry);
 

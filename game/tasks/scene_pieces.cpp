@@ -57,8 +57,8 @@ void completeLevel(std::string_view who) {
   else engine::Log::error(std::string(who) + ": no GameManager in the scene to complete the level");
 }
 
-void loseLevel(std::string_view who) {
-  if (GameManager* gm = GameManager::Instance()) gm->GameOver();
+void loseLevel(std::string_view who, LossKind kind, const std::string& machine) {
+  if (GameManager* gm = GameManager::Instance()) gm->LoseLevel(kind, machine);
   else engine::Log::error(std::string(who) + ": no GameManager in the scene to end the level");
 }
 

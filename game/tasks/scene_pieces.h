@@ -9,6 +9,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
+#include "game/flow/level_report.h"
 
 #include <string>
 #include <string_view>
@@ -54,8 +55,8 @@ class ScenePieces {
 
 /// LevelComplete on the scene's game manager (an error line when the scene has none).
 void completeLevel(std::string_view who);
-/// GameOver on the scene's game manager (an error line when the scene has none).
-void loseLevel(std::string_view who);
+/// GameOver on the scene's game manager, with its reason (an error line when the scene has none).
+void loseLevel(std::string_view who, LossKind kind = LossKind::Unknown, const std::string& machine = {});
 /// FadeMe(hold) on the scene's fader (an error line when the scene has none).
 void fadeScreen(std::string_view who, float holdSeconds);
 

@@ -14,6 +14,7 @@
 #include "game/tasks/roddetector.h"
 #include "game/tasks/rod_placing_mech.h"
 #include "game/tasks/roller_patch_detector.h"
+#include "game/tasks/task_line.h"
 #include "game/tasks/water_detector.h"
 
 namespace game {
@@ -33,6 +34,7 @@ void registerTaskTypes(engine::TypeRegistry& registry) {
   GrenadeEffect::registerType(registry);
   MarkerGlow::registerType(registry);
   EffectBurst::registerType(registry);
+  TaskLine::registerType(registry);
 }
 
 }  // namespace game

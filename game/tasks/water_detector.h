@@ -2,8 +2,12 @@
 // WaterDetector: a water volume. A player vehicle (collider tagged "Player") that falls in
 // fades the screen (held 2 s) and loses the level 2 s later. The water stays armed: every
 // further fall fades again and asks for another game over, which the game manager ignores.
+// The game over names what fell in ("The road roller fell into the river"), and the fall is
+// felt as a crash pulse.
 
 #include "engine/core/component.h"
+
+#include <string>
 
 namespace engine {
 class TypeRegistry;
@@ -20,6 +24,9 @@ class WaterDetector final : public engine::Behaviour {
   void MakeGameOver();
 
   static void registerType(engine::TypeRegistry& registry);
+
+ private:
+  std::string fallen_;  ///< the machine of the first fall
 };
 
 }  // namespace game

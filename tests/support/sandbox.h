@@ -14,6 +14,9 @@
 #include "engine/data/scene_loader.h"
 #include "engine/data/script_runner.h"
 #include "engine/physics/physics_system.h"
+#include "engine/store/key_value_store.h"
+#include "game/flow/level_manager.h"
+#include "game/flow/preferences.h"
 #include "tests/support/test_world.h"
 
 #include <gtest/gtest.h>
@@ -64,5 +67,26 @@ struct Sandbox : TestWorld {
 
   engine::PhysicsSystem& physics;
 };
+
+/// How many levels the game has: the level manager's roots in the real "GamePlay" (0 if it does
+/// not load). Loaded once per test program, on a store of its own.
+inline int levelsInGamePlay() {
+  static const int count = [] {
+    auto store = engine::KeyValueStore::inMemory();
+    engine::KeyValueStore* previous = engine::KeyValueStore::setCurrent(store.get());
+    game::Preferences::discardInstance();
+    int n = 0;
+    {
+      Sandbox s;
+      if (s.load("GamePlay")) {
+        if (const auto* levels = game::LevelManager::in(s.world)) n = levels->levelCount();
+      }
+    }
+    game::Preferences::discardInstance();
+    engine::KeyValueStore::setCurrent(previous);
+    return n;
+  }();
+  return count;
+}
 
 }  // namespace testing_support

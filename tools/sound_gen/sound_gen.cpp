@@ -225,6 +225,17 @@ Buffer levelComplete() {
   return b;
 }
 
+// A task step done (a crack filled, a pillar in its slot): two quick rising notes, G5 then D6.
+Buffer taskStep() {
+  Buffer b(samplesFor(0.45), 0.0);
+  const int notes[] = {79, 86};
+  for (int k = 0; k < 2; ++k) {
+    const double hz = noteHz(notes[k]);
+    addAt(b, 0.07 * k, 0.38, false, [hz](double t) { return bell(t, hz, 0.09) * std::min(1.0, (0.38 - t) / 0.05); });
+  }
+  return b;
+}
+
 Buffer explosion() {
   const double length = 1.8;
   Buffer b(samplesFor(length), 0.0);
@@ -333,6 +344,7 @@ int main(int argc, char** argv) {
   ok &= write(out, "button_click", buttonClick(), 0.8);
   ok &= write(out, "countdown_beep", countdownBeep(), 0.7);
   ok &= write(out, "level_complete", levelComplete(), 0.8);
+  ok &= write(out, "task_step", taskStep(), 0.6);
   ok &= write(out, "explosion", explosion(), 0.9);
   ok &= write(out, "water_splash", waterSplash(), 0.8);
   ok &= write(out, "typewriter_tick", typewriterTick(), 0.7);

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>  // SDL_WasInit only: this file uses events and game controllers, no video
 #include <SDL2/SDL_events.h>
 #include <SDL2/SDL_gamecontroller.h>
+#include <SDL2/SDL_haptic.h>
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +50,35 @@ SdlInputPump::SdlInputPump(Input& input, InputBindings bindings) : input_(input)
 
 SdlInputPump::~SdlInputPump() {
   for (auto& [id, pad] : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+  if (haptic_) SDL_HapticClose(static_cast<SDL_Haptic*>(haptic_));
+}
+
+void SdlInputPump::playVibrations() {
+  const std::vector<VibrationPulse> pulses = input_.takeVibrations();
+  if (pulses.empty()) return;
+  // A newer pulse replaces an older one on the device: the strongest of the frame is played.
+  VibrationPulse p = pulses.front();
+  for (const VibrationPulse& q : pulses) {
+    if (q.strength > p.strength) p = q;
+  }
+  const auto ms = static_cast<Uint32>(p.seconds * 1000.0f);
+  if (!pads_.empty()) {
+    const auto level = static_cast<Uint16>(p.strength * 65535.0f);
+    for (auto& [id, pad] : pads_) SDL_GameControllerRumble(static_cast<SDL_GameController*>(pad), level, level, ms);
+    return;
+  }
+  if (!hapticTried_) {
+    hapticTried_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0 && SDL_NumHaptics() > 0) {
+      SDL_Haptic* h = SDL_HapticOpen(0);
+      if (h && SDL_HapticRumbleInit(h) == 0) {
+        haptic_ = h;
+      } else if (h) {
+        SDL_HapticClose(h);
+      }
+    }
+  }
+  if (haptic_) SDL_HapticRumblePlay(static_cast<SDL_Haptic*>(haptic_), p.strength, ms);
 }
 
 void SdlInputPump::poll() {

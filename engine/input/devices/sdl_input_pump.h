@@ -11,7 +11,9 @@
 // held while the player is away.
 //
 // As a System it drains the queue at the end of each frame, so what arrived during the frame
-// is applied at the start of the next, like every other input.
+// is applied at the start of the next, like every other input. Then it plays the vibration
+// pulses the frame asked for: on every open gamepad that can rumble, or, with none, on the
+// first haptic device (a phone's vibrator).
 
 #include "engine/core/world.h"
 #include "engine/input/devices/input_bindings.h"
@@ -63,7 +65,12 @@ class SdlInputPump : public System {
   /// Lets go of every held key, pointer and axis.
   void releaseAll();
 
-  void endFrame(World&) override { poll(); }
+  void endFrame(World&) override {
+    poll();
+    playVibrations();
+  }
+  /// Plays the pulses waiting in the input on the devices.
+  void playVibrations();
 
  private:
   void keyChanged(Key k, bool down);
@@ -90,6 +97,8 @@ class SdlInputPump : public System {
   std::set<int> buttonsHeld_;
   std::map<std::int64_t, Vec2> pointersDown_;
   std::map<std::int32_t, void*> pads_;  // instance id -> SDL_GameController*
+  void* haptic_ = nullptr;               // SDL_Haptic*, opened on the first pulse without a pad
+  bool hapticTried_ = false;
   bool focused_ = true;
   bool windowFocused_ = true;
   bool foreground_ = true;

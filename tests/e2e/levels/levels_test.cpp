@@ -2,6 +2,7 @@
 // program, scenes and store. A completed level unlocks the next one in the player's store.
 
 #include "tests/support/game_process.h"
+#include "tests/support/sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -37,13 +38,15 @@ class Levels : public ::testing::Test, protected rc_test::GameProcess {
 
 // Every level, each from the level list on a store with the levels up to it unlocked.
 TEST_F(Levels, EachLevelIsCompletedAndUnlocksTheNext) {
-  for (int level = 1; level <= 10; ++level) {
+  const int levels = testing_support::levelsInGamePlay();
+  ASSERT_GT(levels, 0);
+  for (int level = 1; level <= levels; ++level) {
     std::vector<std::string> log;
     const rc_test::GameResult r = playLevel(level, log);
     EXPECT_EQ(r.exitCode, 0) << "level " << level << "\n" << r.out;
     for (const std::string& line : log) EXPECT_EQ(line.rfind("error: ", 0), std::string::npos) << "level " << level << ": " << line;
     // The last level has nothing after it to unlock.
-    EXPECT_EQ(prefsGet("levelUnlock"), std::to_string(std::min(level + 1, 10))) << "level " << level;
+    EXPECT_EQ(prefsGet("levelUnlock"), std::to_string(std::min(level + 1, levels))) << "level " << level;
     EXPECT_EQ(prefsGet("level"), std::to_string(level)) << "level " << level;
   }
 }
@@ -132,10 +135,11 @@ TEST(Autoplay, TenPassingRowsWellInsideTheirCountdownsAndTheSameTableTwice) {
   const rc_test::GameResult ra = first.finish(a), rb = second.finish(b);
   ASSERT_EQ(ra.exitCode, 0) << ra.out;
   EXPECT_EQ(rb.exitCode, 0) << rb.out;
-  EXPECT_NE(ra.out.find("10 of 10 levels completed"), std::string::npos) << ra.out;
+  const int levels = testing_support::levelsInGamePlay();
+  EXPECT_NE(ra.out.find(std::to_string(levels) + " of " + std::to_string(levels) + " levels completed"), std::string::npos) << ra.out;
 
   const std::vector<std::string> rows = tableRows(ra.out);
-  ASSERT_EQ(rows.size(), 10u) << ra.out;
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(levels)) << ra.out;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     std::istringstream row(rows[i]);
     int level = 0;

@@ -139,6 +139,7 @@ TEST_F(CraneCameraScene, TheParkedCraneSeesItsTurntableHookAndTheNextLoad) {
 TEST_F(CraneCameraScene, WhileTheTruckDrivesTheOrbitRigPlacesTheCamera) {
   testing_support::Sandbox s;
   store->setInt("level", 4);
+  store->setInt("levelUnlock", 4);
   store->commit();
   ASSERT_TRUE(s.load("GamePlay"));
   s.step(2);

@@ -79,12 +79,12 @@ TEST_F(GamePlayScene, AdLayerHoldsTheThreePlacementsAndSurvives) {
   EXPECT_EQ(w.world.find("TellarSdk"), &sdk->gameObject());
 }
 
-TEST_F(GamePlayScene, TenLevelRootsWithSpawnPointsAndTheStoredOneActive) {
+TEST_F(GamePlayScene, EveryLevelRootWithItsSpawnPointAndTheStoredOneActive) {
   auto* lm = w.world.findObjectOfType<game::LevelManager>();
   ASSERT_NE(lm, nullptr);
-  ASSERT_EQ(lm->Levels.size(), 10u);
-  ASSERT_EQ(lm->playerSpawns.size(), 10u);
-  for (std::size_t i = 0; i < 10; ++i) {
+  ASSERT_GT(lm->Levels.size(), 5u);
+  ASSERT_EQ(lm->playerSpawns.size(), lm->Levels.size());
+  for (std::size_t i = 0; i < lm->Levels.size(); ++i) {
     ASSERT_TRUE(lm->Levels[i]) << i;
     ASSERT_TRUE(lm->playerSpawns[i]) << i;
     EXPECT_TRUE(lm->playerSpawns[i]->transform().isChildOf(lm->Levels[i]->transform())) << i;

@@ -38,17 +38,18 @@ TEST_F(FlowTest, WithoutRespawnThePlayerStays) {
   EXPECT_EQ(player->transform().position(), (engine::Vec3{1.0f, 2.0f, 3.0f}));
 }
 
-TEST_F(FlowTest, StoredLevelOutsideTheSceneIsLoggedNotFatal) {
+TEST_F(FlowTest, TestSwitchToALevelOutsideTheSceneIsLoggedNotFatal) {
   for (int level : {0, 11, -3, INT32_MIN}) {
     SCOPED_TRACE(level);
     testing_support::TestWorld tw;
-    storeProgress(level, 10);
+    storeProgress(1, 10);
     levelRoots.clear();
     buildSceneIn(tw, 10);
+    levelManager->testLevel = true;
+    levelManager->testLevelNum = level;
     tw.step();
     for (auto* root : levelRoots) EXPECT_FALSE(root->activeSelf());
     EXPECT_TRUE(tw.log.contains("no level root for level " + std::to_string(level)));
-    EXPECT_TRUE(tw.log.contains("level " + std::to_string(level)));
   }
 }
 

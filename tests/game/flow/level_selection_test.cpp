@@ -6,6 +6,7 @@
 #include "engine/ui/image.h"
 #include "tests/game/flow/menus_fixture.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace menus_test {
@@ -56,7 +57,7 @@ TEST_F(LevelSelectionTest, LockedLevelsTakeNoPressesAndShowTheirLock) {
     w.step();
     for (int i = 0; i < 10; ++i) {
       SCOPED_TRACE(testing::Message() << "button " << i + 1);
-      const bool open = i < c.unlock;
+      const bool open = i < std::max(c.unlock, 1);  // level 1 is always open
       EXPECT_EQ(sel.levels[static_cast<std::size_t>(i)]->interactable, open);
       engine::GameObject& lock = lockOf(sel, i);
       EXPECT_EQ(lock.activeSelf(), !open) << "an open level hides its lock; a locked one keeps the scene's";

@@ -92,7 +92,6 @@ TEST_F(BrokenLevel, OneErrorLineThenPauseAndLeaveWhileTheOtherLevelsPlay) {
     const char* error;  // a piece of the one error line
   };
   const Case cases[] = {
-      {"a stored level with no root", 11, [](std::map<std::string, std::string>&) {}, "no level root for level 11"},
       {"a level file missing", 3, [](std::map<std::string, std::string>& f) { f.erase("prefabs/levels/level_3.yaml"); },
        "no prefab 'levels/level_3'"},
       {"a broken reference in one level", 7,

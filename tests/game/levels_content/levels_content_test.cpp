@@ -12,6 +12,7 @@
 #include "engine/store/key_value_store.h"
 #include "engine/ui/button.h"
 #include "game/flow/count_down_timer.h"
+#include "game/flow/level_selection.h"
 #include "game/flow/preferences.h"
 #include "game/levels/levels_mechanism.h"
 #include "game/levels/mission_guide.h"
@@ -67,7 +68,7 @@ class Level : public testing_support::Sandbox {
   explicit Level(int level) {
     previous_ = engine::KeyValueStore::setCurrent(store_.get());
     store_->setInt("level", level);
-    store_->setInt("levelUnlock", 10);
+    store_->setInt("levelUnlock", level);
     store_->commit();
     game::Preferences::discardInstance();
     loaded = load("GamePlay");
@@ -533,7 +534,16 @@ TEST_P(AnyLevel, OwnCountdownOnTheHudAndAGuideOverItsOwnTargets) {
   EXPECT_EQ(craneArrow->activeInHierarchy(), craneLevel);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, AnyLevel, ::testing::Range(1, 11),
+// Every level the scene has, counted from it.
+INSTANTIATE_TEST_SUITE_P(Levels, AnyLevel, ::testing::Range(1, testing_support::levelsInGamePlay() + 1),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+TEST(LevelList, OneTileForEveryLevelOfTheScene) {
+  testing_support::Sandbox s;
+  ASSERT_TRUE(s.load("LevelSelection"));
+  const auto* list = s.world.findObjectOfType<game::LevelSelection>();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(static_cast<int>(list->levels.size()), testing_support::levelsInGamePlay());
+}
 
 }  // namespace
