@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/store/key_value_store.h"
+#include "game/autopilot/human_model.h"
 #include "game/autopilot/level_watch.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/level_selection.h"
@@ -23,6 +24,7 @@ namespace app {
 namespace {
 
 constexpr double kLinger = 1.0;  // seconds played on after the outcome: the panel settles, the store is written
+constexpr double kHumanMargin = 0.25;  // of the countdown left, at the least, for a person's pass
 
 struct Row {
   int level = 0;
@@ -74,6 +76,9 @@ bool progressStored(const std::filesystem::path& prefsFile, int level, int level
          store->getInt(game::Preferences::kLevelKey) == level;
 }
 
+/// The countdown left when the level-complete panel came up.
+double margin(const game::autopilot::LevelOutcome& o) { return o.countdown - (o.endTime - o.startTime); }
+
 Row playLevel(const RunOptions& base, const AutoplayRequest& request, int level) {
   Row row;
   row.level = level;
@@ -102,16 +107,21 @@ Row playLevel(const RunOptions& base, const AutoplayRequest& request, int level)
     store->setInt("PolicyAgreed", 1);
     store->commit();
   }
-  options.prepareWorld = [&row, level](engine::World& world) {
+  options.prepareWorld = [&row, level, &request, &base](engine::World& world) {
     world.addSystem<game::autopilot::LevelWatch>(level, row.outcome, kLinger);
     world.addSystem<LevelCount>(row.levels);
+    if (request.human) {
+      game::autopilot::HumanModel::Settings human;
+      human.seed = base.seed * 1000003u + static_cast<std::uint64_t>(level);  // each level a throw of its own
+      world.addSystem<game::autopilot::HumanModel>(human);
+    }
   };
   const auto start = std::chrono::steady_clock::now();
   const int exit = runGame(options);
   row.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const auto& o = row.outcome;
   if (o.scriptFailed) row.result = "failed";
-  else if (o.completed) row.result = exit != kExitOk ? "failed" : progressStored(options.prefsFile, level, row.levels) ? "pass" : "not saved";
+  else if (o.completed) row.result = exit != kExitOk ? "failed" : !progressStored(options.prefsFile, level, row.levels) ? "not saved" : request.human && margin(o) < kHumanMargin * o.countdown ? "slow" : "pass";
   else if (o.lost) row.result = "lost";
   else row.result = o.started ? "unfinished" : "not started";
   return row;
@@ -177,14 +187,16 @@ int runAutoplay(const RunOptions& base, const AutoplayRequest& request) {
     return kExitUsage;
   }
 
-  std::printf("%-6s %-11s %10s %10s %8s %10s\n", "level", "result", "game time", "countdown", "frames", "wall time");
+  std::printf("%-6s %-11s %10s %10s %14s %8s %10s\n", "level", "result", "game time", "countdown", "margin", "frames", "wall time");
   bool allPass = true;
   double wall = 0.0;
   for (const Row& r : rows) {
     const auto& o = r.outcome;
     const double used = o.completed || o.lost ? o.endTime - o.startTime : 0.0;
-    std::printf("%-6d %-11s %10s %10s %8llu %10s\n", r.level, r.result.c_str(), o.completed || o.lost ? seconds(used).c_str() : "-",
-                o.started ? seconds(o.countdown).c_str() : "-", static_cast<unsigned long long>(o.frames), seconds(r.wallSeconds).c_str());
+    const std::string left = o.completed ? fmt::format("{:.1f} s {:3.0f}%", margin(o), 100.0 * margin(o) / o.countdown) : "-";
+    std::printf("%-6d %-11s %10s %10s %14s %8llu %10s\n", r.level, r.result.c_str(), o.completed || o.lost ? seconds(used).c_str() : "-",
+                o.started ? seconds(o.countdown).c_str() : "-", left.c_str(), static_cast<unsigned long long>(o.frames),
+                seconds(r.wallSeconds).c_str());
     allPass = allPass && r.result == "pass";
     wall += r.wallSeconds;
   }

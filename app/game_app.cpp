@@ -25,6 +25,7 @@
 #include "engine/store/key_value_store.h"
 #include "game/autopilot/input_recorder.h"
 #include "game/machines/axes.h"
+#include "game/flow/player_settings.h"
 
 #include <fmt/format.h>
 
@@ -166,6 +167,8 @@ int runGame(const RunOptions& options) {
       ~FilePrefix() { engine::Log::setFilePrefix(nullptr); }
     } filePrefix(world, options.logTimes && !options.logFile.empty());
     world.provide(settings);
+    game::PlayerSettingsFile playerSettingsFile{options.settingsFile.empty() ? engine::paths::userSettingsFile() : options.settingsFile};
+    world.provide(playerSettingsFile);
     world.provide(services);
     world.addSystem<engine::AppServicesSystem>(services);
     services.setQuitHook([&world] { world.requestQuit(); });

@@ -107,6 +107,8 @@ int run(int argc, char** argv) {
   auto* autoplayCommand = cli.add_subcommand("autoplay", "Play every level (or --level N) headless by its script; print the table");
   auto* levelOption = autoplayCommand->add_option("--level", autoplayLevel, "Only this level");
   autoplayCommand->add_option("--scripts", autoplayScripts, "Folder of the level scripts, level_N.yaml");
+  autoplayCommand->add_flag("--human", autoplay.human,
+                            "Play at a person's speed: seeing 0.3 s late, keys changed at most every 0.15 s, seeded aim errors");
 
   try {
     cli.parse(argc, argv);

@@ -21,6 +21,7 @@
 #include "engine/render/particle_emitter.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
+#include "game/flow/player_settings.h"
 
 // One installer per engine module, listed at the bottom in the order the modules' systems take
 // part in the frame: scene data first (no system, only the loader and the build order), the
@@ -136,10 +137,7 @@ bool installAudio(engine::AppContext& context) {
   const engine::Settings& s = context.settings;
   engine::Audio::setSoundDirectory((context.gameRoot / "assets" / "sounds").string());
   auto& audio = context.world.addSystem<engine::AudioSystem>(context.headless ? engine::AudioOutput::None : engine::AudioOutput::Speakers);
-  audio.setMasterVolume(static_cast<float>(s.getFloat("audio.master_volume")));
-  audio.setCategoryVolume(engine::AudioCategory::Music, static_cast<float>(s.getFloat("audio.music_volume")));
-  audio.setCategoryVolume(engine::AudioCategory::Effects, static_cast<float>(s.getFloat("audio.effects_volume")));
-  audio.setCategoryVolume(engine::AudioCategory::Ui, static_cast<float>(s.getFloat("audio.ui_volume")));
+  game::applyAudioSettings(s, audio);
   return true;
 }
 

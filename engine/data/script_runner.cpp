@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -248,71 +250,182 @@ void registerScriptAction(const std::string& kind, ScriptActionFactory factory) 
   kinds.factories[kind] = std::move(factory);
 }
 
+ScriptActionFactory scriptActionFactory(const std::string& kind) {
+  ActionKinds& kinds = actionKinds();
+  std::lock_guard lock(kinds.mutex);
+  const auto it = kinds.factories.find(kind);
+  return it != kinds.factories.end() ? it->second : ScriptActionFactory{};
+}
+
 void setScriptAxisNames(const std::vector<std::string>& names) {
   AxisNames& known = axisNames();
   std::lock_guard lock(known.mutex);
   known.names = std::set<std::string>(names.begin(), names.end());
 }
 
+namespace {
+
+std::optional<std::string> readScript(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+constexpr int kMaxIncludeDepth = 16;
+
+/// The files being read, outermost first, for an include that would read one of them again.
+struct IncludeChain {
+  std::vector<std::string> files;  // as the lines name them
+  std::vector<std::filesystem::path> paths;  // as they are on disk (weakly canonical)
+};
+
+/// `value` with each `${name}` replaced by its parameter; an unknown name is the error.
+std::optional<std::string> fillIn(const std::string& value, const std::map<std::string, std::string>& params,
+                                  std::set<std::string>& used, std::string& error) {
+  std::string out;
+  std::size_t from = 0;
+  for (std::size_t at; (at = value.find("${", from)) != std::string::npos;) {
+    const std::size_t end = value.find('}', at);
+    if (end == std::string::npos) {
+      error = "'${' without its '}' in '" + value + "'";
+      return std::nullopt;
+    }
+    const std::string name = value.substr(at + 2, end - at - 2);
+    auto it = params.find(name);
+    if (it == params.end()) {
+      error = "no value for ${" + name + "} (the include gives " + std::to_string(params.size()) + " values)";
+      return std::nullopt;
+    }
+    used.insert(name);
+    out += value.substr(from, at - from) + it->second;
+    from = end + 1;
+  }
+  return out + value.substr(from);
+}
+
+}  // namespace
+
+struct ScriptParser {
+  std::map<std::string, ScriptActionFactory> factories;
+  IncludeChain chain;
+  bool anyChained = false;
+
+  std::optional<SceneError> parse(const std::string& text, const std::string& file, const std::map<std::string, std::string>& params,
+                                  std::set<std::string>& usedParams, std::vector<ScriptRunner::Step>& out) {
+    YAML::Node root;
+    try {
+      root = YAML::Load(text);
+    } catch (const YAML::Exception& ex) {
+      return scriptError(file, ex.mark, "YAML syntax: " + ex.msg);
+    }
+    if (!root.IsMap() || root.size() != 1 || !root["actions"] || !root["actions"].IsSequence()) {
+      return scriptError(file, root.Mark(), "a script is 'actions:' with a list of timed actions");
+    }
+    const bool included = chain.files.size() > 1;
+    for (const YAML::Node& node : root["actions"]) {
+      const YAML::Mark mark = node.Mark();
+      if (!node.IsMap()) return scriptError(file, mark, "an action is a map with 'at' and one action kind");
+      ScriptActionEntry entry;
+      entry.line_ = mark.line + 1;
+      for (const auto& kv : node) {
+        if (!kv.first.IsScalar() || !kv.second.IsScalar()) {
+          return scriptError(file, kv.first.Mark(), "action values are plain values (numbers, names, paths)");
+        }
+        std::string error;
+        const auto value = fillIn(kv.second.Scalar(), params, usedParams, error);
+        if (!value) return scriptError(file, kv.second.Mark(), error);
+        if (!entry.values_.emplace(kv.first.Scalar(), *value).second) {
+          return scriptError(file, kv.first.Mark(), "key '" + kv.first.Scalar() + "' appears twice");
+        }
+      }
+      if (entry.has("include")) {
+        if (auto error = include(entry, file, mark, out)) return error;
+        continue;
+      }
+      const bool chained = entry.has("after");
+      if (chained && entry.has("at")) return scriptError(file, mark, "an action has 'at' or 'after', not both");
+      const auto at = entry.number(chained ? "after" : "at");
+      if (!at || *at < 0.0) {
+        return scriptError(file, mark, chained ? "'after' is the delay after the action above, in seconds from 0"
+                                               : "'at' is the time of the action, in seconds from 0");
+      }
+      entry.at_ = *at;
+      anyChained = anyChained || chained;
+      std::string kind;
+      for (const auto& [key, value] : entry.values_) {
+        if (!factories.count(key)) continue;
+        if (!kind.empty()) return scriptError(file, mark, "an action has one kind, not both '" + kind + "' and '" + key + "'");
+        kind = key;
+      }
+      if (kind.empty()) {
+        std::string names = "include";
+        for (const auto& [k, f] : factories) names += ", " + k;
+        return scriptError(file, mark, "the action has no kind (one of " + names + ")");
+      }
+      std::string error;
+      std::unique_ptr<ScriptAction> action = factories[kind](entry, error);
+      if (!action) return scriptError(file, mark, error.empty() ? "bad " + kind + " action" : error);
+      for (const auto& [key, value] : entry.values_) {
+        if (!entry.used_.count(key)) return scriptError(file, mark, "unknown key '" + key + "' in a " + kind + " action");
+      }
+      out.push_back(ScriptRunner::Step{entry.at_, entry.line_, std::move(action), chained, std::nullopt, kind, included ? file : std::string()});
+    }
+    return std::nullopt;
+  }
+
+  /// The steps of the step file an `include:` names, in its place; the include's other keys are
+  /// the values of the file's `${name}`s, each of which it must use.
+  std::optional<SceneError> include(const ScriptActionEntry& entry, const std::string& file, const YAML::Mark& mark,
+                                    std::vector<ScriptRunner::Step>& out) {
+    const std::string name = *entry.text("include");
+    if (name.empty()) return scriptError(file, mark, "'include' names a step file");
+    const std::filesystem::path base = std::filesystem::path(file).parent_path();
+    const std::filesystem::path path = base / name;
+    std::error_code ec;
+    const std::filesystem::path onDisk = std::filesystem::weakly_canonical(path, ec);
+    for (std::size_t i = 0; i < chain.paths.size(); ++i) {
+      if (chain.paths[i] == onDisk) {
+        std::string loop;
+        for (std::size_t k = i; k < chain.files.size(); ++k) loop += chain.files[k] + " > ";
+        return scriptError(file, mark, "the include of " + name + " includes itself (" + loop + path.string() + ")");
+      }
+    }
+    if (chain.files.size() >= kMaxIncludeDepth) return scriptError(file, mark, "includes nested deeper than 16 files");
+    const auto text = readScript(path.string());
+    if (!text) return scriptError(file, mark, "cannot read the step file " + path.string());
+    std::map<std::string, std::string> params;
+    for (const auto& [key, value] : entry.values_) {
+      if (key != "include") params.emplace(key, value);
+    }
+    std::set<std::string> used;
+    chain.files.push_back(path.string());
+    chain.paths.push_back(onDisk);
+    auto error = parse(*text, path.string(), params, used, out);
+    chain.files.pop_back();
+    chain.paths.pop_back();
+    if (error) return error;
+    for (const auto& [key, value] : params) {
+      if (!used.count(key)) return scriptError(file, mark, "'" + key + "' is not used by " + name);
+    }
+    return std::nullopt;
+  }
+};
+
 std::optional<SceneError> ScriptRunner::parse(const std::string& text, const std::string& file, std::vector<Step>& out) {
   out.clear();
-  YAML::Node root;
-  try {
-    root = YAML::Load(text);
-  } catch (const YAML::Exception& ex) {
-    return scriptError(file, ex.mark, "YAML syntax: " + ex.msg);
-  }
-  if (!root.IsMap() || root.size() != 1 || !root["actions"] || !root["actions"].IsSequence()) {
-    return scriptError(file, root.Mark(), "a script is 'actions:' with a list of timed actions");
-  }
-  std::map<std::string, ScriptActionFactory> factories;
+  ScriptParser parser;
   {
     std::lock_guard lock(actionKinds().mutex);
-    factories = actionKinds().factories;
+    parser.factories = actionKinds().factories;
   }
-  bool anyChained = false;
-  for (const YAML::Node& node : root["actions"]) {
-    const YAML::Mark mark = node.Mark();
-    if (!node.IsMap()) return scriptError(file, mark, "an action is a map with 'at' and one action kind");
-    ScriptActionEntry entry;
-    entry.line_ = mark.line + 1;
-    for (const auto& kv : node) {
-      if (!kv.first.IsScalar() || !kv.second.IsScalar()) {
-        return scriptError(file, kv.first.Mark(), "action values are plain values (numbers, names, paths)");
-      }
-      if (!entry.values_.emplace(kv.first.Scalar(), kv.second.Scalar()).second) {
-        return scriptError(file, kv.first.Mark(), "key '" + kv.first.Scalar() + "' appears twice");
-      }
-    }
-    const bool chained = entry.has("after");
-    if (chained && entry.has("at")) return scriptError(file, mark, "an action has 'at' or 'after', not both");
-    const auto at = entry.number(chained ? "after" : "at");
-    if (!at || *at < 0.0) {
-      return scriptError(file, mark, chained ? "'after' is the delay after the action above, in seconds from 0"
-                                             : "'at' is the time of the action, in seconds from 0");
-    }
-    entry.at_ = *at;
-    anyChained = anyChained || chained;
-    std::string kind;
-    for (const auto& [key, value] : entry.values_) {
-      if (!factories.count(key)) continue;
-      if (!kind.empty()) return scriptError(file, mark, "an action has one kind, not both '" + kind + "' and '" + key + "'");
-      kind = key;
-    }
-    if (kind.empty()) {
-      std::string names;
-      for (const auto& [k, f] : factories) names += (names.empty() ? "" : ", ") + k;
-      return scriptError(file, mark, "the action has no kind (one of " + names + ")");
-    }
-    std::string error;
-    std::unique_ptr<ScriptAction> action = factories[kind](entry, error);
-    if (!action) return scriptError(file, mark, error.empty() ? "bad " + kind + " action" : error);
-    for (const auto& [key, value] : entry.values_) {
-      if (!entry.used_.count(key)) return scriptError(file, mark, "unknown key '" + key + "' in a " + kind + " action");
-    }
-    out.push_back(Step{entry.at_, entry.line_, std::move(action), chained, std::nullopt, kind});
-  }
-  if (!anyChained) std::stable_sort(out.begin(), out.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
+  std::error_code ec;
+  parser.chain.files.push_back(file);
+  parser.chain.paths.push_back(std::filesystem::weakly_canonical(file, ec));
+  std::set<std::string> none;
+  if (auto error = parser.parse(text, file, {}, none, out)) return error;
+  if (!parser.anyChained) std::stable_sort(out.begin(), out.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
   return std::nullopt;
 }
 
@@ -322,7 +435,7 @@ void ScriptRunner::report(World& world, Step& step, double now) {
   step.doneAt = now;
   if (step.action->problem().empty()) return;
   failed_ = true;
-  Log::error("{}:{}: {}", file_, step.line, step.action->problem());
+  Log::error("{}:{}: {}", step.file.empty() ? file_ : step.file, step.line, step.action->problem());
   // What the script meant to check or do after this step cannot happen any more, and a run
   // whose own quit step sits below the failure would otherwise never end.
   world.requestQuit();
@@ -360,16 +473,6 @@ std::optional<SceneError> installScriptText(World& world, const std::string& tex
   runner.pump(world);
   return std::nullopt;
 }
-
-namespace {
-std::optional<std::string> readScript(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-}  // namespace
 
 std::optional<SceneError> installScript(World& world, const std::string& path) {
   const auto text = readScript(path);

@@ -42,6 +42,8 @@
 namespace engine {
 
 /// The keys and plain values of one action as written in the script.
+struct ScriptParser;
+
 class ScriptActionEntry {
  public:
   int line() const { return line_; }
@@ -54,6 +56,7 @@ class ScriptActionEntry {
 
  private:
   friend class ScriptRunner;
+  friend struct ScriptParser;
   int line_ = 0;
   double at_ = 0.0;
   std::map<std::string, std::string> values_;
@@ -81,6 +84,9 @@ using ScriptActionFactory = std::function<std::unique_ptr<ScriptAction>(const Sc
 
 /// Registers (or replaces) the action kind named by key `kind`.
 void registerScriptAction(const std::string& kind, ScriptActionFactory factory);
+/// The factory registered for `kind` (empty when none): a module that replaces a kind can
+/// still hand the cases it leaves alone to the one it replaced.
+ScriptActionFactory scriptActionFactory(const std::string& kind);
 
 /// The virtual axes the game reads (its bindings, controls and components). Once set, an
 /// `axis:` action naming any other axis is an error naming its line, as a bad key name is.
@@ -97,9 +103,12 @@ class ScriptRunner final : public System {
     bool chained = false;  ///< written with 'after'
     std::optional<double> doneAt;  ///< run time it finished
     std::string kind;      ///< the action kind ("key", "press", ...)
+    std::string file;      ///< the step file it was written in, when included; empty: the script
   };
 
-  /// Parses a script; an error names the file and line.
+  /// Parses a script; an error names the file and line. An `include:` step reads a step file
+  /// (relative to the including file's folder) in its place, its `${name}` values filled from
+  /// the include's other keys.
   static std::optional<SceneError> parse(const std::string& text, const std::string& file, std::vector<Step>& out);
 
   ScriptRunner(std::vector<Step> steps, std::string file);

@@ -124,7 +124,8 @@ void registerUiTypes(TypeRegistry& r) {
         .field("fillRect", &Slider::fillRect)
         .field("handleRect", &Slider::handleRect)
         .field("onValueChanged", &Slider::onValueChanged)
-        .method("setValue", &Slider::setValue);
+        .method("setValue", &Slider::setValue)
+        .method("nudge", &Slider::nudge);
   }
   {
     auto b = r.add<HoldButton>("HoldButton");

@@ -35,6 +35,8 @@ class Slider : public UiControl {
   /// The value as a fraction of the range, 0..1.
   float normalizedValue() const;
   void setNormalizedValue(float n);
+  /// Moves the value by `delta`, as setValue does (buttons and keys that step a slider).
+  void nudge(float delta) { setValue(value + delta); }
   void addListener(std::function<void(float)> fn) { listeners_.push_back(std::move(fn)); }
 
   /// Moves fill and handle to the current value (the UI does this every frame too, so a value

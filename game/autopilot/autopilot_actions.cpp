@@ -4,6 +4,7 @@
 #include "game/autopilot/conditions.h"
 #include "game/autopilot/drive_action.h"
 #include "game/autopilot/joint_actions.h"
+#include "game/autopilot/key_press.h"
 
 namespace game::autopilot {
 
@@ -14,6 +15,7 @@ void registerAutopilotActions() {
   engine::registerScriptAction("work", makeWork);
   engine::registerScriptAction("reach", makeReach);
   engine::registerScriptAction("rope", makeRope);
+  registerKeyPress();
 }
 
 }  // namespace game::autopilot

@@ -4,6 +4,7 @@
 #include "engine/data/field_io.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/autopilot/human_model.h"
 
 #include <yaml-cpp/yaml.h>
 
@@ -62,7 +63,10 @@ class WaitAction final : public engine::ScriptAction {
  private:
   bool check(engine::World& world, double elapsed) {
     std::string seen;
-    if (condition_.holds(world, seen)) return true;
+    const bool holds = condition_.holds(world, seen);
+    // A person notices what came up a moment after it did.
+    HumanModel* human = HumanModel::of(world);
+    if (human ? human->noticed(this, holds, world.time().unscaledTime) : holds) return true;
     if (elapsed < timeout_) return false;
     problem_ = "waited " + engine::data::formatNumber(timeout_) + " s for " + condition_.describe() + ", saw " + seen;
     return true;

@@ -5,6 +5,7 @@
 #include "engine/physics/car_controller.h"
 #include "engine/render/particle_emitter.h"
 #include "game/autopilot/conditions.h"
+#include "game/autopilot/human_model.h"
 #include "game/machines/axes.h"
 
 #include <algorithm>
@@ -34,9 +35,9 @@ float clamp1(float v) { return std::clamp(v, -1.0f, 1.0f); }
 /// Where a part of the machine acts on the ground at height `groundY`: for a pour (an emitter
 /// of falling particles) the spot its particles come down on, flying from the nozzle at their
 /// mean launch speed; for anything else the part's own position.
-engine::Vec3 actingPoint(engine::GameObject& part, float groundY) {
-  const engine::Transform& t = part.transform();
-  engine::Vec3 p = t.position();
+engine::Vec3 actingPoint(engine::World& world, engine::GameObject& part, float groundY) {
+  const SeenPose t = look(world, part);
+  engine::Vec3 p = t.position;
   const auto* pour = part.getComponent<engine::ParticleEmitter>();
   if (!pour || pour->gravity <= 0.0f || p.y <= groundY) return p;
   const engine::Vec3 v = t.forward() * pour->speed;
@@ -68,24 +69,40 @@ class DriveAction final : public engine::ScriptAction {
     }
     engine::GameObject* part = with_.empty() ? nullptr : world.find(with_, true);
     if (!with_.empty() && !part) return fail(world, "drive: no object " + with_);
-    const engine::Transform& t = machine->transform();
-    const engine::Vec3 p = t.position();
-    const engine::Vec3 goal = target->transform().position();
-    engine::Vec3 to = goal - p;
-    to.y = 0.0f;
-    float distance = std::sqrt(to.x * to.x + to.z * to.z);
+    HumanModel* human = HumanModel::of(world);
+    if (human && !aimed_) {
+      aimed_ = true;
+      aimError_ = human->aimError();
+    }
+    const SeenPose t = look(world, *machine);
+    const engine::Vec3 seenAt = t.position;
+    const engine::Vec3 goal = look(world, *target).position + aimError_;
     // Speed along the machine's heading, over a tenth of a second: physics steps and frames
     // do not line up, so a single frame may show no motion at all.
     if (!havePosition_) {
-      lastPosition_ = p;
+      lastPosition_ = seenAt;
       lastTime_ = elapsed;
       havePosition_ = true;
     } else if (elapsed - lastTime_ >= kSpeedWindow) {
-      speed_ = glm::dot(p - lastPosition_, t.forward()) / static_cast<float>(elapsed - lastTime_);
-      lastPosition_ = p;
+      speed_ = glm::dot(seenAt - lastPosition_, t.forward()) / static_cast<float>(elapsed - lastTime_);
+      lastPosition_ = seenAt;
       lastTime_ = elapsed;
     }
     const float speed = speed_;
+    // What is seen is late: a driver allows for the way the machine has gone on since.
+    const engine::Vec3 p = human ? seenAt + t.forward() * (speed * static_cast<float>(human->settings().reaction)) : seenAt;
+    auto offBy = [&](float radians) {
+      if (!human) return radians;
+      if (elapsed - steerDrawnAt_ >= human->settings().minHold || steerDrawnAt_ < 0.0) {
+        steerDrawnAt_ = elapsed;
+        steerError_ = human->steerErrorRadians();
+      }
+      return radians + steerError_;
+    };
+    auto partAt = [&] { return actingPoint(world, *part, goal.y) + (p - seenAt); };
+    engine::Vec3 to = goal - p;
+    to.y = 0.0f;
+    float distance = std::sqrt(to.x * to.x + to.z * to.z);
 
     // A part that trails the machine (a pour behind a truck) runs along the machine's track:
     // the machine drives over the target without stopping and, once the target is abeam,
@@ -96,20 +113,20 @@ class DriveAction final : public engine::ScriptAction {
     // yet following, the way to the target and then the part's length behind the machine.
     float toGo = distance;
     if (bringingMachine) {
-      engine::Vec3 trail = p - actingPoint(*part, goal.y);
+      engine::Vec3 trail = p - partAt();
       trail.y = 0.0f;
       toGo += std::max(0.0f, glm::dot(trail, t.forward()));
     }
     if (part && reverse_) {
       // Backing up, the part behind leads: it is what is steered to the target.
-      to = goal - actingPoint(*part, goal.y);
+      to = goal - partAt();
       to.y = 0.0f;
       distance = std::sqrt(to.x * to.x + to.z * to.z);
       if (distance <= within_) partArrived_ = true;
       if (!partArrived_ && glm::dot(to, t.forward()) > 0.0f) return passedBy(world, distance);
     }
     if (following_) {
-      engine::Vec3 left = goal - actingPoint(*part, goal.y);
+      engine::Vec3 left = goal - partAt();
       left.y = 0.0f;
       distance = std::sqrt(left.x * left.x + left.z * left.z);
       if (distance <= within_) partArrived_ = true;  // it may roll on a little while braking
@@ -128,12 +145,12 @@ class DriveAction final : public engine::ScriptAction {
       feed(world, speed > topSpeed_ ? 0.0f : approachGas(distance), 0.0f);
     } else if (reverse_) {
       // Backing up, the wheels turned right swing the machine's tail to the right.
-      const float offCourse = std::atan2(glm::dot(to, t.right()), -glm::dot(to, t.forward()));
+      const float offCourse = offBy(std::atan2(glm::dot(to, t.right()), -glm::dot(to, t.forward())));
       feed(world, onward > topSpeed_ ? 0.0f : -approachGas(distance), clamp1(offCourse / kFullLockAngle));
     } else {
       const float side = glm::dot(to, t.right());
       const float ahead = glm::dot(to, t.forward());
-      const float offCourse = std::atan2(side, ahead);
+      const float offCourse = offBy(std::atan2(side, ahead));
       // A target beside or behind the machine and closer than its turning circle cannot be
       // reached by turning forward (the machine would circle it): back up with the wheels the
       // other way until it lies ahead, as a driver makes a three-point turn.
@@ -170,11 +187,17 @@ class DriveAction final : public engine::ScriptAction {
 
   void feed(engine::World& world, float vertical, float horizontal) {
     if (throttleAxis_.empty()) return;  // never fed: nothing to let go of
-    world.input().setAxis(throttleAxis_, this, vertical);
-    world.input().setAxis(steerAxis_, this, horizontal);
+    if (HumanModel::of(world) && vertical != 0.0f && std::abs(vertical) < 1.0f) {
+      // On keys part throttle is a speed: the key held while slower than that part of the
+      // top speed, let go when faster (tapping it would brake the machine in between).
+      const float along = vertical > 0.0f ? speed_ : -speed_;
+      vertical = along < std::abs(vertical) * topSpeed_ ? (vertical > 0.0f ? 1.0f : -1.0f) : 0.0f;
+    }
+    hands_.want(world, throttleAxis_, vertical);
+    hands_.want(world, steerAxis_, horizontal);
   }
   bool finish(engine::World& world) {
-    feed(world, 0.0f, 0.0f);
+    hands_.release(world);
     return true;
   }
   bool passedBy(engine::World& world, float distance) {
@@ -204,6 +227,11 @@ class DriveAction final : public engine::ScriptAction {
   bool backing_ = false;
   double backingSince_ = 0.0;
   bool havePosition_ = false;
+  Hands hands_;
+  bool aimed_ = false;
+  engine::Vec3 aimError_{0.0f};  // how far off the target is judged to be (a person's eye)
+  float steerError_ = 0.0f;
+  double steerDrawnAt_ = -1.0;
   engine::Vec3 lastPosition_{0.0f};
   double lastTime_ = 0.0;
 };

@@ -3,9 +3,11 @@
 #include "engine/core/world.h"
 #include "engine/data/field_io.h"
 #include "game/autopilot/conditions.h"
+#include "game/autopilot/human_model.h"
 #include "game/machines/axes.h"
 
 #include <cmath>
+#include <deque>
 #include <numbers>
 
 namespace game::autopilot {
@@ -15,6 +17,7 @@ using engine::ScriptActionEntry;
 using engine::World;
 
 constexpr double kProbeTime = 0.3;  // seconds of pushing before judging the direction
+constexpr double kKeyToMotion = 0.05;  // seconds from a key to the joint's moving, at the most
 
 float wrap180(float degrees) {
   float d = std::fmod(degrees + 180.0f, 360.0f);
@@ -28,45 +31,118 @@ std::string metres(float v) { return engine::data::formatNumber(std::round(v * 1
 /// when the error grows while the axis is held, the axis is held the other way from then on.
 /// A joint that stops moving has met its limit: the axis is then held the other way round,
 /// whatever the error says, until it gets there (a swing that must go the long way round).
+//
+// Played by a person (a human model in the world), what is seen is late. A person knows what
+// they pressed, though: the error is judged as it will be once the keys of the last moments
+// have had their effect (how fast a held key moves the error is learnt from what was seen
+// while it was held), and a direction is judged only once a key's effect can have been seen.
 class AxisServo {
  public:
   explicit AxisServo(std::string axis) : axis_(std::move(axis)) {}
 
   /// Feeds the axis for `error` (what is still to go); true when within `deadband`.
   bool drive(World& world, float error, float deadband, double now) {
+    const HumanModel* human = HumanModel::of(world);
+    if (human) {
+      error = anticipated(error, now, human->settings().reaction);
+      // The shortest press moves the joint a step of its own: a person gets within half of it,
+      // not closer (a finer aim than the keys allow would only rock the joint to and fro).
+      deadband = std::max(deadband, 0.5f * std::abs(effect_) * static_cast<float>(human->settings().minHold));
+    }
+    const double probeTime = kProbeTime + (human ? human->settings().reaction : 0.0);
     if (std::abs(error) <= deadband) {
       release(world);
       committed_ = 0.0f;
       return true;
     }
+    // Once a person has seen which way the key moves the error, that is the way they press it.
+    if (human && effect_ != 0.0f) sign_ = effect_ > 0.0f ? -1.0f : 1.0f;
     const float want = error > 0.0f ? 1.0f : -1.0f;
     const float held = committed_ != 0.0f ? committed_ : want * sign_;
     if (held != holding_) {
       holding_ = held;
       probeStart_ = now;
       probeError_ = error;
-    } else if (now - probeStart_ >= kProbeTime) {
+    } else if (now - probeStart_ >= probeTime) {
       const bool stalled = std::abs(error - probeError_) < deadband * 0.05f;
       if (stalled) {
         committed_ = -held;
-      } else if (committed_ == 0.0f && std::abs(error) > std::abs(probeError_) + deadband * 0.25f) {
+      } else if (committed_ == 0.0f && !(human && effect_ != 0.0f) && std::abs(error) > std::abs(probeError_) + deadband * 0.25f) {
         sign_ = -sign_;
       }
       probeStart_ = now;
       probeError_ = error;
     }
-    world.input().setAxis(axis_, this, committed_ != 0.0f ? committed_ : want * sign_);
+    press(world, now, committed_ != 0.0f ? committed_ : want * sign_);
     return false;
   }
   void release(World& world) {
-    world.input().setAxis(axis_, this, 0.0f);
+    press(world, world.time().unscaledTime, 0.0f);
     holding_ = 0.0f;
   }
+  void letGo(World& world) { hands_.release(world); }
   /// Held the long way round after meeting a limit.
   bool goingRound() const { return committed_ != 0.0f; }
 
  private:
+  void press(World& world, double now, float value) {
+    hands_.want(world, axis_, value);
+    const float given = hands_.given(axis_);
+    if (pressed_.empty() || pressed_.back().second != given) pressed_.emplace_back(now, given);
+  }
+  /// What the keys gave at time t.
+  float pressedAt(double t) const {
+    float v = 0.0f;
+    for (const auto& [at, value] : pressed_) {
+      if (at > t) break;
+      v = value;
+    }
+    return v;
+  }
+  /// No key change from `from` to `to`.
+  bool heldThrough(double from, double to) const {
+    for (const auto& change : pressed_)
+      if (change.first > from && change.first <= to) return false;
+    return true;
+  }
+  /// Key-seconds given from `from` to `to`.
+  float pressedFor(double from, double to) const {
+    float sum = 0.0f;
+    for (std::size_t i = 0; i < pressed_.size(); ++i) {
+      const double a = std::max(from, pressed_[i].first);
+      const double b = std::min(to, i + 1 < pressed_.size() ? pressed_[i + 1].first : to);
+      if (b > a) sum += pressed_[i].second * static_cast<float>(b - a);
+    }
+    return sum;
+  }
+  /// The error as it will be once the keys given over the last `reaction` seconds have acted.
+  float anticipated(float seenError, double now, double reaction) {
+    if (rateAt_ < 0.0 || now < rateAt_) {
+      rateAt_ = now;
+      rateError_ = seenError;
+    } else if (now - rateAt_ >= 0.1) {
+      const float rate = (seenError - rateError_) / static_cast<float>(now - rateAt_);
+      // What was seen moving was moved by the key held a reaction time before (and a frame or
+      // two more: the joint moves on the physics step after the key). Only a window the same key
+      // held all through tells; the way a key moves a joint does not change, only how fast.
+      const float cause = pressedAt(now - reaction - kKeyToMotion);
+      const float estimate = rate / (cause != 0.0f ? cause : 1.0f);
+      if (cause != 0.0f && std::abs(rate) > 1e-3f && heldThrough(rateAt_ - reaction - 2.0 * kKeyToMotion, now - reaction) &&
+          (effect_ == 0.0f || estimate * effect_ > 0.0f))
+        effect_ = estimate;
+      rateAt_ = now;
+      rateError_ = seenError;
+    }
+    while (pressed_.size() > 1 && pressed_[1].first < now - reaction - 1.0) pressed_.pop_front();
+    return seenError + effect_ * pressedFor(now - reaction, now);
+  }
+
   std::string axis_;
+  Hands hands_;
+  std::deque<std::pair<double, float>> pressed_;  // (time, what the key gave from then on)
+  double rateAt_ = -1.0;
+  float rateError_ = 0.0f;
+  float effect_ = 0.0f;  // how fast a held key (+1) moves the error, as learnt
   float sign_ = 1.0f;
   float committed_ = 0.0f;  // the way held round a limit, or 0
   float holding_ = 0.0f;
@@ -111,12 +187,12 @@ class WorkAction final : public ServoAction {
       off = "no object " + joint_;
       return false;
     }
-    const float now = joint->transform().localEulerAngles()[around_];
+    const float now = look(world, *joint).localEuler[around_];
     const float error = wrap180(angle_ - now);
     off = "at " + metres(wrap180(now)) + " degrees";
     return servo_.drive(world, error, within_, elapsed);
   }
-  void releaseAll(World& world) override { servo_.release(world); }
+  void releaseAll(World& world) override { servo_.letGo(world); }
   std::string what() const override { return "work " + joint_ + " to " + engine::data::formatNumber(angle_) + " degrees"; }
 
   std::string joint_;
@@ -141,9 +217,13 @@ class ReachAction final : public ServoAction {
       off = "no object " + (!tip ? tip_ : !target ? target_ : pivot_);
       return false;
     }
-    const engine::Vec3 base = pivot->transform().position();
-    engine::Vec3 a = tip->transform().position() - base;
-    engine::Vec3 b = target->transform().position() - base;
+    if (HumanModel* human = HumanModel::of(world); human && !aimed_) {
+      aimed_ = true;
+      aimError_ = human->aimError();
+    }
+    const engine::Vec3 base = look(world, *pivot).position;
+    engine::Vec3 a = look(world, *tip).position - base;
+    engine::Vec3 b = look(world, *target).position + aimError_ - base;
     a.y = b.y = 0.0f;
     const float ra = std::sqrt(a.x * a.x + a.z * a.z), rb = std::sqrt(b.x * b.x + b.z * b.z);
     // Bearing error as an arc length at the target's radius, so both loops work in metres.
@@ -162,13 +242,13 @@ class ReachAction final : public ServoAction {
       telescope_.release(world);
     }
     // Over the target is what counts, even if one of the loops is still hunting its last step.
-    (void)swung;
-    (void)reached;
-    return distance <= within_;
+    // A person's keys move the boom in steps of their own: both loops as near as those allow is
+    // as near as a person gets it.
+    return distance <= within_ || (HumanModel::of(world) && swung && reached);
   }
   void releaseAll(World& world) override {
-    swing_.release(world);
-    telescope_.release(world);
+    swing_.letGo(world);
+    telescope_.letGo(world);
   }
   std::string what() const override { return "reach " + tip_ + " over " + target_; }
 
@@ -183,6 +263,8 @@ class ReachAction final : public ServoAction {
     bearing_ += std::remainder(bearing - bearing_, 2.0f * std::numbers::pi_v<float>);
     return bearing_;
   }
+  bool aimed_ = false;
+  engine::Vec3 aimError_{0.0f};  // how far off the target is judged to be
   bool haveBearing_ = false;
   float bearing_ = 0.0f;
 
@@ -198,28 +280,31 @@ class RopeAction final : public ServoAction {
 
  private:
   bool control(World& world, double, std::string& off) override {
-    if (!until_.empty() && world.find(until_)) return true;  // caught, placed: what the rope was for
+    // Caught, placed: what the rope was for (seen as late as anything else).
+    if (!until_.empty()) {
+      const bool happened = world.find(until_) != nullptr;
+      HumanModel* human = HumanModel::of(world);
+      if (human ? human->noticed(this, happened, world.time().unscaledTime) : happened) return true;
+    }
     engine::GameObject* hook = world.find(hook_, true);
     engine::GameObject* target = world.find(target_, true);
     if (!hook || !target) {
       off = "no object " + (hook ? target_ : hook_);
       return false;
     }
-    const float above = hook->transform().position().y - target->transform().position().y;
+    const float above = look(world, *hook).position.y - look(world, *target).position.y;
     off = metres(above) + " m above the target";
     const float error = above - height_;  // positive: lower the hook
     const bool there = std::abs(error) <= within_;
-    world.input().setAxis(axes::kRopeDown, this, !there && error > 0.0f ? 1.0f : 0.0f);
-    world.input().setAxis(axes::kRopeUp, this, !there && error < 0.0f ? 1.0f : 0.0f);
+    hands_.want(world, axes::kRopeDown, !there && error > 0.0f ? 1.0f : 0.0f);
+    hands_.want(world, axes::kRopeUp, !there && error < 0.0f ? 1.0f : 0.0f);
     return there;
   }
-  void releaseAll(World& world) override {
-    world.input().setAxis(axes::kRopeDown, this, 0.0f);
-    world.input().setAxis(axes::kRopeUp, this, 0.0f);
-  }
+  void releaseAll(World& world) override { hands_.release(world); }
   std::string what() const override { return "rope " + hook_ + " to " + engine::data::formatNumber(height_) + " m over " + target_; }
 
   std::string hook_, target_;
+  Hands hands_;
   float height_;
   float within_;
   std::string until_;

@@ -10,6 +10,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/orbit_camera_rig.h"
 #include "game/cameras/lookat_targ.h"
+#include "game/cameras/sight_lines.h"
 
 #include <glm/geometric.hpp>
 
@@ -25,24 +26,6 @@ constexpr float kDegToRad = 0.017453292f;
 
 // Shortest signed way from a to b, degrees.
 float angleTowards(float a, float b) { return engine::wrapAngle180(b - a); }
-
-// Whether the segment a-b (in the box's own space) passes through the box.
-bool segmentHitsBox(const engine::Vec3& a, const engine::Vec3& b, const engine::Bounds& box) {
-  float enter = 0.0f, leave = 1.0f;
-  for (int i = 0; i < 3; ++i) {
-    const float d = b[i] - a[i];
-    if (std::abs(d) < 1e-6f) {
-      if (a[i] < box.min[i] || a[i] > box.max[i]) return false;
-      continue;
-    }
-    float t0 = (box.min[i] - a[i]) / d, t1 = (box.max[i] - a[i]) / d;
-    if (t0 > t1) std::swap(t0, t1);
-    enter = std::max(enter, t0);
-    leave = std::min(leave, t1);
-    if (enter > leave) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -89,8 +72,7 @@ bool CraneCamera::blockedBetween(const engine::Vec3& from, const engine::Vec3& t
   const engine::Vec3 end = from + dir * length;
   for (engine::MeshRenderer* part : obstacleParts_) {
     if (!part->isActiveAndEnabled() || !part->mesh) continue;
-    const engine::Transform& t = part->transform();
-    if (segmentHitsBox(t.inverseTransformPoint(from), t.inverseTransformPoint(end), part->mesh->bounds())) return true;
+    if (segmentCrossesBox(part->transform(), part->mesh->bounds(), from, end)) return true;
   }
   const auto* physics = world().get<engine::PhysicsSystem>();
   if (!physics) return false;

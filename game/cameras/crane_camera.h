@@ -47,6 +47,8 @@ class CraneCamera final : public engine::Behaviour {
 
   /// Whether the camera is framing the crane this frame.
   bool framing() const { return framing_; }
+  /// The points the framing keeps in sight this frame: the turntable, the hook, the target.
+  const std::vector<engine::Vec3>& sights() const { return sights_; }
 
   static void registerType(engine::TypeRegistry& registry);
 

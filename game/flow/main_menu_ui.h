@@ -22,6 +22,9 @@ class MainMenuUI final : public engine::Behaviour {
   engine::AssetRef<engine::AudioClip> BtnClickClip;
   /// The overlay shown while the level list loads.
   engine::Ref<engine::GameObject> TemporaryLoading;
+  /// Quit and its question; the button shows only on the desktop.
+  engine::Ref<engine::GameObject> quitButton;
+  engine::Ref<engine::GameObject> quitConfirm;
 
   /// Kept for old scene logic; nothing reads it.
   static inline bool firstLoad = false;
@@ -33,6 +36,9 @@ class MainMenuUI final : public engine::Behaviour {
   void btn_RemoveAds();
   void btn_More_Fun();
   void btn_rate_Now();
+  void btn_Quit();
+  void btn_QuitYes();
+  void btn_QuitNo();
   void PlaySound();
 
   static void registerType(engine::TypeRegistry& registry);

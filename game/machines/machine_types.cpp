@@ -8,6 +8,7 @@
 #include "game/machines/hook_drop_guide.h"
 #include "game/machines/hook_height_cue.h"
 #include "game/machines/machine_name.h"
+#include "game/machines/pour_mark.h"
 #include "game/machines/mobile_crane_controller.h"
 #include "game/machines/ponit.h"
 #include "game/machines/rolling_drum.h"
@@ -38,6 +39,7 @@ void registerMachineTypes(engine::TypeRegistry& registry) {
   HookDropGuide::registerType(registry);
   HookHeightCue::registerType(registry);
   MachineName::registerType(registry);
+  PourMark::registerType(registry);
 }
 
 }  // namespace game

@@ -22,7 +22,8 @@ void MarkerGlow::start() {
 }
 
 void MarkerGlow::lateUpdate() {
-  const bool on = follows && follows->isActiveAndEnabled();
+  const bool on = whenUsed ? follows && follows->gameObject().activeInHierarchy() && !follows->enabled()
+                           : follows && follows->isActiveAndEnabled();
   if (on != shown_) show(on);
   if (!on || pulseSeconds <= 0.0f) return;
   phase_ += world().time().deltaTime / pulseSeconds;
@@ -40,7 +41,8 @@ void MarkerGlow::registerType(engine::TypeRegistry& registry) {
   registry.add<MarkerGlow>("MarkerGlow")
       .field("follows", &MarkerGlow::follows)
       .field("pulseSeconds", &MarkerGlow::pulseSeconds)
-      .field("pulseAmount", &MarkerGlow::pulseAmount);
+      .field("pulseAmount", &MarkerGlow::pulseAmount)
+      .field("whenUsed", &MarkerGlow::whenUsed);
 }
 
 }  // namespace game

@@ -5,6 +5,10 @@
 // parent object, or else the parent's box collider. So a slot or checkpoint that switches its
 // own marker or trigger off when it is used loses its glow with it. The glow's renderers (on its
 // object and below) are what it switches; the object itself stays active.
+//
+// With `whenUsed` it is the other way round: the mark of a step done (the green of a filled slot,
+// the lamps of a passed gate), shown once what it follows has been switched off while its object
+// stays active.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -24,6 +28,8 @@ class MarkerGlow final : public engine::Behaviour {
   float pulseSeconds = 1.6f;
   /// How far the height swells at the top of a pulse (0.1 is 10 %).
   float pulseAmount = 0.08f;
+  /// Shown once the followed marker or trigger is off, instead of while it is on.
+  bool whenUsed = false;
 
   void start() override;
   void lateUpdate() override;

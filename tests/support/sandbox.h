@@ -46,9 +46,10 @@ struct Sandbox : TestWorld {
     return world.loadSceneNow(sceneName);
   }
 
-  /// Plays a script given as text (the --script format), from the current time on.
-  void script(const std::string& yaml) {
-    if (const auto error = engine::installScriptText(world, yaml, "sandbox-script.yaml")) ADD_FAILURE() << error->text();
+  /// Plays a script given as text (the --script format), from the current time on; `file`
+  /// names it in messages and is where its includes are found from.
+  void script(const std::string& yaml, const std::string& file = "sandbox-script.yaml") {
+    if (const auto error = engine::installScriptText(world, yaml, file)) ADD_FAILURE() << error->text();
   }
 
   /// Holds a virtual axis at value until released with 0, as a held on-screen button does.

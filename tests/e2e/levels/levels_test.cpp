@@ -155,4 +155,16 @@ TEST(Autoplay, TenPassingRowsWellInsideTheirCountdownsAndTheSameTableTwice) {
   for (const std::string& line : rc_test::readLines(first.dir() / "run.log")) EXPECT_EQ(line.rfind("error: ", 0), std::string::npos) << line;
 }
 
+TEST(Autoplay, AtHumanSpeedTheSameTableTwiceAndEveryFinishedLevelWithAQuarterOfItsCountdownLeft) {
+  rc_test::GameProcess first("rc-autoplay-human"), second("rc-autoplay-human");
+  const pid_t a = first.start({"autoplay", "--human", "--seed", "1"});
+  const pid_t b = second.start({"autoplay", "--human", "--seed", "1"});
+  const rc_test::GameResult ra = first.finish(a), rb = second.finish(b);
+  const std::vector<std::string> rows = tableRows(ra.out);
+  ASSERT_EQ(rows.size(), 10u) << ra.out;
+  EXPECT_EQ(rows, tableRows(rb.out));
+  // A level a person finishes only just is one most people do not: those say "slow".
+  for (const std::string& row : rows) EXPECT_EQ(row.find("slow"), std::string::npos) << row;
+}
+
 }  // namespace

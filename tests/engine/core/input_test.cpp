@@ -91,3 +91,24 @@ TEST(Input, StickValuesPassTheirDeadZone) {
 }
 
 }  // namespace
+
+TEST(Input, VibrationPulsesWaitForTheDevicesAndNotWhenSwitchedOff) {
+  engine::Input input;
+  input.vibrate(0.5f, 0.1f);
+  input.vibrate(3.0f, 60.0f);  // held to what a device can play
+  input.vibrate(0.0f, 0.1f);   // nothing to feel
+  auto pulses = input.takeVibrations();
+  ASSERT_EQ(pulses.size(), 2u);
+  EXPECT_FLOAT_EQ(pulses[1].strength, 1.0f);
+  EXPECT_FLOAT_EQ(pulses[1].seconds, 5.0f);
+  EXPECT_TRUE(input.takeVibrations().empty()) << "taken once";
+
+  for (int i = 0; i < 100; ++i) input.vibrate(0.3f, 0.05f);  // a run with no device to take them
+  EXPECT_LE(input.takeVibrations().size(), 8u);
+
+  input.setVibrationEnabled(false);
+  const auto asked = input.vibrationsAsked();
+  input.vibrate(1.0f, 0.2f);
+  EXPECT_TRUE(input.takeVibrations().empty());
+  EXPECT_EQ(input.vibrationsAsked(), asked);
+}

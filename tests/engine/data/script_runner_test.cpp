@@ -7,7 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
+
+#include <unistd.h>
 
 namespace {
 
@@ -131,6 +137,96 @@ TEST(ScriptRunner, ScriptErrorsNameTheirLine) {
     ASSERT_TRUE(error) << c.script;
     EXPECT_EQ(error->line, c.line) << error->text();
     EXPECT_NE(error->text().find("s.yaml:" + std::to_string(c.line)), std::string::npos) << error->text();
+    EXPECT_NE(error->message.find(c.message), std::string::npos) << error->text();
+  }
+}
+
+/// Step files in a folder of their own, for includes.
+struct StepFiles {
+  StepFiles() : dir(std::filesystem::temp_directory_path() / ("rc-steps-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(dir / "steps");
+  }
+  ~StepFiles() { std::filesystem::remove_all(dir); }
+  std::string write(const std::string& name, const std::string& text) const {
+    std::ofstream(dir / name) << text;
+    return (dir / name).string();
+  }
+  std::filesystem::path dir;
+};
+
+TEST(ScriptRunner, AnIncludeExpandsItsStepFileInPlaceWithTheValuesGiven) {
+  registerOperator();
+  StepFiles files;
+  files.write("steps/press.yaml",
+              "actions:\n"
+              "  - {after: 0.5, key: \"${key}\", for: \"${hold}\"}\n"
+              "  - {after: 0, call: say, type: Probe, object: /Crane, arg: \"pressed ${key}\"}\n");
+  const std::string script = files.write("run.yaml",
+                                         "actions:\n"
+                                         "  - {at: 0, key: Space}\n"
+                                         "  - {include: steps/press.yaml, key: A, hold: 0.25}\n"
+                                         "  - {include: steps/press.yaml, key: B, hold: 1}\n"
+                                         "  - {after: 0, quit: true}\n");
+  // The same run as the script written out by hand.
+  const std::string written =
+      "actions:\n"
+      "  - {at: 0, key: Space}\n"
+      "  - {after: 0.5, key: A, for: 0.25}\n"
+      "  - {after: 0, call: say, type: Probe, object: /Crane, arg: pressed A}\n"
+      "  - {after: 0.5, key: B, for: 1}\n"
+      "  - {after: 0, call: say, type: Probe, object: /Crane, arg: pressed B}\n"
+      "  - {after: 0, quit: true}\n";
+  auto play = [](const std::string& text, const std::string& file) {
+    TestWorld w;
+    if (auto e = loadYaml(w, kScene)) ADD_FAILURE() << e->text();
+    if (auto e = engine::installScriptText(w.world, text, file)) ADD_FAILURE() << e->text();
+    for (int frames = 0; !w.world.quitRequested() && frames < 1000; ++frames) w.step();
+    return w.log.texts();
+  };
+  std::ifstream in(script);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto included = play(text, script);
+  EXPECT_EQ(included, play(written, (files.dir / "written.yaml").string()));
+  EXPECT_NE(std::find(included.begin(), included.end(), "say pressed B"), included.end()) << ::testing::PrintToString(included);
+
+  // A step that fails in the step file names the step file's line.
+  files.write("steps/missing.yaml", "actions:\n  - {after: 0, call: ping, type: Probe, object: \"${where}\"}\n");
+  const std::string failing = files.write("fail.yaml", "actions:\n  - {include: steps/missing.yaml, where: /Nowhere}\n");
+  TestWorld w;
+  ASSERT_FALSE(engine::installScript(w.world, failing));
+  w.step();
+  const auto lines = w.log.texts();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find("steps/missing.yaml:2: no object") != std::string::npos; }))
+      << ::testing::PrintToString(lines);
+}
+
+TEST(ScriptRunner, IncludeErrorsNameTheLineThatIncludes) {
+  registerOperator();
+  StepFiles files;
+  files.write("steps/self.yaml", "actions:\n  - {after: 0, key: Space}\n  - {include: self.yaml}\n");
+  files.write("steps/ping.yaml", "actions:\n  - {include: pong.yaml}\n");
+  files.write("steps/pong.yaml", "actions:\n\n  - {include: ping.yaml}\n");
+  files.write("steps/key.yaml", "actions:\n  - {after: 0, key: \"${key}\"}\n");
+  struct Case {
+    const char* script;
+    const char* file;  // where the error is
+    int line;
+    const char* message;
+  } cases[] = {
+      {"actions:\n  - {include: steps/self.yaml}\n", "self.yaml", 3, "includes itself"},
+      {"actions:\n  - {include: steps/ping.yaml}\n", "pong.yaml", 3, "includes itself"},
+      {"actions:\n  - {at: 0, key: Space}\n  - {include: run.yaml}\n", "run.yaml", 3, "includes itself"},
+      {"actions:\n  - {include: steps/key.yaml}\n", "key.yaml", 2, "no value for ${key}"},
+      {"actions:\n  - {include: steps/key.yaml, key: A, hold: 1}\n", "run.yaml", 2, "'hold' is not used by steps/key.yaml"},
+      {"actions:\n  - {include: steps/none.yaml}\n", "run.yaml", 2, "cannot read the step file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const std::string script = files.write("run.yaml", c.script);
+    std::vector<engine::ScriptRunner::Step> steps;
+    const auto error = engine::ScriptRunner::parse(c.script, script, steps);
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->text().find(std::string(c.file) + ":" + std::to_string(c.line) + ":"), std::string::npos) << error->text();
     EXPECT_NE(error->message.find(c.message), std::string::npos) << error->text();
   }
 }

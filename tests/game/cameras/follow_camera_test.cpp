@@ -165,8 +165,9 @@ TEST(LookatTargTest, ALeaningArrowShowsTheWayAsSeenFromTheCamera) {
   };
   const Case cases[] = {
       {0.0f, {0, 0, 2}, 56.31f, 0.0f},     // exactly at the target, steeply down at the truck
-      {45.0f, {0, 0, 2}, -45.0f, 0.0f},    // close ahead of the truck: up, away from the camera
-      {45.0f, {0, 0, -30}, 45.0f, 180.0f}, // far behind, past the camera: down, towards it
+      {45.0f, {0, 0, 30}, -45.0f, 0.0f},   // far ahead of the truck: up, away from the camera
+      {45.0f, {0, 0, 2}, 0.0f, 0.0f},      // close below: flat, along the ground
+      {45.0f, {0, 0, -30}, 0.0f, 180.0f},  // far behind, past the camera: flat, back along the ground
       {45.0f, {6, 3, 0}, 0.0f, 90.0f},     // to the side: level, seen at full length
   };
   for (const Case& c : cases) {
@@ -193,6 +194,78 @@ TEST(LookatTargTest, ALeaningArrowShowsTheWayAsSeenFromTheCamera) {
     EXPECT_NEAR(glm::degrees(std::atan2(-f.y, std::hypot(f.x, f.z))), c.pitch, 0.05f);
     EXPECT_NEAR(engine::wrapAngle360(glm::degrees(std::atan2(f.x, f.z))), c.yaw, 0.05f);
     EXPECT_NEAR(arrow->transform().right().y, 0.0f, 1e-4f) << "no roll";
+  }
+}
+
+// A target that passes behind swings the arrow round through the side, never flipping it.
+TEST(LookatTargTest, ALeaningArrowSwingsRoundToATargetBehind) {
+  testing_support::Sandbox s;
+  ASSERT_FALSE(testing_support::loadYaml(s, R"(objects:
+  - name: Arrow
+    transform: {position: [0, 3, 0]}
+    components: [{type: LookatTarg, fields: {lean: 45, turnSpeed: 240}}]
+  - name: Bay
+    transform: {position: [0, 0, 30]}
+  - name: Chase
+    transform: {position: [0, 4, -15]}
+    components: [{type: Camera}]
+)"));
+  auto* arrow = s.world.find("/Arrow")->getComponent<game::LookatTarg>();
+  arrow->Target = &s.world.find("/Bay")->transform();
+  s.step();
+  s.world.find("/Bay")->transform().setPosition({0, 0, -30});
+  s.step(15);  // a quarter second: 60 degrees round
+  const engine::Vec3 f = arrow->transform().forward();
+  EXPECT_NEAR(std::abs(glm::degrees(std::atan2(f.x, f.z))), 60.0f, 1.0f);
+  EXPECT_NEAR(f.y, 0.0f, 1e-4f) << "flat while the way leads back";
+  s.step(45);
+  EXPECT_NEAR(std::abs(glm::degrees(std::atan2(arrow->transform().forward().x, arrow->transform().forward().z))), 180.0f, 0.5f);
+}
+
+// Along a loop of roads: the arrow of a truck driving the loop leads on round it to a target
+// behind or round a corner, and straight to one a short way ahead.
+TEST(LookatTargTest, ARoutedArrowLeadsAlongTheLoop) {
+  struct Case {
+    const char* name;
+    engine::Vec3 target;
+    float truckYaw;
+    engine::Vec3 aim;
+  };
+  // The loop: east along z 0 to x 50, south to z -50, west to x 0, north again.
+  const Case cases[] = {
+      {"a short way ahead: the target", {18, 0, 0}, 90.0f, {18, 0, 0}},
+      {"far ahead on the same road: along it", {45, 0, 0}, 90.0f, {24, 0, 0}},
+      {"round the corner, past the block: on along the road first", {50, 0, -30}, 90.0f, {24, 0, 0}},
+      {"behind: on round the loop", {2, 0, 0}, 90.0f, {24, 0, 0}},
+      {"driving the loop the other way: that way round", {50, 0, -30}, 270.0f, {0, 0, -4}},
+      {"off the loop: straight at it", {25, 0, 40}, 90.0f, {25, 0, 40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::Sandbox s;
+    ASSERT_FALSE(testing_support::loadYaml(s, R"(objects:
+  - name: Truck
+    transform: {position: [10, 0, 0]}
+    children:
+      - name: Arrow
+        transform: {position: [0, 6, 0]}
+        components: [{type: LookatTarg, fields: {lean: 45, lookAhead: 14, route: [/A, /B, /C, /D]}}]
+  - {name: A, transform: {position: [50, 0, 0]}}
+  - {name: B, transform: {position: [50, 0, -50]}}
+  - {name: C, transform: {position: [0, 0, -50]}}
+  - {name: D, transform: {position: [0, 0, 0]}}
+  - name: Crack
+  - name: Chase
+    transform: {position: [-5, 6, 0], rotation: [20, 90, 0]}
+    components: [{type: Camera}]
+)"));
+    s.world.find("/Truck")->transform().setEulerAngles({0, c.truckYaw, 0});
+    s.world.find("/Crack")->transform().setPosition(c.target);
+    auto* arrow = s.world.find("/Truck/Arrow")->getComponent<game::LookatTarg>();
+    arrow->Target = &s.world.find("/Crack")->transform();
+    s.step();
+    EXPECT_NEAR(arrow->aimPoint().x, c.aim.x, 0.01f);
+    EXPECT_NEAR(arrow->aimPoint().z, c.aim.z, 0.01f);
   }
 }
 

@@ -6,12 +6,13 @@
 namespace tasks_test {
 namespace {
 
-TEST(MarkerGlow, TheGlowShowsExactlyWhileItsMarkerIs) {
+TEST(MarkerGlow, TheGlowShowsExactlyWhileItsMarkerIsAndTheDoneMarkOnceItIsUsed) {
   struct Case {
     const char* name;
     const char* marker;        // the marked object's components
     const char* glowFields;    // MarkerGlow's fields
     void (*useUp)(engine::GameObject& marked);
+    bool before = true, after = false;  // the glow shown before and after
   };
   const Case cases[] = {
       {"the parent's renderer", "[{type: MeshRenderer}, {type: BoxCollider}]", "{}",
@@ -20,6 +21,10 @@ TEST(MarkerGlow, TheGlowShowsExactlyWhileItsMarkerIs) {
        [](engine::GameObject& m) { m.getComponent<engine::BoxCollider>()->setEnabled(false); }},
       {"a named marker, deactivated", "[]", "{follows: {path: /Pad, type: MeshRenderer}}",
        [](engine::GameObject& m) { m.world().find("/Pad")->setActive(false); }},
+      {"done: a used trigger", "[{type: BoxCollider, fields: {isTrigger: true}}]", "{whenUsed: true}",
+       [](engine::GameObject& m) { m.getComponent<engine::BoxCollider>()->setEnabled(false); }, false, true},
+      {"done: not for a marker put away unused", "[]", "{follows: {path: /Pad, type: MeshRenderer}, whenUsed: true}",
+       [](engine::GameObject& m) { m.world().find("/Pad")->setActive(false); }, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -30,10 +35,10 @@ TEST(MarkerGlow, TheGlowShowsExactlyWhileItsMarkerIs) {
            "}]\n        children: [{name: Column, components: [{type: MeshRenderer}]}]\n");
     auto column = [&] { return s.comp<engine::Renderer>("/Slot/Glow/Column").enabled(); };
     s.w.step();
-    EXPECT_TRUE(column());
+    EXPECT_EQ(column(), c.before);
     c.useUp(s.obj("/Slot"));
     s.w.step();
-    EXPECT_FALSE(column());
+    EXPECT_EQ(column(), c.after);
     EXPECT_TRUE(s.obj("/Slot/Glow").activeSelf()) << "the glow's object stays, ready to show again";
   }
 }
