@@ -58,13 +58,13 @@ std::string_view prefixOf(LogLevel level) {
     case LogLevel::Info:
     case LogLevel::Notice: break;
   }
-  return {};
+  return "";  // a view of "", never a null pointer (the C functions below may not be given one)
 }
 
 void emit(std::FILE* f, LogLevel level, std::string_view text) {
   const std::string_view prefix = prefixOf(level);
-  std::fwrite(prefix.data(), 1, prefix.size(), f);
-  std::fwrite(text.data(), 1, text.size(), f);
+  if (!prefix.empty()) std::fwrite(prefix.data(), 1, prefix.size(), f);
+  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), f);
   std::fputc('\n', f);
 }
 
