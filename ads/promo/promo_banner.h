@@ -14,7 +14,6 @@ namespace ads {
 class PromoBanner : public PromoThumbWidget {
  public:
   engine::Ref<engine::ui::Text> bannerText;
-  engine::Ref<engine::ui::RawImage> promoImage;
   /// Rotation counter shared by every PromoBanner; never reset while the process runs.
   static double pickGame;
 
@@ -24,7 +23,6 @@ class PromoBanner : public PromoThumbWidget {
   double& counter() override { return pickGame; }
   const Lines& lines() const override;
   engine::ui::Text* titleText() const override { return bannerText.get(); }
-  engine::ui::RawImage* image() const override { return promoImage.get(); }
 };
 
 }  // namespace ads

@@ -1,7 +1,5 @@
 #include "ads/promo/promo_icon.h"
 
-#include "engine/core/type_registry.h"
-
 namespace ads {
 
 double PromoIcon::pickGame = 0.0;
@@ -12,14 +10,7 @@ const PromoWidget::Lines& PromoIcon::lines() const {
 }
 
 void PromoIcon::registerType(engine::TypeRegistry& registry) {
-  registry.add<PromoIcon>("PromoIcon")
-      .field("gameName", &PromoIcon::gameName)
-      .field<std::string>("crossPromoXMLUrlIOS", &PromoIcon::crossPromoXMLUrlIOS)
-      .field<std::string>("crossPromoXMLUrlWeb", &PromoIcon::crossPromoXMLUrlWeb)
-      .field<std::string>("crossPromoXMLUrlAndroid", &PromoIcon::crossPromoXMLUrlAndroid)
-      .field("promoImage", &PromoIcon::promoImage)
-      .method("goPromoGame", &PromoIcon::goPromoGame)
-      .method("setThumb", &PromoIcon::setThumb);
+  registerThumbWidget<PromoIcon>(registry, "PromoIcon", "gameName", &PromoIcon::gameName);
 }
 
 }  // namespace ads

@@ -13,7 +13,6 @@ namespace ads {
 class PromoIcon : public PromoThumbWidget {
  public:
   engine::Ref<engine::ui::Text> gameName;
-  engine::Ref<engine::ui::RawImage> promoImage;
   /// Rotation counter shared by every PromoIcon; never reset while the process runs.
   static double pickGame;
 
@@ -23,7 +22,6 @@ class PromoIcon : public PromoThumbWidget {
   double& counter() override { return pickGame; }
   const Lines& lines() const override;
   engine::ui::Text* titleText() const override { return gameName.get(); }
-  engine::ui::RawImage* image() const override { return promoImage.get(); }
 };
 
 }  // namespace ads

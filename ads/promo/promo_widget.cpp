@@ -96,7 +96,7 @@ engine::Routine PromoThumbWidget::thumbRoutine(std::string url, std::string titl
     engine::Log::info("promo thumbnail " + url + ": " + (fetch->error().empty() ? std::string("not a whole picture") : fetch->error()));
     co_return;
   }
-  if (engine::ui::RawImage* img = image()) {
+  if (engine::ui::RawImage* img = promoImage.get()) {
     std::optional<engine::Image> pixels = fetch->takeImage();
     img->setTexture(engine::Texture::fromRgba(pixels->width, pixels->height, std::move(pixels->rgba), url));
   }

@@ -8,6 +8,7 @@
 
 #include "ads/promo/feed_reader.h"
 #include "engine/core/component.h"
+#include "engine/core/type_registry.h"
 #include "engine/net/http_client.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/text.h"
@@ -68,9 +69,12 @@ class PromoWidget : public engine::Behaviour {
 };
 
 /// Banner and icon: hidden while the feed is fetched, shown by themselves once the picked
-/// game's picture has arrived whole.
+/// game's picture has arrived whole. They differ in the name of their title field, their
+/// rotation counter and their log lines.
 class PromoThumbWidget : public PromoWidget {
  public:
+  engine::Ref<engine::ui::RawImage> promoImage;
+
   /// Opens the picked game's link, then shows the next game.
   void goPromoGame();
   void setThumb() override;
@@ -78,11 +82,24 @@ class PromoThumbWidget : public PromoWidget {
  protected:
   void restartFeed() override;
   virtual engine::ui::Text* titleText() const = 0;
-  virtual engine::ui::RawImage* image() const = 0;
 
  private:
   engine::Routine feedRoutine();
   engine::Routine thumbRoutine(std::string url, std::string title);
 };
+
+/// Registers a banner or icon type with its title field, named as scene files write it.
+template <class W>
+void registerThumbWidget(engine::TypeRegistry& registry, const char* typeName, const char* titleField,
+                         engine::Ref<engine::ui::Text> W::*title) {
+  registry.add<W>(typeName)
+      .field(titleField, title)
+      .template field<std::string>("crossPromoXMLUrlIOS", &W::crossPromoXMLUrlIOS)
+      .template field<std::string>("crossPromoXMLUrlWeb", &W::crossPromoXMLUrlWeb)
+      .template field<std::string>("crossPromoXMLUrlAndroid", &W::crossPromoXMLUrlAndroid)
+      .template field<engine::Ref<engine::ui::RawImage>>("promoImage", &W::promoImage)
+      .method("goPromoGame", &W::goPromoGame)
+      .method("setThumb", &W::setThumb);
+}
 
 }  // namespace ads

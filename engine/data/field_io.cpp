@@ -408,4 +408,11 @@ void writeField(const FieldType& type, const void* address, YAML::Emitter& out) 
   }
 }
 
+std::string fieldText(const FieldType& type, const void* address) {
+  YAML::Emitter out;
+  out << YAML::Flow;
+  writeField(type, address, out);
+  return std::string(out.c_str());
+}
+
 }  // namespace engine::data

@@ -4,6 +4,7 @@
 // arrays and records). Used by the scene loader and the debug dumps; internal to engine/data.
 
 #include "engine/core/type_registry.h"
+#include "engine/data/field_text.h"
 
 #include <yaml-cpp/yaml.h>
 
@@ -35,13 +36,6 @@ void writeField(const FieldType& type, const void* address, YAML::Emitter& out);
 
 /// Human name of a field kind for messages: "a number", "a list of 3 numbers".
 std::string expectedText(const FieldType& type);
-
-/// Strict scalar conversions (the whole text must be the value).
-bool parseInt64(const std::string& text, long long& out);
-bool parseDouble(const std::string& text, double& out);
-
-/// A short, stable text of a float for dumps ("0.5", "90", "-1.25").
-std::string formatNumber(double value);
 
 
 }  // namespace engine::data

@@ -2,18 +2,6 @@
 
 #include "engine/core/log.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <thread>
-#include <vector>
-
-extern char** environ;
-
 namespace engine {
 namespace {
 
@@ -78,31 +66,6 @@ std::string printableUrl(std::string_view url) {
   }
   if (url.size() > n) out += "...";
   return out;
-}
-
-bool BrowserUrlOpener::open(const std::string& url) {
-  std::string program = program_;
-  std::string argument = url;
-  char* argv[] = {program.data(), argument.data(), nullptr};
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  pid_t pid = -1;
-  const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    Log::error("open url: cannot start {}: {}", program_, std::strerror(rc));
-    return false;
-  }
-  // The launcher may outlive this call by seconds; collect it off the main thread so it never
-  // lingers as a zombie and the frame never waits for it.
-  std::thread([pid] {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
-  return true;
 }
 
 bool LoggingUrlOpener::open(const std::string& url) {

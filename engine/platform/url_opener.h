@@ -1,8 +1,8 @@
 #pragma once
 // Opening web pages in the player's browser. Pages come from settings and from remote feeds, so
 // every URL is checked first: only http and https, with a host, and nothing a browser launcher
-// could take for an option or split into two arguments. The browser is started directly
-// (posix_spawnp, one argument), never through a shell.
+// could take for an option or split into two arguments. The system's launcher gets the URL as
+// one argument (SDL_OpenURL), never through a shell.
 
 #include <string>
 #include <string_view>
@@ -31,17 +31,6 @@ class UrlOpener {
   virtual ~UrlOpener() = default;
   /// Returns false (after logging) when the page could not be handed on.
   virtual bool open(const std::string& url) = 0;
-};
-
-/// Hands the URL to the desktop's browser launcher (xdg-open), as its only argument, without a
-/// shell, and does not wait for it; the launcher's exit is collected in the background.
-class BrowserUrlOpener final : public UrlOpener {
- public:
-  explicit BrowserUrlOpener(std::string program = "xdg-open") : program_(std::move(program)) {}
-  bool open(const std::string& url) override;
-
- private:
-  std::string program_;
 };
 
 /// Hands the URL to the system through SDL (an intent on phones, the desktop's launcher on

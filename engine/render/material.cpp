@@ -1,6 +1,9 @@
 #include "engine/render/material.h"
 
 #include "engine/core/log.h"
+#include "engine/render/texture.h"
+
+#include <yaml-cpp/yaml.h>
 
 #include <glm/common.hpp>
 
@@ -9,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -25,44 +29,83 @@ Color rgb(int r, int g, int b, float a = 1.0f) {
   return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, a};
 }
 
-// A warm, readable palette: roads darker than patches, slots and markers bright and saturated.
+// The game's named materials live in assets/materials/palette.yaml; "default" is the engine's own.
 struct PaletteEntry {
-  const char* name;
-  Color color;
-  Shading shading;
-  const char* texture;
-  float tiling;
-  Color emission;
+  Color color{1.0f};
+  Shading shading = Shading::Lit;
+  std::string texture;
+  float tiling = 1.0f;
+  Color emission{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
-const PaletteEntry kPalette[] = {
-    {"default", rgb(200, 200, 200), Shading::Lit, nullptr, 1.0f, {0, 0, 0, 1}},
-    {"asphalt", rgb(92, 94, 100), Shading::Lit, "asphalt", 1.0f, {0, 0, 0, 1}},
-    {"road", rgb(92, 94, 100), Shading::Lit, "asphalt", 1.0f, {0, 0, 0, 1}},
-    {"patch", rgb(150, 112, 78), Shading::Lit, "sand", 1.0f, {0, 0, 0, 1}},
-    {"concrete", rgb(196, 190, 178), Shading::Lit, "concrete", 1.0f, {0, 0, 0, 1}},
-    {"grass", rgb(118, 158, 86), Shading::Lit, "grass", 8.0f, {0, 0, 0, 1}},
-    {"sand", rgb(224, 196, 140), Shading::Lit, "sand", 4.0f, {0, 0, 0, 1}},
-    {"dirt", rgb(150, 118, 84), Shading::Lit, "dirt", 4.0f, {0, 0, 0, 1}},
-    {"cracked_asphalt", rgb(92, 94, 100), Shading::Lit, "asphalt_cracked", 1.0f, {0, 0, 0, 1}},
-    {"water", rgb(48, 132, 170, 0.85f), Shading::Water, "water", 1.0f, {0, 0, 0, 1}},
-    {"steel", rgb(150, 158, 168), Shading::Lit, nullptr, 1.0f, {0, 0, 0, 1}},
-    {"rust", rgb(160, 88, 56), Shading::Lit, nullptr, 1.0f, {0, 0, 0, 1}},
-    {"wood", rgb(160, 112, 70), Shading::Lit, nullptr, 1.0f, {0, 0, 0, 1}},
-    {"glass", rgb(170, 210, 230, 0.5f), Shading::Transparent, nullptr, 1.0f, {0, 0, 0, 1}},
-    {"tyre", rgb(40, 40, 44), Shading::Lit, nullptr, 1.0f, {0, 0, 0, 1}},
-    {"marker", rgb(60, 220, 120, 0.6f), Shading::Unlit, nullptr, 1.0f, {0, 0, 0, 1}},
-    {"slot", rgb(255, 200, 40, 0.65f), Shading::Unlit, nullptr, 1.0f, {0, 0, 0, 1}},
-    {"yellow", rgb(246, 190, 40), Shading::Lit, nullptr, 1.0f, {0, 0, 0, 1}},
-    {"orange", rgb(240, 130, 40), Shading::Lit, nullptr, 1.0f, {0, 0, 0, 1}},
-    {"red", rgb(210, 60, 50), Shading::Lit, nullptr, 1.0f, {0, 0, 0, 1}},
-    {"blue", rgb(60, 110, 200), Shading::Lit, nullptr, 1.0f, {0, 0, 0, 1}},
-    {"green", rgb(70, 160, 80), Shading::Lit, nullptr, 1.0f, {0, 0, 0, 1}},
-    {"white", rgb(240, 240, 236), Shading::Lit, nullptr, 1.0f, {0, 0, 0, 1}},
-    {"black", rgb(30, 30, 32), Shading::Lit, nullptr, 1.0f, {0, 0, 0, 1}},
-    {"fire", rgb(255, 150, 40), Shading::Unlit, nullptr, 1.0f, {1.0f, 0.5f, 0.1f, 1}},
-    {"lamp", rgb(255, 240, 200), Shading::Lit, nullptr, 1.0f, {1.0f, 0.9f, 0.6f, 1}},
-};
+std::optional<Shading> shadingNamed(const std::string& name) {
+  if (name == "lit") return Shading::Lit;
+  if (name == "unlit") return Shading::Unlit;
+  if (name == "transparent") return Shading::Transparent;
+  if (name == "water") return Shading::Water;
+  return std::nullopt;
+}
+
+/// One entry of the palette file; false (with `why`) for a value it cannot take.
+bool readEntry(const YAML::Node& node, PaletteEntry& e, std::string& why) {
+  if (!node.IsMap()) {
+    why = "expected a map of color, shading, texture, tiling, emission";
+    return false;
+  }
+  for (const auto& kv : node) {
+    const std::string key = kv.first.Scalar();
+    const YAML::Node& v = kv.second;
+    if (key == "color" && v.IsSequence() && (v.size() == 3 || v.size() == 4)) {
+      e.color = rgb(v[0].as<int>(), v[1].as<int>(), v[2].as<int>(), v.size() == 4 ? v[3].as<float>() : 1.0f);
+    } else if (key == "emission" && v.IsSequence() && v.size() == 3) {
+      e.emission = {v[0].as<float>(), v[1].as<float>(), v[2].as<float>(), 1.0f};
+    } else if (key == "shading" && shadingNamed(v.Scalar())) {
+      e.shading = *shadingNamed(v.Scalar());
+    } else if (key == "texture" && v.IsScalar()) {
+      e.texture = v.Scalar();
+    } else if (key == "tiling" && v.IsScalar() && v.as<float>() > 0.0f) {
+      e.tiling = v.as<float>();
+    } else {
+      why = "bad " + key;
+      return false;
+    }
+  }
+  return true;
+}
+
+/// The palette file, read once; a bad entry is logged and left out, the others stay.
+const std::map<std::string, PaletteEntry, std::less<>>& palette() {
+  static const auto entries = [] {
+    std::map<std::string, PaletteEntry, std::less<>> out;
+    PaletteEntry grey;
+    grey.color = rgb(200, 200, 200);
+    out.emplace("default", grey);
+    const std::string file = assetsDir() + "/materials/palette.yaml";
+    YAML::Node root;
+    try {
+      root = YAML::LoadFile(file);
+    } catch (const YAML::Exception& e) {
+      Log::error("materials: cannot read {}: {}", file, e.what());
+      return out;
+    }
+    for (const auto& kv : root) {
+      PaletteEntry entry;
+      std::string why;
+      try {
+        if (!readEntry(kv.second, entry, why)) {
+          Log::error("materials: {}:{}: {}: {}", file, kv.first.Mark().line + 1, kv.first.Scalar(), why);
+          continue;
+        }
+      } catch (const YAML::Exception&) {
+        Log::error("materials: {}:{}: {}: a number is not a number", file, kv.first.Mark().line + 1, kv.first.Scalar());
+        continue;
+      }
+      out[kv.first.Scalar()] = entry;
+    }
+    return out;
+  }();
+  return entries;
+}
 
 // Value noise on a lattice that wraps every `period` cells, so generated ground textures tile
 // without seams.
@@ -211,16 +254,16 @@ std::shared_ptr<Material> builtinMaterial(std::string_view name) {
   }
   std::shared_ptr<Material> m;
   Color c;
-  if (parseHexColor(base, c)) {
+  const bool colour = parseHexColor(base, c);
+  if (colour) {
     m = makeColorMaterial(c, c.a < 0.999f ? Shading::Transparent : Shading::Lit);
   } else {
-    for (const PaletteEntry& e : kPalette) {
-      if (base != e.name) continue;
+    if (const auto it = palette().find(base); it != palette().end()) {
+      const PaletteEntry& e = it->second;
       m = makeColorMaterial(e.color, e.shading);
-      if (e.texture) m->texture = builtinTexture(e.texture);
+      if (!e.texture.empty()) m->texture = builtinTexture(e.texture);
       m->tiling = {e.tiling, e.tiling};
       m->emission = e.emission;
-      break;
     }
   }
   if (!m) {
@@ -237,7 +280,9 @@ std::shared_ptr<Material> builtinMaterial(std::string_view name) {
     return nullptr;
   }
   m->name = std::string(name);
-  cache.emplace(std::string(name), m);
+  // Only the palette's own names are kept here (a bounded set the code itself asks for); a
+  // colour or a tiling is made anew, and scenes share theirs through the asset loaders' cache.
+  if (!colour && tiling.x <= 0.0f) cache.emplace(std::string(name), m);
   return m;
 }
 

@@ -1,12 +1,11 @@
 #include "game/autopilot/conditions.h"
 
 #include "engine/core/type_registry.h"
-#include "engine/data/field_io.h"
+#include "engine/data/field_text.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/autopilot/human_model.h"
 
-#include <yaml-cpp/yaml.h>
 
 #include <cmath>
 
@@ -188,10 +187,7 @@ std::optional<std::string> readField(engine::World& world, const std::string& pa
     if (!f) break;
     void* address = f->address(owner->self(c.get()));
     if (f->type.kind == engine::FieldKind::String) return *static_cast<const std::string*>(address);
-    YAML::Emitter out;
-    out << YAML::Flow;
-    engine::data::writeField(f->type, address, out);
-    return std::string(out.c_str());
+    return engine::data::fieldText(f->type, address);
   }
   why = "no " + typeName + "." + field + " on " + path;
   return std::nullopt;

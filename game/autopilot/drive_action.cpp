@@ -1,7 +1,7 @@
 #include "game/autopilot/drive_action.h"
 
 #include "engine/core/world.h"
-#include "engine/data/field_io.h"
+#include "engine/data/field_text.h"
 #include "engine/physics/car_controller.h"
 #include "engine/render/particle_emitter.h"
 #include "game/autopilot/conditions.h"

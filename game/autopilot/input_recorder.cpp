@@ -2,7 +2,7 @@
 
 #include "engine/core/key.h"
 #include "engine/core/log.h"
-#include "engine/data/field_io.h"
+#include "engine/data/field_text.h"
 #include "engine/ui/control.h"
 #include "engine/ui/ui_system.h"
 #include "game/machines/axes.h"

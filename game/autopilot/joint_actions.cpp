@@ -1,7 +1,7 @@
 #include "game/autopilot/joint_actions.h"
 
 #include "engine/core/world.h"
-#include "engine/data/field_io.h"
+#include "engine/data/field_text.h"
 #include "game/autopilot/conditions.h"
 #include "game/autopilot/human_model.h"
 #include "game/machines/axes.h"

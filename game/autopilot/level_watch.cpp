@@ -1,6 +1,6 @@
 #include "game/autopilot/level_watch.h"
 
-#include "engine/data/field_io.h"
+#include "engine/data/field_text.h"
 #include "engine/data/script_runner.h"
 #include "game/autopilot/conditions.h"
 

@@ -77,6 +77,7 @@ class CameraSight final : public engine::Behaviour {
   SeeThrough fader_;
   std::vector<engine::MeshRenderer*> parts_;
   bool partsFound_ = false;
+  std::size_t collectedFrom_ = 0;
   float reach_ = -1.0f;  ///< distance from the look point the camera stood at last frame; -1: none yet
   float pulledIn_ = 0.0f;
   float turn_ = 0.0f;  ///< degrees the view is turned about the look point to find room

@@ -10,6 +10,12 @@
 // the `obstacles` (scenery without colliders, such as an arch's ribs over a deck). When the
 // rig is anchored on anything else it does nothing.
 //
+// The side it looks from is reckoned from the target, not the hook, so swinging the boom moves
+// the framing smoothly and does not swing the view. SwitchView (the CAM button) changes to a
+// view straight down over the hook, with the target beside it and the top of the screen away
+// from the crane, and back. While it frames the crane it hands the hook's drop guide the target
+// the arrow shows, so the guide's disc turns green over it.
+//
 // Put it on the camera object with the OrbitCameraRig; it runs after the rig in every frame.
 
 #include "engine/core/component.h"
@@ -42,6 +48,11 @@ class CraneCamera final : public engine::Behaviour {
   float minDistance = 16.0f;
   float maxDistance = 70.0f;
   float sharpness = 3.0f;     ///< how fast the view eases to its framing (1/s)
+  float overHeight = 14.0f;   ///< least height of the view down over the hook above what it frames
+
+  /// The side view and the view down over the hook, in turn.
+  void SwitchView();
+  bool topView() const { return topView_; }
 
   void lateUpdate() override;
 
@@ -71,6 +82,11 @@ class CraneCamera final : public engine::Behaviour {
   std::vector<engine::MeshRenderer*> obstacleParts_;
   bool obstaclesFound_ = false;
   bool framing_ = false;
+  engine::Ref<engine::Transform> lastTarget_;
+  bool topView_ = false;
+  bool wasTopView_ = false;
+  static constexpr float kTopPitch = 88.0f;
+  float viewPitch() const;
 };
 
 }  // namespace game

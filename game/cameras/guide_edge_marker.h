@@ -27,7 +27,7 @@ class GuideEdgeMarker final : public engine::Behaviour {
   /// Half the canvas's size in its own units (the HUD's reference resolution).
   engine::Vec2 halfExtent{640.0f, 360.0f};
   /// Room between the line and the screen's edge (the side panels and the timer sit there).
-  engine::Vec2 margin{170.0f, 120.0f};
+  engine::Vec2 margin{170.0f, 150.0f};
 
   void lateUpdate() override;
 

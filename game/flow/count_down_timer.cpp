@@ -7,6 +7,8 @@
 #include "engine/ui/text.h"
 #include "game/flow/game_manager.h"
 
+#include <algorithm>
+
 namespace game {
 
 void CountDownTimer::start() {
@@ -19,7 +21,7 @@ void CountDownTimer::start() {
   if (!TimerText) engine::Log::error("CountDownTimer: the timer display has no text to show the time on");
   // The level's own limit from the first frame: the briefing holds the game before the first tick.
   setText(format(InitialTimeInSeconds));
-  limit_ = InitialTimeInSeconds;
+  limit_ = std::max(0.0, static_cast<double>(InitialTimeInSeconds) - untimedOpening);
   countingSince_ = world().time().time;
   invokeRepeating("TimeCalculate", 1.0, 1.0);
 }
@@ -53,7 +55,7 @@ void CountDownTimer::CountDown() {
 double CountDownTimer::usedSeconds() const {
   if (countingSince_ < 0.0) return 0.0;
   const double end = stoppedAt_ >= 0.0 ? stoppedAt_ : world().time().time;
-  return end - countingSince_;
+  return std::max(0.0, end - countingSince_ - untimedOpening);
 }
 
 std::string CountDownTimer::format(float seconds) {
@@ -71,6 +73,7 @@ void CountDownTimer::registerType(engine::TypeRegistry& registry) {
   registry.add<CountDownTimer>("CountDownTimer")
       .field("InitialTimeInSeconds", &CountDownTimer::InitialTimeInSeconds)
       .field("Timer", &CountDownTimer::Timer)
+      .field("untimedOpening", &CountDownTimer::untimedOpening)
       .method("TimeCalculate", &CountDownTimer::TimeCalculate)
       .method("CountDown", &CountDownTimer::CountDown);
 }

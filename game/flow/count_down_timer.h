@@ -6,7 +6,8 @@
 // therefore loses the level N + 1 seconds after the timer starts.
 //
 // As the level's clock it also tells the end panels the limit it started with and the game
-// time used since it started counting (to the frame, not only whole ticks).
+// time used since it started counting (to the frame, not only whole ticks), both without the
+// `untimedOpening` (a cutscene the countdown runs through before play begins).
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -30,6 +31,9 @@ class CountDownTimer final : public engine::Behaviour, public LevelClock {
   float InitialTimeInSeconds = 0.0f;
   /// The timer display; its first child carries the text.
   engine::Ref<engine::GameObject> Timer;
+  /// Seconds at the start that are not the player's (an opening cutscene), left out of the
+  /// limit and the time used that the end panels give.
+  float untimedOpening = 0.0f;
 
   void start() override;
 

@@ -5,7 +5,10 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 
+#include <cmath>
 #include <optional>
 
 namespace game {
@@ -37,6 +40,15 @@ void HookDropGuide::lateUpdate() {
     break;
   }
   if (ground) distance_ = start.y - ground->y;
+  hasTarget_ = ground && target;
+  toTarget_ = engine::Vec3(0.0f);
+  if (hasTarget_) {
+    toTarget_ = target->position() - *ground;
+    toTarget_.y = 0.0f;
+  }
+  const bool over = hasTarget_ && std::hypot(toTarget_.x, toTarget_.z) <= reach;
+  if (over != over_) paint(over);
+  over_ = over;
   if (engine::Transform* m = marker.get()) {
     m->gameObject().setActive(ground.has_value());
     if (ground) m->setPosition(*ground + engine::Vec3(0.0f, kMarkerLift, 0.0f));
@@ -51,13 +63,24 @@ void HookDropGuide::lateUpdate() {
   }
 }
 
+void HookDropGuide::paint(bool over) {
+  auto* disc = marker ? marker->gameObject().getComponent<engine::MeshRenderer>() : nullptr;
+  if (!disc) return;
+  if (!own_) own_ = disc->material.shared();
+  if (over && !green_) green_ = engine::makeColorMaterial(overColor, engine::Shading::Unlit, "drop guide over its target");
+  disc->setMaterial(over ? green_ : own_);
+}
+
 void HookDropGuide::registerType(engine::TypeRegistry& registry) {
   registry.add<HookDropGuide>("HookDropGuide")
       .field("hook", &HookDropGuide::hook)
       .field("marker", &HookDropGuide::marker)
       .field("line", &HookDropGuide::line)
       .field("maxDistance", &HookDropGuide::maxDistance)
-      .field("lineWidth", &HookDropGuide::lineWidth);
+      .field("lineWidth", &HookDropGuide::lineWidth)
+      .field("target", &HookDropGuide::target)
+      .field("reach", &HookDropGuide::reach)
+      .field("overColor", &HookDropGuide::overColor);
 }
 
 }  // namespace game

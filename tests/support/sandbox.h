@@ -4,10 +4,12 @@
 // inputs played into it exactly as the game's --script would.
 //
 //   Sandbox s;
-//   ASSERT_TRUE(s.load("sandbox_mixer"));
+//   ASSERT_TRUE(s.load("sandbox/mixer_truck"));    // scenes/sandbox/mixer_truck.yaml
+//   s.advance(1.0);                                 // settles on its springs
+//   const engine::Vec3 start = s.position("/Mixture");
 //   s.script("actions: [{at: 0, axis: Vertical, value: 1, for: 3}]");
 //   s.advance(3.0);
-//   EXPECT_GT(s.position("/MixerTruck").z, 10.0f);
+//   EXPECT_GT(glm::distance(s.position("/Mixture"), start), 12.0f);   // as DrivingSandbox checks
 
 #include "app/register_types.h"
 #include "engine/core/type_registry.h"

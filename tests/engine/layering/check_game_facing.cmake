@@ -1,5 +1,5 @@
 # cmake -DRC_ROOT=<source tree> -P check_game_facing.cmake
-# Bullet, SDL, GL, curl and SQLite stay inside the engine's sources: no header the game or the ads
+# Bullet, SDL, GL, curl, SQLite and yaml-cpp stay inside the engine's sources: no header the game or the ads
 # layer can see includes one of theirs. A header is game-facing when it lies under game/ or ads/,
 # or is an engine header that a file there includes, directly or through other engine headers.
 # Fails, naming each such include and the chain of includes that makes its header game-facing.
@@ -18,6 +18,8 @@ function(library_of header out)
     set(library "curl")
   elseif(header MATCHES "^sqlite3(ext)?\\.h$")
     set(library "SQLite")
+  elseif(header MATCHES "^yaml-cpp/.*$")
+    set(library "yaml-cpp")
   endif()
   set(${out} "${library}" PARENT_SCOPE)
 endfunction()
@@ -88,7 +90,7 @@ if(problems)
     message(NOTICE "${problem}")
   endforeach()
   list(LENGTH problems n)
-  message(FATAL_ERROR "${n} game-facing header(s) include Bullet, SDL, GL, curl or SQLite")
+  message(FATAL_ERROR "${n} game-facing header(s) include Bullet, SDL, GL, curl, SQLite or yaml-cpp")
 endif()
 list(LENGTH facing n)
-message(STATUS "${n} game-facing headers include none of Bullet, SDL, GL, curl or SQLite")
+message(STATUS "${n} game-facing headers include none of Bullet, SDL, GL, curl, SQLite or yaml-cpp")

@@ -103,25 +103,6 @@ TEST(OpenUrl, HeadlessRunsLogThePage) {
   EXPECT_EQ(log.texts(), std::vector<std::string>{"open url: https://rebuildcity.example/Privacy.html"});
 }
 
-TEST(BrowserUrlOpener, PassesTheUrlAsOneArgumentWithoutAShell) {
-  std::string pattern = (fs::temp_directory_path() / "rc-url-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path out = fs::path(pattern) / "args.txt";
-  ASSERT_EQ(setenv("RC_URL_PROBE_OUT", out.c_str(), 1), 0);
-
-  // Everything here would mean something to a shell; the launcher must receive it verbatim.
-  const std::string url = "https://h.example/a?b=1&c=$(touch${IFS}pwned);d=`id`|e>f'\"";
-  ASSERT_EQ(engine::checkUrl(url), UrlVerdict::Ok);
-  engine::BrowserUrlOpener opener(RC_URL_PROBE);
-  ASSERT_TRUE(opener.open(url));
-
-  const std::string text = waitForProbeOutput(out);
-  EXPECT_EQ(text, url + "\n");
-  EXPECT_FALSE(fs::exists("pwned"));
-  unsetenv("RC_URL_PROBE_OUT");
-  fs::remove_all(pattern);
-}
-
 TEST(SystemUrlOpener, HandsTheUrlToTheDesktopLauncherUnchanged) {
   std::string pattern = (fs::temp_directory_path() / "rc-url-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -132,23 +113,18 @@ TEST(SystemUrlOpener, HandsTheUrlToTheDesktopLauncherUnchanged) {
   const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
   ASSERT_EQ(setenv("PATH", pattern.c_str(), 1), 0);
 
-  const std::string url = "https://h.example/a?b=1&c=$(id);d=`id`";
+  // Everything here would mean something to a shell; the launcher must receive it verbatim.
+  const std::string url = "https://h.example/a?b=1&c=$(touch${IFS}pwned);d=`id`|e>f'\"";
+  ASSERT_EQ(engine::checkUrl(url), UrlVerdict::Ok);
   engine::SystemUrlOpener opener;
   EXPECT_TRUE(opener.open(url));
   const std::string text = waitForProbeOutput(out);
   setenv("PATH", oldPath.c_str(), 1);
   unsetenv("RC_URL_PROBE_OUT");
   EXPECT_EQ(text, url + "\n");
+  EXPECT_FALSE(fs::exists("pwned"));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the launcher thread finishes
   fs::remove_all(pattern);
-}
-
-TEST(BrowserUrlOpener, MissingLauncherIsLoggedNotFatal) {
-  engine::LogCapture log;
-  engine::BrowserUrlOpener opener("rc-no-such-launcher");
-  EXPECT_FALSE(opener.open("https://h.example/"));
-  ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_NE(log.lines()[0].text.find("cannot start rc-no-such-launcher"), std::string::npos);
 }
 
 }  // namespace

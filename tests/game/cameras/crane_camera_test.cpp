@@ -9,7 +9,13 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/orbit_camera_rig.h"
 #include "engine/store/key_value_store.h"
+#include "engine/physics/collider.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_primitives.h"
+#include "engine/ui/text.h"
+#include "game/cameras/camera_sight.h"
 #include "game/cameras/crane_camera.h"
+#include "game/machines/hook_drop_guide.h"
 #include "game/cameras/lookat_targ.h"
 #include "game/flow/preferences.h"
 #include "game/levels/mission_ui.h"
@@ -150,6 +156,101 @@ TEST_F(CraneCameraScene, WhileTheTruckDrivesTheOrbitRigPlacesTheCamera) {
   const auto* rig = s.object("/VehicleCam").getComponent<engine::OrbitCameraRig>();
   const engine::Vec3 centre = s.position("/MobileCrane") + rig->targetOffset;
   EXPECT_NEAR(glm::distance(s.position("/VehicleCam"), centre), rig->distance, 1.5f);
+}
+
+// Working the crane: through a swing one way and back, the boom up and down and the arm out
+// and in, the hook and the target stay inside the view with room to the edges, and the view
+// turns only a little (it does not swing with the boom). The view down over the hook (CAM)
+// keeps both too.
+TEST_F(CraneCameraScene, HookAndTargetStayInViewThroughASwingAndBoomSequence) {
+  testing_support::Sandbox s;
+  ASSERT_TRUE(parkIn(s, 4));
+  s.advance(1.0);
+  const auto* look = s.object("/MobileCrane/Pointer").getComponent<game::LookatTarg>();
+  ASSERT_TRUE(look->Target);
+  s.script("actions:\n"
+           "  - {at: 0, axis: ExcvatorBody, value: 1, for: 3}\n"
+           "  - {at: 3, axis: ExcvatorForeArm, value: 1, for: 1.5}\n"
+           "  - {at: 4.5, axis: craneArm, value: 1, for: 1.5}\n"
+           "  - {at: 6, axis: ExcvatorBody, value: -1, for: 5}\n"
+           "  - {at: 11, axis: ExcvatorForeArm, value: -1, for: 1.5}\n"
+           "  - {at: 12.5, axis: craneArm, value: -1, for: 1.5}\n");
+  auto* view = s.object("/VehicleCam").getComponent<game::CraneCamera>();
+  for (const bool top : {false, true}) {
+    SCOPED_TRACE(top ? "down over the hook" : "beside the work");
+    if (top) {
+      view->SwitchView();
+      s.script("actions:\n"
+               "  - {at: 0, axis: ExcvatorBody, value: 1, for: 3}\n"
+               "  - {at: 3, axis: ExcvatorBody, value: -1, for: 4}\n");
+    }
+    float lowYaw = 1e9f, highYaw = -1e9f, worst = 0.0f;
+    const int frames = (top ? 7 : 14) * 60;
+    for (int i = 0; i < frames; ++i) {
+      s.step();
+      ASSERT_TRUE(view->framing());
+      ASSERT_EQ(view->topView(), top);
+      for (const engine::Vec3& p : {s.position(kCrane + "Hook"), look->Target->position()}) {
+        const engine::Vec3 at = onScreen(s, p);
+        worst = std::max({worst, std::abs(at.x), std::abs(at.y)});
+        ASSERT_LT(at.z, 1.0f) << "frame " << i << ": behind the camera";
+      }
+      const float yaw = s.eulerAngles("/VehicleCam").y;
+      lowYaw = std::min(lowYaw, yaw);
+      highYaw = std::max(highYaw, yaw);
+    }
+    EXPECT_LT(worst, 0.85f) << "hook or target near the edge";
+    if (!top) {
+      EXPECT_LT(highYaw - lowYaw, 25.0f) << "the view swung with the boom";
+    }
+  }
+}
+
+// Whatever stands between the camera and the hook fades while it is there, and comes back: a
+// piece drawn without a collider (as the arch's ribs), which the crane camera does not turn from.
+TEST_F(CraneCameraScene, AnOccluderBetweenTheCameraAndTheHookFades) {
+  testing_support::Sandbox s;
+  ASSERT_TRUE(parkIn(s, 4));
+  s.advance(1.0);
+  const engine::Vec3 eye = s.position("/VehicleCam"), hook = s.position(kCrane + "Hook");
+  engine::GameObject& wall = s.world.createObject("Wall");
+  wall.transform().setPosition(eye + (hook - eye) * 0.5f);
+  wall.transform().setLocalScale({3.0f, 3.0f, 3.0f});
+  auto* box = wall.addComponent<engine::MeshRenderer>();
+  box->setMesh(engine::makeBox());
+  box->setMaterial(engine::builtinMaterial("concrete"));
+  auto* sight = s.object("/VehicleCam").getComponent<game::CameraSight>();
+  sight->seeThrough.emplace_back(&wall);
+  s.advance(0.5);
+  EXPECT_LT(sight->opacity(*box), 0.5f);
+  wall.transform().setPosition(eye + engine::Vec3(0.0f, 40.0f, 0.0f));
+  s.advance(1.0);
+  EXPECT_EQ(sight->opacity(*box), 1.0f);
+}
+
+// The drop guide's disc turns green over the target the arrow shows, and the HUD line says
+// which way to go until then.
+TEST_F(CraneCameraScene, TheDropGuideTurnsGreenOverTheTarget) {
+  testing_support::Sandbox s;
+  ASSERT_TRUE(parkIn(s, 4));
+  s.script("actions:\n"
+           "  - {at: 0, work: " + kCrane + "Superstructure/Boom, with: ExcvatorForeArm, angle: 45, within: 1, timeout: 10}\n"
+           "  - {after: 0, reach: " + kCrane + "Superstructure/Boom/Section1/Section2/BoomTip, over: /Levels/Level4/Pillar1, pivot: " + kCrane + "Superstructure, telescope: ExcvatorForeArm, within: 0.4, timeout: 30}\n");
+  auto* guide = s.object(kCrane + "Hook").getComponent<game::HookDropGuide>();
+  auto* disc = s.object(kCrane + "Hook/DropMarker").getComponent<engine::MeshRenderer>();
+  const engine::Material* own = disc->material.get();
+  s.step(2);
+  ASSERT_TRUE(guide->hasTarget());
+  EXPECT_FALSE(guide->overTarget());
+  EXPECT_NE(s.object("/Canvas/pnGamePlay/CraneControls/HookHeight").getComponent<engine::ui::Text>()->text.find(" m   "), std::string::npos);
+  for (int i = 0; i < 40 * 60 && !s.world.get<engine::ScriptRunner>()->finished(); ++i) s.step();
+  ASSERT_FALSE(s.world.get<engine::ScriptRunner>()->failed());
+  s.step(2);
+  EXPECT_TRUE(guide->overTarget());
+  EXPECT_NE(disc->material.get(), own);
+  EXPECT_GT(disc->material->color.g, 0.6f);
+  EXPECT_LT(disc->material->color.r, 0.4f);
+  EXPECT_NE(s.object("/Canvas/pnGamePlay/CraneControls/HookHeight").getComponent<engine::ui::Text>()->text.find("\u2713"), std::string::npos);
 }
 
 }  // namespace

@@ -93,6 +93,21 @@ TEST_F(CountDownTest, PausingHoldsTheClock) {
   EXPECT_EQ(text->text, "1:09");
 }
 
+TEST_F(CountDownTest, AsTheLevelsClockItGivesTheTimeUsedToTheFrameWithoutPausesOrTheOpening) {
+  game::CountDownTimer& t = timer(231.0f);
+  t.untimedOpening = 21.0f;
+  w.step();
+  EXPECT_DOUBLE_EQ(t.limitSeconds(), 210.0);
+  w.advance(20.0);
+  EXPECT_DOUBLE_EQ(t.usedSeconds(), 0.0) << "still the opening";
+  w.world.setTimeScale(0.0f);
+  w.advance(30.0);  // the briefing open
+  w.world.setTimeScale(1.0f);
+  w.advance(13.5);
+  EXPECT_NEAR(t.usedSeconds(), 12.5, 1e-4);
+  EXPECT_EQ(text->text, "3:18") << "the countdown itself counts the opening too";
+}
+
 TEST_F(CountDownTest, AGameLostEarlierIsNotLostTwice) {
   timer(1.0f);
   w.step();
