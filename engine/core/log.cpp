@@ -25,8 +25,8 @@ struct RecentLines {
   void add(std::string_view prefix, std::string_view text) {
     const std::size_t n = next.load(std::memory_order_relaxed);
     Slot& slot = slots[n % slots.size()];
-    // An empty view may carry a null pointer, which memcpy may not be given even for no bytes.
-    std::size_t size = std::min(prefix.size(), slot.text.size());
+    // An empty view may carry no pointer at all, which memcpy must not be given.
+    const std::size_t size = std::min(prefix.size(), slot.text.size());
     if (size > 0) std::memcpy(slot.text.data(), prefix.data(), size);
     const std::size_t rest = std::min(text.size(), slot.text.size() - size);
     if (rest > 0) std::memcpy(slot.text.data() + size, text.data(), rest);
