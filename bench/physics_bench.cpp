@@ -2,12 +2,13 @@
 // into piles on a ground, one raycast car driving, 64 raycasts per step and a 20-link chain of
 // ball joints, 5,000 steps at 50 Hz. The world is built twice, once through our components
 // (stepped by World::frame) and once with Bullet calls alone, and each is run in alternating rounds;
-// the best run of each is printed with their ratio, once with resting bodies allowed to sleep (as
-// in the game) and once with every body kept awake (where a per-body cost would show). Times are
+// the median run of each is printed with their ratio (and the ratio of the best runs), once with
+// resting bodies allowed to sleep (as in the game) and once with every body kept awake (where a
+// per-body cost would show). Times are
 // the stepping thread's CPU time. The two worlds step alike (the box heights printed agree) until
 // the car's path drifts apart by rounding after a thousand steps or so.
 //
-//   build/<dir>/bench/physics_bench [steps] [rounds] [bare|components]   (default 5000 3, both)
+//   build/<dir>/bench/physics_bench [steps] [rounds] [bare|components]   (default 5000 5, both)
 
 #include "engine/core/world.h"
 #include "engine/physics/ball_joint.h"
@@ -244,32 +245,38 @@ void print(const char* name, const Result& r, int steps) {
               name, r.seconds * 1000.0, r.seconds * 1000.0 / steps, r.carZ, r.chainEndY, r.rayHits, r.boxSum);
 }
 
+Result median(std::vector<Result> runs) {
+  std::sort(runs.begin(), runs.end(), [](const Result& a, const Result& b) { return a.seconds < b.seconds; });
+  return runs[runs.size() / 2];
+}
+
+Result fastest(const std::vector<Result>& runs) {
+  return *std::min_element(runs.begin(), runs.end(), [](const Result& a, const Result& b) { return a.seconds < b.seconds; });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int steps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5000;
-  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   const std::string only = argc > 3 ? argv[3] : "";
   std::printf("%d boxes, 1 raycast car, %d rays per step, %d-link ball-joint chain, %d steps of %.0f ms\n", kBoxes, kRays,
               kLinks, steps, kDt * 1000.0f);
   for (const bool awake : {false, true}) {
     std::printf("%s:\n", awake ? "every body kept awake" : "resting bodies fall asleep");
-    Result bare{1e30, 0, 0, 0};
-    Result ours{1e30, 0, 0, 0};
-    // Alternating rounds, best of each: the machine may be busy with other work.
+    std::vector<Result> bare;
+    std::vector<Result> ours;
+    // Alternating rounds, the median of each: the machine may be busy with other work.
     for (int round = 0; round < rounds; ++round) {
-      if (only != "components") {
-        const Result b = runBare(steps, awake);
-        if (b.seconds < bare.seconds) bare = b;
-      }
-      if (only != "bare") {
-        const Result o = runComponents(steps, awake);
-        if (o.seconds < ours.seconds) ours = o;
-      }
+      if (only != "components") bare.push_back(runBare(steps, awake));
+      if (only != "bare") ours.push_back(runComponents(steps, awake));
     }
-    if (only != "components") print("  bare Bullet", bare, steps);
-    if (only != "bare") print("  components", ours, steps);
-    if (only.empty()) std::printf("  ratio components / bare: %.3f\n", ours.seconds / bare.seconds);
+    if (only != "components") print("  bare Bullet", median(bare), steps);
+    if (only != "bare") print("  components", median(ours), steps);
+    if (only.empty()) {
+      std::printf("  ratio components / bare: %.3f median, %.3f best\n", median(ours).seconds / median(bare).seconds,
+                  fastest(ours).seconds / fastest(bare).seconds);
+    }
   }
   return 0;
 }

@@ -1,5 +1,6 @@
-// Frame times at 1280x720 at the game's default graphics preset (render.quality "medium" unless
-// flags say otherwise), printed with the preset used:
+// Frame times at 1280x720 at the game's default graphics settings (render.quality auto: the
+// preset it picks for this renderer and the threads it may shade on, unless flags say
+// otherwise), printed with the preset used:
 //   - the showcase scene and the 2,000-object stress scene (scenes/showcase.yaml and
 //     scenes/stress.yaml, loaded as the game loads them, renderer alone);
 //   - "GamePlay" with each level stored as the player's level, as the level list starts it: the
@@ -12,7 +13,8 @@
 // Without a display run it with SDL_VIDEODRIVER=offscreen.
 //
 //   render_bench [--frames N] [--scene showcase|stress|both|levels|all] [--screenshot FILE.png]
-//                [--msaa SAMPLES] [--shadow-map SIZE] [--scale FACTOR] [--no-batching]
+//                [--quality software|low|medium|high] [--msaa SAMPLES] [--shadow-map SIZE]
+//                [--scale FACTOR] [--no-batching]
 //                [--level N [--no-renderer]]   (one level in this process; used by "levels")
 #include "app/game_app.h"
 #include "engine/core/log.h"
@@ -97,28 +99,55 @@ struct Options {
   std::optional<int> msaa;
   std::optional<int> shadowMap;
   std::optional<float> scale;
+  std::string quality;  // a render.quality preset instead of auto
   bool batching = true;
   int level = 0;  // > 0: run this level here
   bool noRenderer = false;
 };
 
-/// The game's default graphics settings with the flags that were given on top.
-engine::RenderOptions renderOptions(const Options& o) {
-  engine::RenderOptions opt;
-  engine::applyRenderSettings(engine::Settings{}, opt);
+/// The flags given, over what the preset chose.
+void applyFlags(const Options& o, engine::RenderOptions& opt) {
   if (o.msaa) opt.msaa = *o.msaa;
   if (o.shadowMap) opt.shadowMapSize = *o.shadowMap;
   if (o.scale) opt.renderScale = *o.scale;
+}
+
+/// The game's default graphics settings (render.quality auto, chosen once the context is up)
+/// with the flags that were given on top.
+engine::RenderOptions renderOptions(const Options& o) {
+  engine::RenderOptions opt;
+  engine::Settings settings;
+  std::string error;
+  if (!o.quality.empty() && !settings.applyOverride("render.quality=" + o.quality, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    std::exit(2);
+  }
+  engine::applyRenderSettings(settings, opt);
+  applyFlags(o, opt);
+  if (auto choose = opt.chooseQuality) {
+    opt.chooseQuality = [choose, o](engine::RenderOptions& r, std::string_view renderer, int threads) {
+      choose(r, renderer, threads);
+      applyFlags(o, r);
+    };
+  }
   opt.batching = o.batching;
   return opt;
 }
 
+/// What the renderer of this process settles on: a small hidden window is opened to ask.
 std::string presetText(const Options& o) {
-  const engine::RenderOptions opt = renderOptions(o);
+  engine::World world;
+  engine::RenderOptions opt = renderOptions(o);
+  opt.width = 64;
+  opt.height = 64;
+  opt.hidden = true;
+  auto& renderer = world.addSystem<engine::RenderSystem>(world, opt);
+  const engine::RenderOptions& used = renderer.options();
   const bool custom = o.msaa || o.shadowMap || o.scale;
-  char text[160];
-  std::snprintf(text, sizeof(text), "msaa %d  shadow map %d  scale %.2f  (%s)", opt.msaa, opt.shadowMapSize,
-                opt.renderScale, custom ? "flags over the default preset" : "the game's default preset, medium");
+  char text[200];
+  std::snprintf(text, sizeof(text), "msaa %d  shadow map %d  scale %.2f  (%s%s, %d shading threads)", used.msaa,
+                used.shadowMapSize, used.renderScale, custom ? "flags over " : "", used.quality.c_str(),
+                engine::shadingThreads());
   return text;
 }
 
@@ -258,10 +287,11 @@ int runLevel(const Options& o) {
   run.frames = static_cast<std::uint64_t>(1 + warmup + o.frames);
   // A headless run draws only for a screenshot: one asked for (at the end) or one never due.
   if (!o.noRenderer) run.screenshots.push_back({o.shot.empty() ? 1.0e9 : (warmup + o.frames) / 60.0, o.shot});
-  const engine::RenderOptions opt = renderOptions(o);
-  run.settingOverrides = {"render.msaa=" + std::to_string(opt.msaa),
-                          "render.shadow_map_size=" + std::to_string(opt.shadowMapSize),
-                          "render.scale=" + std::to_string(opt.renderScale), "window.width=1280", "window.height=720"};
+  run.settingOverrides = {"window.width=1280", "window.height=720"};
+  if (!o.quality.empty()) run.settingOverrides.push_back("render.quality=" + o.quality);
+  if (o.msaa) run.settingOverrides.push_back("render.msaa=" + std::to_string(*o.msaa));
+  if (o.shadowMap) run.settingOverrides.push_back("render.shadow_map_size=" + std::to_string(*o.shadowMap));
+  if (o.scale) run.settingOverrides.push_back("render.scale=" + std::to_string(*o.scale));
   double loadMs = 0.0;
   FrameLog frames;
   bool timed = false;
@@ -312,6 +342,7 @@ std::optional<LevelLine> spawnLevel(const char* self, const Options& o, int leve
   if (o.msaa) args.insert(args.end(), {"--msaa", std::to_string(*o.msaa)});
   if (o.shadowMap) args.insert(args.end(), {"--shadow-map", std::to_string(*o.shadowMap)});
   if (o.scale) args.insert(args.end(), {"--scale", std::to_string(*o.scale)});
+  if (!o.quality.empty()) args.insert(args.end(), {"--quality", o.quality});
   if (noRenderer) args.emplace_back("--no-renderer");
   if (!o.shot.empty() && !noRenderer) {
     // shot.png: level_3.png beside it, one picture per level
@@ -391,6 +422,7 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--msaa") && i + 1 < argc) o.msaa = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--shadow-map") && i + 1 < argc) o.shadowMap = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--scale") && i + 1 < argc) o.scale = static_cast<float>(std::atof(argv[++i]));
+    else if (!std::strcmp(argv[i], "--quality") && i + 1 < argc) o.quality = argv[++i];
     else if (!std::strcmp(argv[i], "--no-batching")) o.batching = false;
     else if (!std::strcmp(argv[i], "--level") && i + 1 < argc) o.level = std::clamp(std::atoi(argv[++i]), 1, 10);
     else if (!std::strcmp(argv[i], "--no-renderer")) o.noRenderer = true;

@@ -1,6 +1,6 @@
 // Sun with soft shadow, hemisphere ambient, a small highlight, emission and fog; waves, sky
 // reflection and the shine of water where WATER is defined (water's own program); no shadow
-// lookups where NO_SUN_SHADOW is (for what no shadow reaches).
+// lookups where NO_SUN_SHADOW is (for what no shadow reaches), one where SHADOW_ONE_TAP is.
 in vec4 vWorldPosU;  // world position, texture u
 in vec4 vNormalV;    // normal, texture v
 in vec4 vLightPos;
@@ -42,11 +42,16 @@ float sunShadow(vec3 n) {
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float slope = 1.0 - clamp(dot(n, uToSun), 0.0, 1.0);
   p.z -= 0.0008 + 0.0025 * slope;
+#ifdef SHADOW_ONE_TAP
+  // One filtered tap: four texels compared, the edge softened over two.
+  float lit = texture(uShadowMap, p);
+#else
   // Four filtered taps half a texel off the centre: each compares four texels, so together
   // they soften over the same 3x3 texels as nine taps would at less than half the cost.
   float h = 0.5 * uShadowTexel;
   float lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-h, -h), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(h, -h), p.z)) +
                       texture(uShadowMap, vec3(p.xy + vec2(-h, h), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(h, h), p.z)));
+#endif
   return mix(1.0 - uShadowStrength, 1.0, lit);
 #endif
 }

@@ -47,13 +47,11 @@ bool AssetLoaders::hasStandIn(const std::string& kind) const {
   return standIns_.count(kind) != 0;
 }
 
-std::shared_ptr<void> AssetLoaders::standIn(const std::string& kind, const std::string& name, bool& first) {
+std::shared_ptr<void> AssetLoaders::standIn(const std::string& kind) {
   std::lock_guard lock(mutex_);
-  first = false;
   auto it = standIns_.find(kind);
   if (it == standIns_.end()) return nullptr;
   if (!it->second.made) it->second.made = it->second.make();
-  first = stoodIn_.emplace(kind, name).second;
   return it->second.made;
 }
 
@@ -67,7 +65,6 @@ void AssetLoaders::clear() {
   cache_.clear();
   loaders_.clear();
   standIns_.clear();
-  stoodIn_.clear();
 }
 
 AssetLoaders& assetLoaders() {

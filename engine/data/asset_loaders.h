@@ -18,7 +18,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -60,9 +59,8 @@ class AssetLoaders {
                                        [fn = std::forward<F>(make)]() -> std::shared_ptr<void> { return std::shared_ptr<T>(fn()); }));
   }
   bool hasStandIn(const std::string& kind) const;
-  /// The kind's stand-in (made once); `first` tells whether this name had no stand-in before in
-  /// this process, so a missing file is reported once however many fields name it.
-  std::shared_ptr<void> standIn(const std::string& kind, const std::string& name, bool& first);
+  /// The kind's stand-in (made once, shared by every field that needs it); nullptr if none.
+  std::shared_ptr<void> standIn(const std::string& kind);
 
   /// Forgets every cached asset (their users keep theirs alive).
   void clearCache();
@@ -78,7 +76,6 @@ class AssetLoaders {
     std::shared_ptr<void> made;
   };
   std::map<std::string, StandIn> standIns_;
-  std::set<std::pair<std::string, std::string>> stoodIn_;  // kind and name given a stand-in so far
 };
 
 /// The process-wide asset loaders.

@@ -185,10 +185,9 @@ class SceneBuild final : public data::FieldReadContext {
       // A missing picture is drawn as a placeholder and the scene plays on; checking the files
       // still counts it as a problem.
       if (loader_.strictAssets_ || !loaders.hasStandIn(type.assetKind)) fail(at, field, problem);
-      bool first = false;
-      object = loaders.standIn(type.assetKind, name, first);
+      object = loaders.standIn(type.assetKind);
       if (!object) fail(at, field, problem);
-      if (first) {
+      if (loader_.standInsReported_.emplace(type.assetKind, name).second) {
         const std::string file = scope_ ? scope_->file->display : std::string();
         Log::error(errorAt(file, markOf(at), objectPath_, field, problem + "; drawn as a placeholder").text());
       }

@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,9 @@ class SceneFileLoader {
   std::optional<SceneError> lastError_;
   int failedSceneLoads_ = 0;
   bool strictAssets_ = false;
+  // Kind and name of each missing picture already reported: one line per file for as long as
+  // this loader (the game's, for the whole run) lives.
+  std::set<std::pair<std::string, std::string>> standInsReported_;
 };
 
 /// Reads build.yaml of the files, installs a loader of them into the world (scene loader and

@@ -140,6 +140,10 @@ inline bool blocks(const btCollisionObject* self, const btCollisionObject* other
   return layers.collides(layer, otherLayer);
 }
 
+/// Bullet's world ray test, with boxes, spheres and planes met by exact tests (ray_test.cpp): the first
+/// hits `cb` takes, from `from` to `to`.
+void rayTest(const btCollisionWorld& world, const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);
+
 /// A layer's bit in Bullet's filter words; a layer out of range counts as the nearest one.
 inline std::uint32_t layerBit(int layer) { return 1u << std::clamp(layer, 0, PhysicsLayers::kCount - 1); }
 

@@ -62,7 +62,7 @@ class CarRaycaster final : public btVehicleRaycaster {
       : world_(world), chassis_(chassis), layers_(layers) {}
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
     WheelRayCallback cb(from, to, chassis_.rb.get(), layers_, chassis_.layer);
-    world_.rayTest(from, to, cb);
+    rayTest(world_, from, to, cb);
     if (!cb.hasHit()) return nullptr;
     const btRigidBody* body = btRigidBody::upcast(cb.m_collisionObject);
     result.m_hitPointInWorld = cb.m_hitPointWorld;

@@ -44,6 +44,14 @@ void MeshCollider::registerType(TypeRegistry& registry) {
       .field("triangles", &MeshCollider::triangles_);
 }
 
+void PlaneCollider::registerType(TypeRegistry& registry) {
+  registry.add<PlaneCollider>("PlaneCollider").inherits<Collider>();
+}
+
+bool isStaticOnly(const Collider& c) {
+  return dynamic_cast<const MeshCollider*>(&c) != nullptr || dynamic_cast<const PlaneCollider*>(&c) != nullptr;
+}
+
 Collider::~Collider() = default;
 
 void Collider::onEnable() {

@@ -120,4 +120,15 @@ class MeshCollider : public Collider {
   std::vector<std::int32_t> triangles_;
 };
 
+/// An endless flat ground through the collider's centre, facing the object's up (its local +Y):
+/// what lies below it is pushed out above. Like a mesh it is static only; on a dynamic body it
+/// is logged and left out.
+class PlaneCollider : public Collider {
+ public:
+  static void registerType(TypeRegistry& registry);
+};
+
+/// Colliders that never become part of a dynamic body's shape.
+bool isStaticOnly(const Collider& c);
+
 }  // namespace engine

@@ -269,6 +269,8 @@ void PhysicsSystem::Impl::buildShape(ColliderState& s) {
     } else {
       s.shape = std::make_unique<btEmptyShape>();
     }
+  } else if (dynamic_cast<PlaneCollider*>(&c)) {
+    s.shape = std::make_unique<btStaticPlaneShape>(btVector3(0.0f, 1.0f, 0.0f), 0.0f);
   } else {
     s.shape = std::make_unique<btEmptyShape>();
   }
@@ -499,10 +501,11 @@ void PhysicsSystem::Impl::flush() {
     s.pending = false;
     if (!s.shape) buildShape(s);
     BodyState* body = nearestBody(s.collider->gameObject());
-    const bool mesh = dynamic_cast<MeshCollider*>(s.collider) != nullptr;
-    const bool solidMember = body && !s.trigger && !s.character && !(mesh && !body->body->isKinematic_);
-    if (mesh && body && !solidMember && !s.trigger) {
-      Log::error("MeshCollider on {} cannot be part of a dynamic body; it stays where the body was", s.collider->gameObject().path());
+    const bool staticOnly = isStaticOnly(*s.collider);
+    const bool solidMember = body && !s.trigger && !s.character && !(staticOnly && !body->body->isKinematic_);
+    if (staticOnly && body && !solidMember && !s.trigger) {
+      Log::error("{} on {} cannot be part of a dynamic body; it stays where the body was",
+                 dynamic_cast<PlaneCollider*>(s.collider) ? "PlaneCollider" : "MeshCollider", s.collider->gameObject().path());
     }
     if (solidMember) {
       if (s.member != body) {
@@ -514,7 +517,7 @@ void PhysicsSystem::Impl::flush() {
       s.attached = body;
     } else {
       if (s.member) detach(s);
-      s.attached = mesh ? nullptr : body;
+      s.attached = staticOnly ? nullptr : body;
       placeStandalone(s);
     }
   }

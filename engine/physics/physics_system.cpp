@@ -43,6 +43,19 @@ struct LayerFilter final : btOverlapFilterCallback {
   }
 };
 
+/// Bullet's world, but each step computes the bounds of the bodies it moves and no others. By
+/// default it computes every object's, the static city's included, every step; the colliders
+/// that game code moves get theirs when they move (syncFromTransforms).
+struct SteppedWorld final : btDiscreteDynamicsWorld {
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void updateAabbs() override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (body->isActive()) updateSingleAabb(body);
+    }
+  }
+};
+
 }  // namespace
 
 void BodyState::setWorldTransform(const btTransform& t) {
@@ -56,7 +69,7 @@ PhysicsSystem::Impl::Impl() {
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+  dynamics = std::make_unique<SteppedWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
   dynamics->setGravity(btVector3(0.0f, PhysicsSystem::kGravity, 0.0f));
   filter = std::make_unique<LayerFilter>();
   dynamics->getPairCache()->setOverlapFilterCallback(filter.get());
@@ -139,7 +152,7 @@ void PhysicsSystem::Impl::syncFromTransforms() {
     }
     if (t.changeCount() == s.version) continue;
     s.version = t.changeCount();
-    if (!dynamic_cast<MeshCollider*>(s.collider)) {
+    if (!isStaticOnly(*s.collider)) {
       BodyState* body = nearestBody(s.collider->gameObject());
       if (body != s.attached) {
         if (body && !s.trigger && !s.character) {

@@ -87,7 +87,7 @@ std::optional<RaycastHit> PhysicsSystem::raycast(const Vec3& origin, const Vec3&
   const btVector3 from = toBt(origin);
   const btVector3 to = toBt(origin + dir * reach);
   RayCallback cb(m, mask, triggers);
-  m.dynamics->rayTest(from, to, cb);
+  rayTest(*m.dynamics, from, to, cb);
   if (!cb.hit) return std::nullopt;
   RaycastHit hit;
   hit.collider = cb.hit->collider;

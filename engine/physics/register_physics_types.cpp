@@ -16,6 +16,7 @@ void registerPhysicsTypes(TypeRegistry& registry) {
   SphereCollider::registerType(registry);
   CapsuleCollider::registerType(registry);
   MeshCollider::registerType(registry);
+  PlaneCollider::registerType(registry);
   CharacterController::registerType(registry);
   BallJoint::registerType(registry);
   CarController::registerType(registry);

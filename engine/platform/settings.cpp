@@ -33,7 +33,7 @@ const std::vector<SettingKey> kSettingKeys = {
   {"window.width",         SettingKind::Int,     "1280",                                  "64..16384",              "window width in pixels"},
   {"window.height",        SettingKind::Int,     "720",                                   "64..16384",              "window height in pixels"},
   {"window.fullscreen",    SettingKind::Bool,    "false",                                 "",                       "start in fullscreen"},
-  {"render.quality",       SettingKind::Choice,  "medium",                                "low|medium|high",        "graphics preset: sets the three below while they are auto (README)"},
+  {"render.quality",       SettingKind::Choice,  "auto",                                  "auto|high|medium|low|software", "graphics preset: sets the three below while they are auto; auto: chosen from the renderer and its cores (README)"},
   {"render.msaa",          SettingKind::Choice,  "auto",                                  "auto|0|2|4",             "samples per pixel against jagged edges; auto: as render.quality says"},
   {"render.shadow_map_size", SettingKind::Choice, "auto",                                 "auto|512|1024|2048|4096", "texels along a side of the sun's shadow map; auto: as render.quality says"},
   {"render.scale",         SettingKind::Float,   "0",                                     "0..1",                   "resolution of the 3D view relative to the window (at least 0.25; the UI stays sharp); 0: as render.quality says"},

@@ -254,7 +254,8 @@ std::shared_ptr<Material> builtinMaterial(std::string_view name) {
   }
   std::shared_ptr<Material> m;
   Color c;
-  if (parseHexColor(base, c)) {
+  const bool colour = parseHexColor(base, c);
+  if (colour) {
     m = makeColorMaterial(c, c.a < 0.999f ? Shading::Transparent : Shading::Lit);
   } else {
     if (const auto it = palette().find(base); it != palette().end()) {
@@ -279,7 +280,9 @@ std::shared_ptr<Material> builtinMaterial(std::string_view name) {
     return nullptr;
   }
   m->name = std::string(name);
-  cache.emplace(std::string(name), m);
+  // Only the palette's own names are kept here (a bounded set the code itself asks for); a
+  // colour or a tiling is made anew, and scenes share theirs through the asset loaders' cache.
+  if (!colour && tiling.x <= 0.0f) cache.emplace(std::string(name), m);
   return m;
 }
 

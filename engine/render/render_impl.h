@@ -140,7 +140,10 @@ struct RenderSystem::Impl {
   bool ready(gl::Program& program, const char* name, const char* defines = "");
   std::map<const gl::Program*, bool> programsBuilt;  // tried so far: whether it built
   void updateDrawableSize();
-  bool scaledScene() const { return options.renderScale < 1.0f; }
+  /// The 3D pass draws into a target of its own: scaled, or multisampled where the window has
+  /// no samples (a preset chosen after the window was made).
+  bool scaledScene() const { return options.renderScale < 1.0f || sceneSamplesOwn; }
+  bool sceneSamplesOwn = false;
   /// The framebuffer the 3D pass draws into and its size.
   GLuint sceneTarget() const { return scaledScene() ? sceneFbo : 0; }
   int targetW() const { return scaledScene() ? sceneW : drawW; }

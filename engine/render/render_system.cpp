@@ -2,6 +2,7 @@
 #include "engine/render/render_impl.h"
 
 #include "engine/core/log.h"
+#include "engine/render/render_settings.h"
 
 #include "engine/core/regular_file.h"
 #include "engine/image/png_decoder.h"
@@ -170,7 +171,8 @@ bool RenderSystem::Impl::createContext() {
   // Try desktop GL 3.3 core, then GLES 3.0; each with multisampling first, then without.
   // A scaled scene is multisampled in its own target, so the window needs no samples of its own.
   options.renderScale = std::clamp(options.renderScale, 0.25f, 1.0f);
-  const int windowSamples = scaledScene() ? 0 : options.msaa;
+  // A preset still to be chosen draws multisampled, if at all, into a target of its own.
+  const int windowSamples = scaledScene() || options.chooseQuality ? 0 : options.msaa;
   std::vector<std::pair<bool, int>> attempts;
   for (bool es : {false, true}) {
     if ((api == GraphicsApi::Desktop && es) || (api == GraphicsApi::Gles && !es)) continue;
@@ -210,8 +212,15 @@ bool RenderSystem::Impl::createContext() {
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
   token.id = gContextIds.fetch_add(1);
   token.alive = std::make_shared<bool>(true);
-  apiText = std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))) + " on " +
-            reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  apiText = std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))) + " on " + rendererName;
+  if (options.chooseQuality) {
+    const int threads = shadingThreads();
+    options.chooseQuality(options, rendererName, threads);
+    options.renderScale = std::clamp(options.renderScale, 0.25f, 1.0f);
+    sceneSamplesOwn = options.msaa > 1 && options.renderScale >= 1.0f;
+    Log::info("renderer: quality auto: {} ({} shading threads)", options.quality, threads);
+  }
   return true;
 }
 
@@ -282,7 +291,8 @@ bool RenderSystem::Impl::buildPrograms() {
 
 bool RenderSystem::Impl::ready(gl::Program& program, const char* name, const char* defines) {
   if (auto it = programsBuilt.find(&program); it != programsBuilt.end()) return it->second;
-  const std::string pre = std::string(gles ? kGlesPreamble : kDesktopPreamble) + defines;
+  const std::string pre = std::string(gles ? kGlesPreamble : kDesktopPreamble) +
+                          (options.shadowTaps == 1 ? "#define SHADOW_ONE_TAP 1\n" : "") + defines;
   const std::string file(name);
   const bool built = program.build(file, pre, gl::readShader(file + ".vert"), gl::readShader(file + ".frag"));
   if (!built) Log::error("renderer: the {} shader did not build, drawing without it", file);
@@ -374,6 +384,7 @@ void RenderSystem::Impl::ensureSceneTarget() {
     Log::error("renderer: no target for the scaled scene, drawing at full size");
     releaseSceneTarget();
     options.renderScale = 1.0f;
+    sceneSamplesOwn = false;
     return;
   }
   sceneW = w;
@@ -434,6 +445,7 @@ void RenderSystem::Impl::capture(Image& out) const {
 bool RenderSystem::ok() const { return impl_->ok; }
 const std::string& RenderSystem::error() const { return impl_->error; }
 std::string RenderSystem::apiDescription() const { return impl_->apiText; }
+const RenderOptions& RenderSystem::options() const { return impl_->options; }
 bool RenderSystem::isGles() const { return impl_->gles; }
 const FrameStats& RenderSystem::stats() const { return impl_->stats; }
 Vec2 RenderSystem::drawableSize() const { return {static_cast<float>(impl_->drawW), static_cast<float>(impl_->drawH)}; }

@@ -17,8 +17,10 @@
 #include "engine/render/ui_draw_list.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -44,6 +46,13 @@ struct RenderOptions {
   /// Resolution of the 3D pass relative to the drawable (0.25..1); below 1 the scene is drawn
   /// into a smaller image and stretched to the window, while the UI is drawn at full size.
   float renderScale = 1.0f;
+  /// Filtered lookups of the shadow map per pixel: 4 soften an edge over 3x3 texels, 1 over 2x2.
+  int shadowTaps = 4;
+  /// The quality preset these figures come from ("medium", "software", ...; "auto" until chosen).
+  std::string quality;
+  /// Set: the three figures above are chosen by it once the context is up, from the renderer's
+  /// name (GL_RENDERER) and the threads a software renderer shades on (render.quality auto).
+  std::function<void(RenderOptions&, std::string_view glRenderer, int threads)> chooseQuality;
   /// Auto: OpenGL 3.3 core, else OpenGL ES 3.0. RC_GL=es or RC_GL=gl in the environment wins.
   GraphicsApi api = GraphicsApi::Auto;
   /// Keep a copy of every frame for readFrame() (tests); costs a read-back per frame.
@@ -81,6 +90,8 @@ class RenderSystem final : public System {
   const std::string& error() const;
   /// "OpenGL 4.5 (Core Profile) Mesa ..." or "OpenGL ES 3.2 Mesa ...", and the renderer name.
   std::string apiDescription() const;
+  /// The options in force: the quality preset and figures chosen, sizes clamped to what exists.
+  const RenderOptions& options() const;
   bool isGles() const;
 
   /// Writes what the window shows to path at the first frame whose unscaled time reaches

@@ -203,6 +203,9 @@ void CameraSight::lateUpdate() {
   }
   allowed = std::max(allowed, floor);
   reach_ = reach_ < 0.0f ? allowed : std::min(allowed, reach_ + easeOut * dt);
+  // Easing out checks its own way: the room found was for `allowed`, and a nearer point at a
+  // new turn may lie in the wall the turn went round.
+  if (reach_ < allowed && nearPlaneInside(look - cam.forward() * reach_)) reach_ = allowed;
   // room() left the camera turned by turn_.
   const engine::Vec3 eye = look - cam.forward() * reach_;
   pulledIn_ = want - reach_;

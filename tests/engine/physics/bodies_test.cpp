@@ -180,6 +180,7 @@ TEST_F(Bodies, EveryComponentTypeAndItsFieldsAreRegistered) {
       {"SphereCollider", {"radius"}},
       {"CapsuleCollider", {"radius", "height", "direction"}},
       {"MeshCollider", {"vertices", "triangles"}},
+      {"PlaneCollider", {"isTrigger", "center"}},
       {"CharacterController", {"radius", "height", "slopeLimit"}},
       {"BallJoint", {"connectedBody", "anchor"}},
       {"CarController", {"wheels", "maxEngineForce", "canControl"}},
@@ -205,6 +206,17 @@ TEST_F(Bodies, AStaticMeshCarriesBodies) {
   ASSERT_TRUE(hit);
   EXPECT_EQ(&hit->gameObject(), &terrain);
   EXPECT_NEAR(hit->normal.y, 1.0f, 1e-3f);
+}
+
+TEST_F(Bodies, APlaneCarriesBodiesEverywhere) {
+  GameObject& floor = w.world.createObject("Floor");
+  floor.transform().setPosition({0, 1, 0});
+  floor.addComponent<PlaneCollider>();
+  GameObject& near = sphere("Near", {0, 3, 0}, 0.5f, Body::Dynamic);
+  GameObject& far = box("Far", {5000, 3, -5000}, {1, 1, 1}, Body::Dynamic);
+  seconds(2.0);
+  EXPECT_NEAR(near.transform().position().y, 1.5f, 0.05f);
+  EXPECT_NEAR(far.transform().position().y, 1.5f, 0.05f);
 }
 
 }  // namespace

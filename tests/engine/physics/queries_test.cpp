@@ -49,6 +49,58 @@ TEST_F(Queries, RaycastHitsTheNearestColliderOnAMaskedLayer) {
   }
 }
 
+TEST_F(Queries, RaysMeetTurnedBoxesSpheresAndPlanesOnTheirSurface) {
+  GameObject& turned = box("Turned", {0, 0, 10}, {2, 2, 2});
+  turned.transform().setRotation(glm::angleAxis(glm::radians(45.0f), Vec3(0, 1, 0)));
+  box("Behind", {0, 0, 14}, {4, 4, 0.2f});
+  sphere("Ball", {5, 0, 20}, 1.0f);
+  GameObject& slope = w.world.createObject("Slope");
+  slope.transform().setPosition({0, -3, 0});
+  slope.transform().setRotation(glm::angleAxis(glm::radians(30.0f), Vec3(0, 0, 1)));
+  slope.addComponent<PlaneCollider>();
+  step(5);  // by now the broadphase keeps them with the objects at rest
+  const float s = std::sqrt(0.5f);
+  struct Case {
+    const char* what;
+    Vec3 origin, direction;
+    const char* expected;  // nullptr: nothing
+    float distance;
+    Vec3 normal;
+  };
+  const Case cases[] = {
+      {"the near face of a turned box", {0.5f, 0, 0}, {0, 0, 1}, "Turned", 10.0f - (1.0f - 0.5f * s) / s, {s, 0, -s}},
+      {"a sphere off its centre", {5, 0.6f, 0}, {0, 0, 1}, "Ball", 19.2f, {0, 0.6f, -0.8f}},
+      {"a tilted plane from above", {10, 5, 0}, {0, -1, 0}, "Slope", 5.0f - (5.0f / std::cos(glm::radians(30.0f)) - 3.0f),
+       {-0.5f, std::cos(glm::radians(30.0f)), 0}},
+      {"from inside a box, the wall behind it", {0, 0, 10}, {0, 0, 1}, "Behind", 3.9f, {0, 0, -1}},
+      {"a plane from below", {10, -10, 0}, {0, 1, 0}, nullptr, 0.0f, {}},
+      {"past the sphere's edge", {6.2f, 0, 0}, {0, 0, 1}, nullptr, 0.0f, {}},
+  };
+  for (const Case& c : cases) {
+    auto hit = physics.raycast(c.origin, c.direction, 100.0f);
+    if (!c.expected) {
+      EXPECT_FALSE(hit) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(hit) << c.what;
+    EXPECT_EQ(hit->gameObject().name(), c.expected) << c.what;
+    EXPECT_NEAR(hit->distance, c.distance, 1e-3f) << c.what;
+    EXPECT_NEAR(glm::length(hit->normal - c.normal), 0.0f, 1e-3f) << c.what;
+  }
+}
+
+TEST_F(Queries, AStaticColliderMovedByGameCodeIsMetWhereItNowIs) {
+  GameObject& wall = wallAt("Wall", 5, 0);
+  step(5);
+  ASSERT_TRUE(physics.raycast({0, 0, 0}, {0, 0, 1}));
+  wall.transform().setPosition({0, 0, 8});
+  step();
+  auto hit = physics.raycast({0, 0, 0}, {0, 0, 1});
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->distance, 7.9f, 1e-3f);
+  EXPECT_FALSE(physics.raycast({0, 0, 0}, {0, 0, 1}, 7.0f)) << "nothing is left at the old place";
+}
+
 TEST_F(Queries, RaycastsPassThroughTriggersUnlessAsked) {
   wallAt("Zone", 2, 0, true);
   wallAt("Wall", 4, 0);

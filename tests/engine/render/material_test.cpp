@@ -25,7 +25,7 @@ TEST(Material, HexColoursAndModifiers) {
   auto m = engine::builtinMaterial("#336699:unlit");
   ASSERT_TRUE(m);
   EXPECT_EQ(m->shading, engine::Shading::Unlit);
-  EXPECT_EQ(engine::builtinMaterial("#336699:unlit"), m);  // shared
+  EXPECT_EQ(engine::builtinMaterial("road:unlit"), engine::builtinMaterial("road:unlit"));  // the palette's are shared
   auto glass = engine::builtinMaterial("#33669980");
   ASSERT_TRUE(glass);
   EXPECT_TRUE(glass->blended());
