@@ -217,6 +217,8 @@ struct PhysicsSystem::Impl {
   std::uint64_t appliedLayers = ~0ull;
   std::uint64_t nextSequence = 1;
   std::uint64_t steps = 0;
+  double stepSeconds = 0.0;
+  double bulletSeconds = 0.0;
   float dt = Time::kFixedDeltaTime;
 
   std::unique_ptr<btDefaultCollisionConfiguration> config;

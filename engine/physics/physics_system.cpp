@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 
 namespace engine {
@@ -231,10 +232,14 @@ PhysicsStats PhysicsSystem::stats() const {
   s.joints = static_cast<int>(std::count_if(impl_->joints.begin(), impl_->joints.end(),
                                             [](const auto& j) { return j->constraint != nullptr; }));
   s.steps = impl_->steps;
+  s.stepSeconds = impl_->stepSeconds;
+  s.bulletSeconds = impl_->bulletSeconds;
   return s;
 }
 
 void PhysicsSystem::fixedStep(World& world, float dt) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
   Impl& m = *impl_;
   m.world = &world;
   m.dt = dt;
@@ -242,11 +247,15 @@ void PhysicsSystem::fixedStep(World& world, float dt) {
   const Vec3 g = gravity();
   for (std::size_t i = 0; i < m.ropes.size(); ++i) m.ropes[i]->simulate(dt, g);
   m.syncFromTransforms();
+  const Clock::time_point bulletStart = Clock::now();
   m.dynamics->stepSimulation(dt, 0, dt);
+  const Clock::time_point bulletEnd = Clock::now();
   ++m.steps;
   m.writeBack();
   m.processContacts();
   m.dispatchEvents();
+  m.bulletSeconds += std::chrono::duration<double>(bulletEnd - bulletStart).count();
+  m.stepSeconds += std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 PhysicsSystem& installPhysics(World& world) {

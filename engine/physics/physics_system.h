@@ -106,6 +106,8 @@ struct PhysicsStats {
   int colliders = 0;
   int joints = 0;
   std::uint64_t steps = 0;
+  double stepSeconds = 0.0;    ///< wall time in fixed steps so far, ours and Bullet's
+  double bulletSeconds = 0.0;  ///< of that, inside Bullet's own step (the callbacks it makes included)
 };
 
 class PhysicsSystem final : public System {

@@ -1,3 +1,4 @@
+#include "engine/core/type_registry.h"
 #include "engine/render/animation.h"
 
 #include "engine/core/game_object.h"
@@ -99,6 +100,16 @@ void Animation::sample(float t) {
     }
     if (track.animateScale) target->setLocalScale(glm::mix(a.scale, b.scale, f));
   }
+}
+
+void Animation::registerType(TypeRegistry& r) {
+  r.add<Animation>("Animation")
+      .field("clips", &Animation::clips)
+      .field("clip", &Animation::clip)
+      .field("playAutomatically", &Animation::playAutomatically)
+      .field("speed", &Animation::speed)
+      .method("Play", &Animation::playCurrent)
+      .method("Stop", &Animation::stop);
 }
 
 }  // namespace engine

@@ -38,6 +38,8 @@ struct AnimationClip {
 
 class Animation : public Behaviour {
  public:
+  /// Registers the type with its fields and methods.
+  static void registerType(TypeRegistry& r);
   std::vector<AnimationClip> clips;
   std::string clip;                    ///< the current clip's name
   bool playAutomatically = true;

@@ -15,6 +15,8 @@ enum class CameraClear { Sky, SolidColor, DepthOnly };
 
 class Camera : public Behaviour {
  public:
+  /// Registers the type with its fields and methods.
+  static void registerType(TypeRegistry& r);
   float fieldOfView = 60.0f;     ///< vertical, degrees
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
@@ -37,6 +39,8 @@ enum class LightType { Directional };
 /// The sun. The first active one lights the scene; its forward axis is where the light goes.
 class Light : public Behaviour {
  public:
+  /// Registers the type with its fields and methods.
+  static void registerType(TypeRegistry& r);
   LightType type = LightType::Directional;
   Color color{1.0f, 0.96f, 0.88f, 1.0f};
   float intensity = 1.0f;
@@ -49,6 +53,8 @@ class Light : public Behaviour {
 /// the renderer uses these defaults).
 class RenderEnvironment : public Behaviour {
  public:
+  /// Registers the type with its fields and methods.
+  static void registerType(TypeRegistry& r);
   Color skyTop{0.36f, 0.58f, 0.86f, 1.0f};
   Color skyHorizon{0.80f, 0.87f, 0.92f, 1.0f};
   Color groundColor{0.50f, 0.47f, 0.42f, 1.0f};   ///< below the horizon and bounce light

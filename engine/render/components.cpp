@@ -1,4 +1,5 @@
 // Small render components: cameras' matrices and the generated-mesh helpers.
+#include "engine/core/type_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
@@ -57,6 +58,75 @@ void HeapMesh::rebuild() {
   if (!r) return;
   r->setMesh(makeHeap(radius, segments, static_cast<std::uint32_t>(seed), roughness));
   if (!r->material) r->setMaterial(builtinMaterial("patch"));
+}
+
+void Renderer::registerType(TypeRegistry& r) {
+  r.add<Renderer>("Renderer")
+      .field("castShadows", &Renderer::castShadows)
+      .field("receiveShadows", &Renderer::receiveShadows);
+}
+
+void MeshRenderer::registerType(TypeRegistry& r) {
+  r.add<MeshRenderer>("MeshRenderer")
+      .inherits<Renderer>()
+      .field("mesh", &MeshRenderer::mesh)
+      .field("material", &MeshRenderer::material)
+      .field("farMesh", &MeshRenderer::farMesh)
+      .field("farDistance", &MeshRenderer::farDistance);
+}
+
+void StripMesh::registerType(TypeRegistry& r) {
+  r.add<StripMesh>("StripMesh")
+      .field("points", &StripMesh::points)
+      .field("width", &StripMesh::width)
+      .field("thickness", &StripMesh::thickness)
+      .field("uvLength", &StripMesh::uvLength)
+      .executionOrder(-100);
+}
+
+void HeapMesh::registerType(TypeRegistry& r) {
+  r.add<HeapMesh>("HeapMesh")
+      .field("radius", &HeapMesh::radius)
+      .field("segments", &HeapMesh::segments)
+      .field("seed", &HeapMesh::seed)
+      .field("roughness", &HeapMesh::roughness)
+      .executionOrder(-100);
+}
+
+void Camera::registerType(TypeRegistry& r) {
+  r.add<Camera>("Camera")
+      .field("fieldOfView", &Camera::fieldOfView)
+      .field("nearClipPlane", &Camera::nearClipPlane)
+      .field("farClipPlane", &Camera::farClipPlane)
+      .field("depth", &Camera::depth)
+      .field("clearFlags", &Camera::clearFlags)
+      .field("backgroundColor", &Camera::backgroundColor)
+      .field("viewport", &Camera::viewport)
+      .field("cullingMask", &Camera::cullingMask);
+}
+
+void Light::registerType(TypeRegistry& r) {
+  r.add<Light>("Light")
+      .field("type", &Light::type)
+      .field("color", &Light::color)
+      .field("intensity", &Light::intensity)
+      .field("shadows", &Light::shadows)
+      .field("shadowStrength", &Light::shadowStrength)
+      .field("shadowDistance", &Light::shadowDistance);
+}
+
+void RenderEnvironment::registerType(TypeRegistry& r) {
+  r.add<RenderEnvironment>("RenderEnvironment")
+      .field("skyTop", &RenderEnvironment::skyTop)
+      .field("skyHorizon", &RenderEnvironment::skyHorizon)
+      .field("groundColor", &RenderEnvironment::groundColor)
+      .field("ambientSky", &RenderEnvironment::ambientSky)
+      .field("ambientGround", &RenderEnvironment::ambientGround)
+      .field("ambientIntensity", &RenderEnvironment::ambientIntensity)
+      .field("fog", &RenderEnvironment::fog)
+      .field("fogColor", &RenderEnvironment::fogColor)
+      .field("fogStart", &RenderEnvironment::fogStart)
+      .field("fogEnd", &RenderEnvironment::fogEnd);
 }
 
 }  // namespace engine

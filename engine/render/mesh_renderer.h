@@ -24,12 +24,16 @@ class TypeRegistry;
 /// Anything the renderer draws; the on/off switch is the behaviour's enabled flag.
 class Renderer : public Behaviour {
  public:
+  /// Registers the type with its fields and methods.
+  static void registerType(TypeRegistry& r);
   bool castShadows = true;
   bool receiveShadows = true;
 };
 
 class MeshRenderer : public Renderer {
  public:
+  /// Registers the type with its fields and methods.
+  static void registerType(TypeRegistry& r);
   AssetRef<Mesh> mesh;
   AssetRef<Material> material;
   AssetRef<Mesh> farMesh;   ///< drawn beyond farDistance instead of mesh; empty: nothing there
@@ -51,6 +55,8 @@ class MeshRenderer : public Renderer {
 /// Builds a strip mesh along its points (object space) for the MeshRenderer on its object.
 class StripMesh : public Behaviour {
  public:
+  /// Registers the type with its fields and methods.
+  static void registerType(TypeRegistry& r);
   std::vector<Vec3> points;
   float width = 6.0f;
   float thickness = 0.1f;
@@ -64,6 +70,8 @@ class StripMesh : public Behaviour {
 /// Gives the MeshRenderer on its object a heap mesh (an irregular disc with a rim).
 class HeapMesh : public Behaviour {
  public:
+  /// Registers the type with its fields and methods.
+  static void registerType(TypeRegistry& r);
   float radius = 0.5f;
   std::int32_t segments = 20;
   std::int32_t seed = 1;

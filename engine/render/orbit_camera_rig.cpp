@@ -1,3 +1,4 @@
+#include "engine/core/type_registry.h"
 #include "engine/render/orbit_camera_rig.h"
 
 #include "engine/core/game_object.h"
@@ -92,6 +93,25 @@ void OrbitCameraRig::place() {
   if (followAnchorYaw && a) heading += a->eulerAngles().y;
   const Quat rot = quatFromEuler({pitch, heading, 0.0f});
   transform().setPositionAndRotation(centre_ - rot * kForward * distance, rot);
+}
+
+void OrbitCameraRig::registerType(TypeRegistry& r) {
+  r.add<OrbitCameraRig>("OrbitCameraRig")
+      .field("anchor", &OrbitCameraRig::anchor)
+      .field("targetOffset", &OrbitCameraRig::targetOffset)
+      .field("distance", &OrbitCameraRig::distance)
+      .field("minDistance", &OrbitCameraRig::minDistance)
+      .field("maxDistance", &OrbitCameraRig::maxDistance)
+      .field("yaw", &OrbitCameraRig::yaw)
+      .field("pitch", &OrbitCameraRig::pitch)
+      .field("minPitch", &OrbitCameraRig::minPitch)
+      .field("maxPitch", &OrbitCameraRig::maxPitch)
+      .field("orbitSpeed", &OrbitCameraRig::orbitSpeed)
+      .field("zoomSpeed", &OrbitCameraRig::zoomSpeed)
+      .field("followSharpness", &OrbitCameraRig::followSharpness)
+      .field("followAnchorYaw", &OrbitCameraRig::followAnchorYaw)
+      .field("inputEnabled", &OrbitCameraRig::inputEnabled)
+      .executionOrder(100);
 }
 
 }  // namespace engine

@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class TypeRegistry;
+
 /// Tells camera rigs which pointers the UI owns, so holding a drive button does not also orbit
 /// the camera. The app provides one to the world (world.provide) wired to the UI system.
 struct PointerOwnership {
@@ -20,6 +22,8 @@ struct PointerOwnership {
 
 class OrbitCameraRig : public Behaviour {
  public:
+  /// Registers the type with its fields and methods.
+  static void registerType(TypeRegistry& r);
   Ref<Transform> anchor;          ///< what the camera orbits and follows; none: it stays put
   Vec3 targetOffset{0.0f, 1.5f, 0.0f};  ///< looked-at point above the anchor, world axes
   float distance = 12.0f;

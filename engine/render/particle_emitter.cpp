@@ -1,3 +1,4 @@
+#include "engine/core/type_registry.h"
 #include "engine/render/particle_emitter.h"
 
 #include "engine/core/game_object.h"
@@ -131,6 +132,37 @@ Color ParticleEmitter::colorAt(const Particle& p) const {
 float ParticleEmitter::sizeAt(const Particle& p) const {
   const float t = glm::clamp(p.age / p.lifetime, 0.0f, 1.0f);
   return (startSize + (endSize - startSize) * t) * p.size;
+}
+
+void ParticleEmitter::registerType(TypeRegistry& r) {
+  r.add<ParticleEmitter>("ParticleEmitter")
+      .field("emit", &ParticleEmitter::emit)
+      .field("rate", &ParticleEmitter::rate)
+      .field("lifetime", &ParticleEmitter::lifetime)
+      .field("lifetimeRandom", &ParticleEmitter::lifetimeRandom)
+      .field("speed", &ParticleEmitter::speed)
+      .field("speedRandom", &ParticleEmitter::speedRandom)
+      .field("spread", &ParticleEmitter::spread)
+      .field("startSize", &ParticleEmitter::startSize)
+      .field("endSize", &ParticleEmitter::endSize)
+      .field("sizeRandom", &ParticleEmitter::sizeRandom)
+      .field("startColor", &ParticleEmitter::startColor)
+      .field("midColor", &ParticleEmitter::midColor)
+      .field("endColor", &ParticleEmitter::endColor)
+      .field("gravity", &ParticleEmitter::gravity)
+      .field("damping", &ParticleEmitter::damping)
+      .field("worldSpace", &ParticleEmitter::worldSpace)
+      .field("additive", &ParticleEmitter::additive)
+      .field("maxParticles", &ParticleEmitter::maxParticles)
+      .field("emitterSize", &ParticleEmitter::emitterSize)
+      .field("texture", &ParticleEmitter::texture)
+      .field("collisions", &ParticleEmitter::collisions)
+      .field("collidesWith", &ParticleEmitter::collidesWith)
+      .field("bounce", &ParticleEmitter::bounce)
+      .field("sendCollisionMessages", &ParticleEmitter::sendCollisionMessages)
+      .field("seed", &ParticleEmitter::seed)
+      .method("burst", &ParticleEmitter::burst)
+      .method("clearParticles", &ParticleEmitter::clearParticles);
 }
 
 }  // namespace engine

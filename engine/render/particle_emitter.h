@@ -45,6 +45,8 @@ struct Particle {
 
 class ParticleEmitter : public Behaviour {
  public:
+  /// Registers the type with its fields and methods.
+  static void registerType(TypeRegistry& r);
   bool emit = true;                 ///< the on/off switch: off stops new particles, old ones live on
   float rate = 20.0f;               ///< particles per second
   float lifetime = 1.5f;            ///< seconds

@@ -52,102 +52,15 @@ void registerRenderTypes(TypeRegistry& r) {
   r.addEnum<WrapMode>("WrapMode", {{"Once", WrapMode::Once}, {"Loop", WrapMode::Loop},
                                    {"PingPong", WrapMode::PingPong}, {"ClampForever", WrapMode::ClampForever}});
 
-  r.add<Renderer>("Renderer")
-      .field("castShadows", &Renderer::castShadows)
-      .field("receiveShadows", &Renderer::receiveShadows);
-  r.add<MeshRenderer>("MeshRenderer")
-      .inherits<Renderer>()
-      .field("mesh", &MeshRenderer::mesh)
-      .field("material", &MeshRenderer::material)
-      .field("farMesh", &MeshRenderer::farMesh)
-      .field("farDistance", &MeshRenderer::farDistance);
-  r.add<StripMesh>("StripMesh")
-      .field("points", &StripMesh::points)
-      .field("width", &StripMesh::width)
-      .field("thickness", &StripMesh::thickness)
-      .field("uvLength", &StripMesh::uvLength)
-      .executionOrder(-100);
-  r.add<HeapMesh>("HeapMesh")
-      .field("radius", &HeapMesh::radius)
-      .field("segments", &HeapMesh::segments)
-      .field("seed", &HeapMesh::seed)
-      .field("roughness", &HeapMesh::roughness)
-      .executionOrder(-100);
-
-  r.add<Camera>("Camera")
-      .field("fieldOfView", &Camera::fieldOfView)
-      .field("nearClipPlane", &Camera::nearClipPlane)
-      .field("farClipPlane", &Camera::farClipPlane)
-      .field("depth", &Camera::depth)
-      .field("clearFlags", &Camera::clearFlags)
-      .field("backgroundColor", &Camera::backgroundColor)
-      .field("viewport", &Camera::viewport)
-      .field("cullingMask", &Camera::cullingMask);
-  r.add<Light>("Light")
-      .field("type", &Light::type)
-      .field("color", &Light::color)
-      .field("intensity", &Light::intensity)
-      .field("shadows", &Light::shadows)
-      .field("shadowStrength", &Light::shadowStrength)
-      .field("shadowDistance", &Light::shadowDistance);
-  r.add<RenderEnvironment>("RenderEnvironment")
-      .field("skyTop", &RenderEnvironment::skyTop)
-      .field("skyHorizon", &RenderEnvironment::skyHorizon)
-      .field("groundColor", &RenderEnvironment::groundColor)
-      .field("ambientSky", &RenderEnvironment::ambientSky)
-      .field("ambientGround", &RenderEnvironment::ambientGround)
-      .field("ambientIntensity", &RenderEnvironment::ambientIntensity)
-      .field("fog", &RenderEnvironment::fog)
-      .field("fogColor", &RenderEnvironment::fogColor)
-      .field("fogStart", &RenderEnvironment::fogStart)
-      .field("fogEnd", &RenderEnvironment::fogEnd);
-
-  r.add<ParticleEmitter>("ParticleEmitter")
-      .field("emit", &ParticleEmitter::emit)
-      .field("rate", &ParticleEmitter::rate)
-      .field("lifetime", &ParticleEmitter::lifetime)
-      .field("lifetimeRandom", &ParticleEmitter::lifetimeRandom)
-      .field("speed", &ParticleEmitter::speed)
-      .field("speedRandom", &ParticleEmitter::speedRandom)
-      .field("spread", &ParticleEmitter::spread)
-      .field("startSize", &ParticleEmitter::startSize)
-      .field("endSize", &ParticleEmitter::endSize)
-      .field("sizeRandom", &ParticleEmitter::sizeRandom)
-      .field("startColor", &ParticleEmitter::startColor)
-      .field("midColor", &ParticleEmitter::midColor)
-      .field("endColor", &ParticleEmitter::endColor)
-      .field("gravity", &ParticleEmitter::gravity)
-      .field("damping", &ParticleEmitter::damping)
-      .field("worldSpace", &ParticleEmitter::worldSpace)
-      .field("additive", &ParticleEmitter::additive)
-      .field("maxParticles", &ParticleEmitter::maxParticles)
-      .field("emitterSize", &ParticleEmitter::emitterSize)
-      .field("texture", &ParticleEmitter::texture)
-      .field("collisions", &ParticleEmitter::collisions)
-      .field("collidesWith", &ParticleEmitter::collidesWith)
-      .field("bounce", &ParticleEmitter::bounce)
-      .field("sendCollisionMessages", &ParticleEmitter::sendCollisionMessages)
-      .field("seed", &ParticleEmitter::seed)
-      .method("burst", &ParticleEmitter::burst)
-      .method("clearParticles", &ParticleEmitter::clearParticles);
-
-  r.add<OrbitCameraRig>("OrbitCameraRig")
-      .field("anchor", &OrbitCameraRig::anchor)
-      .field("targetOffset", &OrbitCameraRig::targetOffset)
-      .field("distance", &OrbitCameraRig::distance)
-      .field("minDistance", &OrbitCameraRig::minDistance)
-      .field("maxDistance", &OrbitCameraRig::maxDistance)
-      .field("yaw", &OrbitCameraRig::yaw)
-      .field("pitch", &OrbitCameraRig::pitch)
-      .field("minPitch", &OrbitCameraRig::minPitch)
-      .field("maxPitch", &OrbitCameraRig::maxPitch)
-      .field("orbitSpeed", &OrbitCameraRig::orbitSpeed)
-      .field("zoomSpeed", &OrbitCameraRig::zoomSpeed)
-      .field("followSharpness", &OrbitCameraRig::followSharpness)
-      .field("followAnchorYaw", &OrbitCameraRig::followAnchorYaw)
-      .field("inputEnabled", &OrbitCameraRig::inputEnabled)
-      .executionOrder(100);
-
+  Renderer::registerType(r);
+  MeshRenderer::registerType(r);
+  StripMesh::registerType(r);
+  HeapMesh::registerType(r);
+  Camera::registerType(r);
+  Light::registerType(r);
+  RenderEnvironment::registerType(r);
+  ParticleEmitter::registerType(r);
+  OrbitCameraRig::registerType(r);
   r.addRecord<AnimationKey>("AnimationKey")
       .field("time", &AnimationKey::time)
       .field("position", &AnimationKey::position)
@@ -163,13 +76,7 @@ void registerRenderTypes(TypeRegistry& r) {
       .field("name", &AnimationClip::name)
       .field("wrapMode", &AnimationClip::wrapMode)
       .field("tracks", &AnimationClip::tracks);
-  r.add<Animation>("Animation")
-      .field("clips", &Animation::clips)
-      .field("clip", &Animation::clip)
-      .field("playAutomatically", &Animation::playAutomatically)
-      .field("speed", &Animation::speed)
-      .method("Play", &Animation::playCurrent)
-      .method("Stop", &Animation::stop);
+  Animation::registerType(r);
 }
 
 std::shared_ptr<Mesh> loadMeshAsset(const std::string& name) {

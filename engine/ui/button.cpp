@@ -1,5 +1,6 @@
 #include "engine/ui/button.h"
 
+#include "engine/core/type_registry.h"
 #include "engine/core/game_object.h"
 
 namespace engine::ui {
@@ -23,6 +24,17 @@ void Button::pointerUp(const UiPointer&, bool over) {
 
 void Button::pointerCancel(std::int64_t) {
   if (pressCount_ > 0) --pressCount_;
+}
+
+void Button::registerType(TypeRegistry& r) {
+  auto b = r.add<Button>("Button");
+  UiControl::registerFields(b);
+  b.field("onClick", &Button::onClick)
+      .field("shortcut", &Button::shortcut)
+      .field("moreShortcuts", &Button::moreShortcuts)
+      .field("navigable", &Button::navigable)
+      .field("focusFirst", &Button::focusFirst)
+      .method("click", &Button::click);
 }
 
 }  // namespace engine::ui

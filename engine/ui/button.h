@@ -17,10 +17,16 @@
 #include <functional>
 #include <vector>
 
+namespace engine {
+class TypeRegistry;
+}
+
 namespace engine::ui {
 
 class Button : public UiControl {
  public:
+  /// Registers the type with its fields and methods.
+  static void registerType(TypeRegistry& r);
   Button() = default;
   // Listeners capture their owner; a copied button keeps only its scene-data binding.
   Button(const Button& o)

@@ -1,5 +1,6 @@
 #include "engine/ui/canvas.h"
 
+#include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui_system.h"
 
@@ -29,6 +30,15 @@ float Canvas::pixelsPerUnit(Vec2 screen) const {
 void Canvas::awake() {
   order_ = nextCanvasOrder++;
   if (auto* ui = UiSystem::of(world())) ui->registerCanvas(*this);
+}
+
+void Canvas::registerType(TypeRegistry& r) {
+  r.add<Canvas>("Canvas")
+      .field("sortingOrder", &Canvas::sortingOrder)
+      .field("scaleWithScreenSize", &Canvas::scaleWithScreenSize)
+      .field("referenceResolution", &Canvas::referenceResolution)
+      .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .field("scaleFactor", &Canvas::scaleFactor);
 }
 
 }  // namespace engine::ui

@@ -11,10 +11,16 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
+namespace engine {
+class TypeRegistry;
+}
+
 namespace engine::ui {
 
 class Canvas : public Behaviour {
  public:
+  /// Registers the type with its fields and methods.
+  static void registerType(TypeRegistry& r);
   /// Higher draws later (on top) and is hit-tested first.
   std::int32_t sortingOrder = 0;
   /// Scale canvas units with the screen; otherwise one unit is `scaleFactor` pixels.

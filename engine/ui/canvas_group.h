@@ -5,6 +5,7 @@
 // subtree; `interactable` off makes its controls ignore presses.
 
 #include "engine/core/component.h"
+#include "engine/core/type_registry.h"
 
 namespace engine::ui {
 
@@ -13,6 +14,14 @@ class CanvasGroup : public Behaviour {
   float alpha = 1.0f;
   bool interactable = true;
   bool blocksRaycasts = true;
+
+  /// Registers the type with its fields.
+  static void registerType(TypeRegistry& r) {
+    r.add<CanvasGroup>("CanvasGroup")
+        .field("alpha", &CanvasGroup::alpha)
+        .field("interactable", &CanvasGroup::interactable)
+        .field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+  }
 };
 
 }  // namespace engine::ui

@@ -10,6 +10,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/type_registry.h"
 
 #include <cstdint>
 
@@ -27,6 +28,12 @@ struct UiPointer {
 class UiControl : public Behaviour {
  public:
   bool interactable = true;
+
+  /// Registers the fields every control has on the type `T` being registered.
+  template <class T>
+  static void registerFields(TypeBuilder<T>& b) {
+    b.field("interactable", static_cast<bool T::*>(&UiControl::interactable));
+  }
 
   /// A pointer went down on this control.
   virtual void pointerDown(const UiPointer&) {}

@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/type_registry.h"
 
 namespace engine::ui {
 
@@ -14,6 +15,13 @@ class Graphic : public Behaviour {
   Color color;
   /// Catches pointers (and so blocks whatever lies below it).
   bool raycastTarget = true;
+
+  /// Registers the fields every graphic has on the type `T` being registered.
+  template <class T>
+  static void registerFields(TypeBuilder<T>& b) {
+    b.field("color", static_cast<Color T::*>(&Graphic::color))
+        .field("raycastTarget", static_cast<bool T::*>(&Graphic::raycastTarget));
+  }
 };
 
 }  // namespace engine::ui

@@ -1,5 +1,6 @@
 #include "engine/ui/hold_button.h"
 
+#include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 
 #include <algorithm>
@@ -35,6 +36,12 @@ void HoldButton::apply() {
   if (holders_.empty() || axisName.empty()) return;
   input.setAxis(axisName, this, direction < 0 ? -1.0f : 1.0f);
   fedAxis_ = axisName;
+}
+
+void HoldButton::registerType(TypeRegistry& r) {
+  auto b = r.add<HoldButton>("HoldButton");
+  UiControl::registerFields(b);
+  b.field("axisName", &HoldButton::axisName).field("direction", &HoldButton::direction);
 }
 
 }  // namespace engine::ui

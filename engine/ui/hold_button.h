@@ -9,10 +9,16 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class TypeRegistry;
+}
+
 namespace engine::ui {
 
 class HoldButton : public UiControl {
  public:
+  /// Registers the type with its fields and methods.
+  static void registerType(TypeRegistry& r);
   HoldButton() = default;
   HoldButton(const HoldButton& o) : UiControl(o), axisName(o.axisName), direction(o.direction) {}
 

@@ -7,6 +7,10 @@
 #include "engine/render/texture.h"
 #include "engine/ui/graphic.h"
 
+namespace engine {
+class TypeRegistry;
+}
+
 namespace engine::ui {
 
 enum class ImageType { Simple, Sliced, Filled };
@@ -16,6 +20,8 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 class Image : public Graphic {
  public:
+  /// Registers the type with its fields and methods.
+  static void registerType(TypeRegistry& r);
   AssetRef<Sprite> sprite;
   ImageType type = ImageType::Simple;
   FillMethod fillMethod = FillMethod::Radial360;

@@ -1,5 +1,6 @@
 #include "engine/ui/joystick.h"
 
+#include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui_system.h"
 
@@ -78,6 +79,17 @@ void Joystick::feed(Vec2 v) {
     input.setAxis(verticalAxis, &value_, v.y);
     fedV_ = verticalAxis;
   }
+}
+
+void Joystick::registerType(TypeRegistry& r) {
+  auto b = r.add<Joystick>("Joystick");
+  UiControl::registerFields(b);
+  b.field("horizontalAxis", &Joystick::horizontalAxis)
+      .field("verticalAxis", &Joystick::verticalAxis)
+      .field("knob", &Joystick::knob)
+      .field("range", &Joystick::range)
+      .field("deadZone", &Joystick::deadZone)
+      .field("digital", &Joystick::digital);
 }
 
 }  // namespace engine::ui

@@ -9,10 +9,16 @@
 
 #include <string>
 
+namespace engine {
+class TypeRegistry;
+}
+
 namespace engine::ui {
 
 class Joystick : public UiControl {
  public:
+  /// Registers the type with its fields and methods.
+  static void registerType(TypeRegistry& r);
   Joystick() = default;
   Joystick(const Joystick& o);
 

@@ -9,10 +9,16 @@
 #include <cstdint>
 #include <vector>
 
+namespace engine {
+class TypeRegistry;
+}
+
 namespace engine::ui {
 
 class RawImage : public Graphic {
  public:
+  /// Registers the type with its fields and methods.
+  static void registerType(TypeRegistry& r);
   AssetRef<Texture> texture;
   /// The part of the texture shown: u0, v0, u1, v1 with v0 at the top of the picture.
   Vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};

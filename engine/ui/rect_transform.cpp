@@ -1,5 +1,7 @@
 #include "engine/ui/rect_transform.h"
 
+#include "engine/core/type_registry.h"
+
 namespace engine::ui {
 
 Rect RectTransform::rectIn(const Rect& parent) const {
@@ -20,6 +22,15 @@ void RectTransform::setOffsetMax(Vec2 v) {
   const Vec2 delta = v - offsetMax();
   sizeDelta += delta;
   anchoredPosition += delta * pivot;
+}
+
+void RectTransform::registerType(TypeRegistry& r) {
+  r.add<RectTransform>("RectTransform")
+      .field("anchorMin", &RectTransform::anchorMin)
+      .field("anchorMax", &RectTransform::anchorMax)
+      .field("pivot", &RectTransform::pivot)
+      .field("anchoredPosition", &RectTransform::anchoredPosition)
+      .field("sizeDelta", &RectTransform::sizeDelta);
 }
 
 }  // namespace engine::ui

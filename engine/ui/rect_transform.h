@@ -12,6 +12,10 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
+namespace engine {
+class TypeRegistry;
+}
+
 namespace engine::ui {
 
 /// An axis-aligned rectangle: min corner and size.
@@ -26,6 +30,8 @@ struct Rect {
 
 class RectTransform : public Component {
  public:
+  /// Registers the type with its fields and methods.
+  static void registerType(TypeRegistry& r);
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};

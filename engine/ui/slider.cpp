@@ -1,5 +1,6 @@
 #include "engine/ui/slider.h"
 
+#include "engine/core/type_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/ui_system.h"
 
@@ -99,6 +100,21 @@ void Slider::dragTo(const UiPointer& p) {
   float n = (p.position[axis] - area->min[axis]) / area->size[axis];
   if (reversed) n = 1.0f - n;
   setNormalizedValue(n);
+}
+
+void Slider::registerType(TypeRegistry& r) {
+  auto b = r.add<Slider>("Slider");
+  UiControl::registerFields(b);
+  b.field("value", &Slider::value)
+      .field("minValue", &Slider::minValue)
+      .field("maxValue", &Slider::maxValue)
+      .field("wholeNumbers", &Slider::wholeNumbers)
+      .field("direction", &Slider::direction)
+      .field("fillRect", &Slider::fillRect)
+      .field("handleRect", &Slider::handleRect)
+      .field("onValueChanged", &Slider::onValueChanged)
+      .method("setValue", &Slider::setValue)
+      .method("nudge", &Slider::nudge);
 }
 
 }  // namespace engine::ui

@@ -11,12 +11,18 @@
 #include <functional>
 #include <vector>
 
+namespace engine {
+class TypeRegistry;
+}
+
 namespace engine::ui {
 
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
 class Slider : public UiControl {
  public:
+  /// Registers the type with its fields and methods.
+  static void registerType(TypeRegistry& r);
   Slider() = default;
   Slider(const Slider& o);
 

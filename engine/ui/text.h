@@ -4,6 +4,7 @@
 // Texts do not catch pointers unless asked, so a label on a switched-off button does not
 // make the button pressable.
 
+#include "engine/core/type_registry.h"
 #include "engine/render/ui_draw_list.h"
 #include "engine/ui/graphic.h"
 
@@ -23,6 +24,19 @@ class Text : public Graphic {
   UiTextAlign alignment = UiTextAlign::UpperLeft;
   bool wrap = true;
   float lineSpacing = 1.0f;
+
+  /// Registers the type with its fields.
+  static void registerType(TypeRegistry& r) {
+    auto b = r.add<Text>("Text");
+    Graphic::registerFields(b);
+    b.field("text", &Text::text)
+        .field("font", &Text::font)
+        .field("fontSize", &Text::fontSize)
+        .field("bold", &Text::bold)
+        .field("alignment", &Text::alignment)
+        .field("wrap", &Text::wrap)
+        .field("lineSpacing", &Text::lineSpacing);
+  }
 };
 
 }  // namespace engine::ui
