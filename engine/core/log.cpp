@@ -25,10 +25,11 @@ struct RecentLines {
   void add(std::string_view prefix, std::string_view text) {
     const std::size_t n = next.load(std::memory_order_relaxed);
     Slot& slot = slots[n % slots.size()];
-    std::size_t size = std::min(prefix.size(), slot.text.size());
-    std::memcpy(slot.text.data(), prefix.data(), size);
+    // An empty view may carry no pointer at all, which memcpy must not be given.
+    const std::size_t size = std::min(prefix.size(), slot.text.size());
+    if (size > 0) std::memcpy(slot.text.data(), prefix.data(), size);
     const std::size_t rest = std::min(text.size(), slot.text.size() - size);
-    std::memcpy(slot.text.data() + size, text.data(), rest);
+    if (rest > 0) std::memcpy(slot.text.data() + size, text.data(), rest);
     slot.size = size + rest;
     next.store(n + 1, std::memory_order_release);
   }

@@ -16,6 +16,7 @@
 #include "game/levels/levels_mechanism.h"
 #include "game/levels/mission_ui.h"
 #include "game/tasks/parking.h"
+#include "game/tasks/task_line.h"
 #include "tests/support/sandbox.h"
 
 namespace {
@@ -278,6 +279,32 @@ TEST_F(GamePlayLevels, TheBriefingShowsTheLevelsOwnTime) {
     play(s, level);
     EXPECT_TRUE(s.object("/Canvas/panelMission").activeInHierarchy());
     EXPECT_EQ(s.object("/Canvas/pnGamePlay/Timer").transform().child(0)->gameObject().getComponent<engine::ui::Text>()->text, time);
+  }
+}
+
+// Every level opens with its task line under the timer, counting pieces that exist and carry a
+// task component, so a level that renames or drops a piece fails here, not on the screen.
+TEST_F(GamePlayLevels, EachLevelShowsItsTaskLineFromTheStart) {
+  const char* first[] = {"Fill the cracks  0/9", "Roll the patches flat  0/10", "Pave through the gates  0/4",
+                         "Park in the bay", "Park in the bay", "Park in the bay", "Park in the bay",
+                         "Park in the bay", "Park in the bay", "Pave through the gates  0/3"};
+  for (int level = 1; level <= 10; ++level) {
+    SCOPED_TRACE(testing::Message() << "level " << level);
+    testing_support::Sandbox s;
+    play(s, level);
+    auto* line = s.world.findObjectOfType<game::TaskLine>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(s.world.findObjectsOfType<game::TaskLine>().size(), 1u) << "only the played level's";
+    for (const game::TaskStage& stage : line->stages) {
+      ASSERT_FALSE(stage.parts.empty()) << stage.text;
+      for (const auto& part : stage.parts) {
+        ASSERT_TRUE(part) << stage.text;
+        EXPECT_TRUE(game::taskCountOf(*part)) << part->path();
+      }
+    }
+    EXPECT_TRUE(s.object(kHud + "TaskLine").activeSelf());
+    EXPECT_EQ(s.object(kHud + "TaskLine/Text").getComponent<engine::ui::Text>()->text, first[level - 1]);
+    EXPECT_NE(line->progressSummary(), "");
   }
 }
 

@@ -1,6 +1,7 @@
 // The task line: each kind of level's task steps advance its count, the last reads complete, every
 // step is marked (the line swells, the hands feel it), and the game-over panel names the loss
 // and how far the player got.
+#include "engine/audio/audio_source.h"
 #include "engine/ui/text.h"
 #include "game/levels/game_over_panel.h"
 #include "game/tasks/parking.h"
@@ -67,7 +68,7 @@ std::string load(const std::string& name, const std::string& tag, bool armed) {
 const char* kHud = R"(
   - name: Hud
     active: false
-    children: [{name: Line, components: [{type: Text}]}]
+    children: [{name: Line, components: [{type: Text}, {type: AudioSource, fields: {clip: task_step, playOnAwake: false}}]}]
 )";
 
 struct LineScene : TaskScene {
@@ -240,8 +241,12 @@ TEST(TaskLine, EveryStepSwellsTheLineAndIsFelt) {
           "            - {text: Fill the cracks, counted: cracks filled, parts: [/Chute]}\n");
   engine::Input& input = s.w.world.input();
   const std::uint64_t before = input.vibrationsAsked();
+  auto& chime = s.comp<engine::AudioSource>("/Hud/Line");
   s.comp<game::ParticleCollision>("/Chute").onParticleCollision(s.obj("/Crack1"));
-  s.w.advance(0.55);  // the heap has settled: the count went up
+  s.w.advance(0.4);
+  EXPECT_FALSE(chime.isPlaying()) << "not before the step is done";
+  s.w.advance(0.15);  // the heap has settled: the count went up
+  EXPECT_TRUE(chime.isPlaying());
   s.w.advance(0.1);
   EXPECT_GT(s.obj("/Hud/Line").transform().localScale().x, 1.05f) << "swelling";
   EXPECT_EQ(input.vibrationsAsked(), before + 1);
