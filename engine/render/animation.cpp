@@ -47,6 +47,13 @@ bool Animation::play(const std::string& name) {
 
 void Animation::stop() { playing_ = false; }
 
+bool Animation::seek(float t) {
+  if (!play()) return false;
+  time_ = std::max(0.0f, t);
+  applyTime();
+  return true;
+}
+
 void Animation::start() {
   if (playAutomatically && !clip.empty() && !playing_) play();
 }
@@ -58,9 +65,15 @@ void Animation::update() {
     playing_ = false;
     return;
   }
+  time_ += world().time().deltaTime * speed;
+  applyTime();
+}
+
+void Animation::applyTime() {
+  const AnimationClip* c = current();
+  if (!c) return;
   const WrapMode mode = hasWrapOverride_ ? wrapOverride_ : c->wrapMode;
   const float len = c->length();
-  time_ += world().time().deltaTime * speed;
   float t = time_;
   if (len <= 0.0f) {
     t = 0.0f;

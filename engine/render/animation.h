@@ -59,11 +59,16 @@ class Animation : public Behaviour {
 
   void start() override;
   void update() override;
+  /// Plays the current clip as if it had been playing for t seconds (a clip that ended by then
+  /// holds its end as its wrap mode says); false if there is no such clip.
+  bool seek(float t);
   /// Applies the current clip at time t (seconds) without changing the play state.
   void sample(float t);
 
  private:
   const AnimationClip* current() const;
+  /// Samples the clip at the play time, by the wrap mode (ends a Once clip that is over).
+  void applyTime();
   bool playing_ = false;
   float time_ = 0.0f;
   WrapMode wrapOverride_ = WrapMode::Loop;

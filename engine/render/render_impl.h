@@ -72,6 +72,7 @@ struct RenderSystem::Impl {
   World* world = nullptr;
   RenderOptions options;
   SDL_Window* window = nullptr;
+  SDL_Rect windowedPlace{0, 0, 0, 0};  // where the window was before F11 took it fullscreen
   SDL_GLContext context = nullptr;
   bool ok = false;
   bool gles = false;

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace engine {
 namespace {
@@ -179,6 +180,25 @@ bool RenderSystem::Impl::createContext() {
     if (windowSamples > 1) attempts.emplace_back(es, windowSamples);
     attempts.emplace_back(es, 0);
   }
+  // A window larger than the screen would show only its middle (without a window manager
+  // nothing shrinks it): one shown on a real display asks for at most the screen's free area,
+  // and a fullscreen one for the screen's size (which SDL reports from the start, whether or
+  // not a window manager makes it so).
+  int width = options.width;
+  int height = options.height;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool realDisplay = !options.hidden && driver && std::string_view(driver) != "offscreen";
+  SDL_Rect screen{0, 0, 0, 0};
+  if (realDisplay && options.fullscreen && SDL_GetDisplayBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0) {
+    width = screen.w;
+    height = screen.h;
+  } else if (realDisplay && SDL_GetDisplayUsableBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0 &&
+             (width > screen.w || height > screen.h)) {
+    width = std::min(width, screen.w);
+    height = std::min(height, screen.h);
+    Log::info("renderer: the screen has room for {}x{}; the window opens at that size, not {}x{}", screen.w,
+              screen.h, options.width, options.height);
+  }
   for (const auto& [es, samples] : attempts) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
@@ -191,8 +211,8 @@ bool RenderSystem::Impl::createContext() {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
-    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                              options.height, flags);
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                              flags);
     if (!window) {
       error = std::string("cannot open a window: ") + SDL_GetError();
       continue;
@@ -463,8 +483,34 @@ bool RenderSystem::readFrame(Image& out) const {
   return true;
 }
 
+void RenderSystem::setWindowSize(int width, int height) {
+  if (impl_->window && width > 0 && height > 0) SDL_SetWindowSize(impl_->window, width, height);
+}
+
 void RenderSystem::setFullscreen(bool on) {
-  if (impl_->window) SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_Window* window = impl_->window;
+  if (!window || on == fullscreen()) return;
+  // Without a window manager nothing carries out the fullscreen request, yet SDL reports the
+  // desktop's size from then on: the window is moved and sized to the display first (and back
+  // afterwards), so the size the frame draws at is the window's own with a manager or without.
+  SDL_Rect& before = impl_->windowedPlace;
+  if (on) {
+    SDL_GetWindowPosition(window, &before.x, &before.y);
+    SDL_GetWindowSize(window, &before.w, &before.h);
+    SDL_Rect display{0, 0, 0, 0};
+    const int index = SDL_GetWindowDisplayIndex(window);
+    if (index >= 0 && SDL_GetDisplayBounds(index, &display) == 0 && display.w > 0 && display.h > 0) {
+      SDL_SetWindowPosition(window, display.x, display.y);
+      SDL_SetWindowSize(window, display.w, display.h);
+    }
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowFullscreen(window, 0);
+    if (before.w > 0 && before.h > 0) {
+      SDL_SetWindowSize(window, before.w, before.h);
+      SDL_SetWindowPosition(window, before.x, before.y);
+    }
+  }
 }
 
 bool RenderSystem::fullscreen() const {

@@ -104,8 +104,13 @@ class RenderSystem final : public System {
   bool readFrame(Image& out) const;
 
   const FrameStats& stats() const;
-  /// Drawable size in pixels (larger than the window on high-DPI screens).
+  /// Drawable size in pixels (larger than the window on high-DPI screens). Read afresh at the
+  /// start of every frame, so after F11, a resize or a window the system sized otherwise than
+  /// asked, the 3D view and the UI of that frame use what the window really has.
   Vec2 drawableSize() const;
+  /// Asks for a new window size in points; the system may give another, which the next frame
+  /// draws at.
+  void setWindowSize(int width, int height);
   void setFullscreen(bool on);
   /// True while the window covers the desktop.
   bool fullscreen() const;

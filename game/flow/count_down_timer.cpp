@@ -52,10 +52,17 @@ void CountDownTimer::CountDown() {
   setText(format(InitialTimeInSeconds));
 }
 
+void CountDownTimer::passSeconds(double seconds) {
+  if (seconds <= 0.0 || countingSince_ < 0.0 || stoppedAt_ >= 0.0) return;
+  InitialTimeInSeconds = static_cast<float>(std::max(0.0, static_cast<double>(InitialTimeInSeconds) - seconds));
+  passed_ += seconds;
+  setText(format(InitialTimeInSeconds));
+}
+
 double CountDownTimer::usedSeconds() const {
   if (countingSince_ < 0.0) return 0.0;
   const double end = stoppedAt_ >= 0.0 ? stoppedAt_ : world().time().time;
-  return std::max(0.0, end - countingSince_ - untimedOpening);
+  return std::max(0.0, end - countingSince_ + passed_ - untimedOpening);
 }
 
 std::string CountDownTimer::format(float seconds) {

@@ -41,6 +41,9 @@ class CountDownTimer final : public engine::Behaviour, public LevelClock {
   void TimeCalculate();
   /// One second off, and the text redrawn.
   void CountDown();
+  /// Counts `seconds` as gone by at once (the rest of a skipped opening): the time shown and
+  /// the time used move on together, so the player's own time is what it would have been.
+  void passSeconds(double seconds);
 
   /// "m:ss" of a time in seconds, truncated toward zero: 125 -> "2:05", 600 -> "10:00".
   static std::string format(float seconds);
@@ -57,6 +60,7 @@ class CountDownTimer final : public engine::Behaviour, public LevelClock {
   double limit_ = 0.0;
   double countingSince_ = -1.0;  ///< game time the count began; negative before
   double stoppedAt_ = -1.0;      ///< game time it stopped; negative while counting
+  double passed_ = 0.0;          ///< seconds counted as gone by at once (passSeconds)
 };
 
 }  // namespace game

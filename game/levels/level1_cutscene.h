@@ -5,14 +5,21 @@
 // briefing holds the game.
 //
 // First the camera moves to station 0 (position only); when it arrives the script runs:
-//   0  Heli1Missile shown, line 1                                      wait 2 s
-//   1  AntiAircraftMissile shown                                       wait 2 s
-//   2  line 2, camera to station 1; Heli2Missile when it arrives       wait 5 s
-//   3  camera to station 2, line 3                                     wait 5 s
-//   4  camera to station 3, line 4                                     wait 4 s
-//   5  line 5                                                          wait 2 s
+//   0  Heli1Missile shown, line 1                                      wait waits[0] (2 s)
+//   1  AntiAircraftMissile shown                                       wait waits[1] (2 s)
+//   2  line 2, camera to station 1; Heli2Missile when it arrives       wait waits[2] (5 s)
+//   3  camera to station 2, line 3                                     wait waits[3] (5 s)
+//   4  camera to station 3, line 4                                     wait waits[4] (4 s)
+//   5  line 5                                                          wait waits[5] (2 s)
 //   6  hand over to play
-// Every move takes 1 s; rotations go the shortest way. Each line is held 2 s once typed.
+// Every move takes 1 s; rotations go the shortest way. Each line is held 2 s once typed. The
+// scene chooses the waits together with the instruction line's letterPause, so that each line
+// is typed whole and can be read before the next one takes the line.
+//
+// Skip() (the cutscene's SKIP button, Escape, Return or a gamepad's A) ends it at once in the
+// state the last step leaves: the camera at station 3, the three effects shown and played on to
+// where they would be, and the hand-over made, once; the level's countdown moves on by the
+// part not watched.
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -43,8 +50,13 @@ class Level1CutScene final : public engine::Behaviour {
   /// Kept for the scene; the hand-over shows the vehicle camera through the level setup.
   engine::Ref<engine::GameObject> VehicleCam;
   engine::Ref<engine::GameObject> RuntimeInst;
+  /// Seconds after steps 0 to 5 (six values; other counts keep these).
+  std::vector<float> waits{2.0f, 2.0f, 5.0f, 5.0f, 4.0f, 2.0f};
 
   void start() override;
+
+  /// Ends the cutscene now, as if it had run to its end; nothing once it has handed over.
+  void Skip();
 
   /// Types Inst on the instruction line, held Delay seconds after its last letter.
   void printInst(std::string Inst, int Delay);
@@ -60,9 +72,14 @@ class Level1CutScene final : public engine::Behaviour {
   /// position move completes.
   void moveCamera(std::size_t k, bool rotate, std::function<void()> onArrived = {});
   void show(const engine::Ref<engine::GameObject>& effect, const char* field);
+  /// The wait after step k.
+  double waitAfter(std::size_t k) const;
+  void handOver();
 
   bool started_ = false;
   bool finished_ = false;
+  engine::RoutineHandle script_;
+  double startedAt_ = 0.0;  // game time of the first move's start
 };
 
 }  // namespace game

@@ -111,6 +111,32 @@ TEST_P(UiRenderTest, ControlsAppearWhereTheLayoutPutsThemAndVanishWhenSwitchedOf
   EXPECT_LT(img.at(lx, ly).r, 0.9f);
 }
 
+// The window given another size than the one asked for (as F11, a window manager or a resize
+// do): the next picture has the window's size and the HUD's corner buttons sit in its corners.
+TEST_P(UiRenderTest, AWindowSizedOtherwiseThanAskedDrawsItsHudInsideItTheNextFrame) {
+  auto& canvas = w.world.createObject("Canvas");
+  canvas.addComponent<ui::Canvas>();
+  auto& pause = widget(canvas, "btn_pause", {1, 1}, {-10, -10}, {120, 80});
+  pause.addComponent<ui::Image>()->color = {0, 1, 0, 1};
+  auto& joystick = widget(canvas, "Joystick", {0, 0}, {10, 10}, {120, 120});
+  joystick.addComponent<ui::Image>()->color = {1, 0, 0, 1};
+  engine::Image img = frame();
+  ASSERT_EQ(img.width, GetParam().w);
+  const int w2 = GetParam().w * 3 / 4;
+  const int h2 = GetParam().h * 5 / 6;
+  renderer->setWindowSize(w2, h2);
+  img = frame();
+  ASSERT_EQ(img.width, w2);
+  ASSERT_EQ(img.height, h2);
+  EXPECT_EQ(renderer->drawableSize(), Vec2(static_cast<float>(w2), static_cast<float>(h2)));
+  EXPECT_EQ(uiSystem->screenSize(), renderer->drawableSize());
+  const engine::Color topRight = img.at(img.width - 15, 15);
+  EXPECT_GT(topRight.g, 0.9f) << "the pause button in the top right corner";
+  EXPECT_LT(topRight.r, 0.1f);
+  const engine::Color bottomLeft = img.at(15, img.height - 15);
+  EXPECT_GT(bottomLeft.r, 0.9f) << "the joystick in the bottom left corner";
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, UiRenderTest, ::testing::Values(Size{1280, 720}, Size{2400, 1080}),
                          [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
 

@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "game/flow/count_down_timer.h"
 #include "game/flow/fader.h"
 #include "game/flow/level_selection.h"
@@ -99,6 +100,28 @@ TEST_F(MenuScenes, EachLevelTileChoosesItsOwnLevelAndCarriesALock) {
       EXPECT_EQ(lock->gameObject().getComponent<engine::ui::Image>()->sprite.get(), list->lockSprite.get());
     }
   }
+}
+
+TEST_F(MenuScenes, AGamepadAlonePicksALevelFromTheNewestOpenOneOverTheLockedOnes) {
+  auto& ui = w.world.addSystem<engine::ui::UiSystem>(w.world);
+  store->setInt("levelUnlock", 3);
+  load("LevelSelection");
+  w.step(2);
+  auto* list = w.world.findObjectOfType<game::LevelSelection>();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(ui.focused(), list->levels[2].get()) << "the newest open level";
+  auto step = [&](engine::FocusStep s) {
+    w.world.input().queueFocusStep(s);
+    w.step();
+  };
+  step(engine::FocusStep::Right);  // level 4 is locked: nothing to the right on the row
+  EXPECT_EQ(ui.focused(), list->levels[2].get());
+  step(engine::FocusStep::Left);
+  EXPECT_EQ(ui.focused(), list->levels[1].get());
+  // A acts as Return.
+  w.world.input().queueKey(engine::Key::Return, true);
+  w.step(3);
+  EXPECT_EQ(store->getInt("level"), 2);
 }
 
 TEST_F(MenuScenes, EachPlayedLevelShowsItsKeptStarsOnItsTile) {
