@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -40,8 +41,12 @@ class LevelCount final : public engine::System {
  public:
   explicit LevelCount(int& out) : out_(out) {}
   void endFrame(engine::World& world) override {
+    // Once a scene's count is known it is not looked for again until the next scene: each look
+    // walks every object of the world (a level has thousands).
+    if (counted_ == world.sceneLoadCount()) return;
     if (const auto* levels = game::LevelManager::in(world)) {
       out_ = levels->levelCount();
+      counted_ = world.sceneLoadCount();
     } else if (const auto* list = world.findObjectOfType<game::LevelSelection>(); list && out_ == 0) {
       out_ = static_cast<int>(list->levels.size());
     }
@@ -49,6 +54,7 @@ class LevelCount final : public engine::System {
 
  private:
   int& out_;
+  std::uint64_t counted_ = ~0ull;  // scene loads when the count was found
 };
 
 /// A fresh folder for one level's store, removed afterwards.

@@ -9,7 +9,8 @@
 //     slowest of its first five frames, frame time, draw calls, and peak memory with the renderer
 //     and without it (the same run headless), whose difference is the renderer's share, and how
 //     much of the resident memory is pages mapped from files (code of the program and its
-//     libraries, a software renderer's compiler among them) rather than allocated.
+//     libraries, a software renderer's compiler among them) and how much is allocated (anonymous
+//     pages, with the renderer and headless).
 // Without a display run it with SDL_VIDEODRIVER=offscreen.
 //
 //   render_bench [--frames N] [--scene showcase|stress|both|levels|all] [--screenshot FILE.png]
@@ -76,12 +77,17 @@ double peakMb() {
   return kb / 1024.0;
 }
 
-/// Resident pages mapped from files (the program and its libraries' code and data, a software
-/// renderer's compiler among them) at the end of the run, in MB: pages the system shares
-/// between processes and can drop, unlike what the process allocates.
-double fileBackedMb() {
+/// Resident memory at the end of the run, in MB: pages mapped from files (the program and its
+/// libraries' code and data, a software renderer's compiler among them), which the system
+/// shares between processes and can drop, and anonymous pages, what the process allocated.
+struct Resident {
+  double files = 0.0;
+  double anonymous = 0.0;
+};
+Resident residentMb() {
+  Resident r;
   std::FILE* f = std::fopen("/proc/self/smaps_rollup", "r");
-  if (!f) return 0.0;
+  if (!f) return r;
   char line[256];
   double rss = 0.0, anon = 0.0, kb = 0.0;
   while (std::fgets(line, sizeof(line), f)) {
@@ -89,7 +95,9 @@ double fileBackedMb() {
     if (std::sscanf(line, "Anonymous: %lf kB", &kb) == 1) anon = kb;
   }
   std::fclose(f);
-  return (rss - anon) / 1024.0;
+  r.files = (rss - anon) / 1024.0;
+  r.anonymous = anon / 1024.0;
+  return r;
 }
 
 struct Options {
@@ -323,9 +331,10 @@ int runLevel(const Options& o) {
   const FrameFigures f = figures(afterWarmup(frames.intervals));
   const FrameFigures cpu = figures(afterWarmup(frames.cpuIntervals));
   const FrameFigures mainCpu = figures(afterWarmup(frames.mainIntervals));
-  std::printf("level %d load %.1f first %.1f mean %.2f p95 %.2f cpu %.1f main %.1f draws %d triangles %d peak %.1f files %.1f\n",
+  const Resident resident = residentMb();
+  std::printf("level %d load %.1f first %.1f mean %.2f p95 %.2f cpu %.1f main %.1f draws %d triangles %d peak %.1f files %.1f anon %.1f\n",
               o.level, loadMs, firstMs, f.meanMs, f.p95Ms, cpu.meanMs, mainCpu.meanMs, frames.stats.drawCalls,
-              frames.stats.triangles, peakMb(), fileBackedMb());
+              frames.stats.triangles, peakMb(), resident.files, resident.anonymous);
   return 0;
 }
 
@@ -333,7 +342,7 @@ int runLevel(const Options& o) {
 
 struct LevelLine {
   int level = 0;
-  double loadMs = 0, firstMs = 0, meanMs = 0, p95Ms = 0, cpuMs = 0, mainMs = 0, peak = 0, files = 0;
+  double loadMs = 0, firstMs = 0, meanMs = 0, p95Ms = 0, cpuMs = 0, mainMs = 0, peak = 0, files = 0, anon = 0;
   int draws = 0, triangles = 0;
 };
 
@@ -372,9 +381,9 @@ std::optional<LevelLine> spawnLevel(const char* self, const Options& o, int leve
   const std::size_t at = text.rfind("level ");
   if (at == std::string::npos ||
       std::sscanf(text.c_str() + at,
-                  "level %d load %lf first %lf mean %lf p95 %lf cpu %lf main %lf draws %d triangles %d peak %lf files %lf",
+                  "level %d load %lf first %lf mean %lf p95 %lf cpu %lf main %lf draws %d triangles %d peak %lf files %lf anon %lf",
                   &l.level, &l.loadMs, &l.firstMs, &l.meanMs, &l.p95Ms, &l.cpuMs, &l.mainMs, &l.draws, &l.triangles, &l.peak,
-                  &l.files) != 11) {
+                  &l.files, &l.anon) != 12) {
     return std::nullopt;
   }
   return l;
@@ -382,8 +391,9 @@ std::optional<LevelLine> spawnLevel(const char* self, const Options& o, int leve
 
 void runLevels(const char* self, const Options& o, std::optional<double> showcaseMs) {
   std::printf("GamePlay 1280x720  %s\n", presetText(o).c_str());
-  std::printf("%-5s %8s %9s %9s %8s %8s %8s %6s %9s %8s %8s %8s %8s\n", "level", "load ms", "1st frame", "frame ms",
-              "p95 ms", "CPU ms", "main ms", "draws", "triangles", "peak MB", "headless", "renderer", "of files");
+  std::printf("%-5s %8s %9s %9s %8s %8s %8s %6s %9s %8s %8s %8s %8s %9s %9s\n", "level", "load ms", "1st frame", "frame ms",
+              "p95 ms", "CPU ms", "main ms", "draws", "triangles", "peak MB", "headless", "renderer", "of files", "allocated",
+              "headless");
   double heaviest = 0.0;
   int heaviestLevel = 0;
   for (int level = 1; level <= 10; ++level) {
@@ -394,11 +404,12 @@ void runLevels(const char* self, const Options& o, std::optional<double> showcas
       continue;
     }
     const double fps = drawn->meanMs > 0.0 ? 1000.0 / drawn->meanMs : 0.0;
-    std::printf("%-5d %8.1f %9.1f %9.2f %8.2f %8.1f %8.1f %6d %9d %8.1f %8s %8s %8.0f  (%.0f fps)\n", level,
+    std::printf("%-5d %8.1f %9.1f %9.2f %8.2f %8.1f %8.1f %6d %9d %8.1f %8s %8s %8.0f %9.1f %9s  (%.0f fps)\n", level,
                 drawn->loadMs, drawn->firstMs, drawn->meanMs, drawn->p95Ms, drawn->cpuMs, drawn->mainMs, drawn->draws,
                 drawn->triangles, drawn->peak,
                 bare ? std::to_string(static_cast<int>(bare->peak + 0.5)).c_str() : "-",
-                bare ? std::to_string(static_cast<int>(drawn->peak - bare->peak + 0.5)).c_str() : "-", drawn->files, fps);
+                bare ? std::to_string(static_cast<int>(drawn->peak - bare->peak + 0.5)).c_str() : "-", drawn->files,
+                drawn->anon, bare ? std::to_string(static_cast<int>(bare->anon + 0.5)).c_str() : "-", fps);
     if (drawn->meanMs > heaviest) {
       heaviest = drawn->meanMs;
       heaviestLevel = level;

@@ -28,6 +28,8 @@ bool changeSetting(engine::World& world, std::string_view key, std::string_view 
     if (auto* audio = engine::AudioSystem::of(world)) applyAudioSettings(*settings, *audio);
   } else if (key.starts_with("input.controls_size") || key == "input.left_handed") {
     ControlsLayout::applyAll(world);
+  } else if (key == "input.vibration") {
+    world.input().setVibrationEnabled(settings->getBool(key));
   }
   return true;
 }

@@ -28,7 +28,7 @@ struct PlayerSettingsFile {
 void applyAudioSettings(const engine::Settings& settings, engine::AudioSystem& audio);
 
 /// Sets one key from its text form in the running game's settings and applies it where the
-/// running game can (sound at once, on-screen controls at once). False for a value the key
+/// running game can (sound, on-screen controls and vibration at once). False for a value the key
 /// does not take.
 bool changeSetting(engine::World& world, std::string_view key, std::string_view text);
 
