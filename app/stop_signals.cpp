@@ -28,9 +28,9 @@ void catchStopSignals() {
 bool stopRequested() { return gStopSignal.load(); }
 
 void pauseAtForTests(const char* point) {
-  const char* spec = std::getenv("RC_PAUSE_AT");
-  if (!spec) return;
-  const std::string text = spec;
+  const char* request = std::getenv("RC_PAUSE_AT");
+  if (!request) return;
+  const std::string text = request;
   const std::string prefix = std::string(point) + ":";
   if (text.rfind(prefix, 0) != 0 || text.size() == prefix.size()) return;
   std::ofstream(text.substr(prefix.size())) << point << "\n";

@@ -63,8 +63,8 @@ std::string_view prefixOf(LogLevel level) {
 
 void emit(std::FILE* f, LogLevel level, std::string_view text) {
   const std::string_view prefix = prefixOf(level);
-  std::fwrite(prefix.data(), 1, prefix.size(), f);
-  std::fwrite(text.data(), 1, text.size(), f);
+  if (!prefix.empty()) std::fwrite(prefix.data(), 1, prefix.size(), f);
+  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), f);
   std::fputc('\n', f);
 }
 
