@@ -17,7 +17,8 @@ using engine::ScriptActionEntry;
 using engine::World;
 
 constexpr double kProbeTime = 0.3;  // seconds of pushing before judging the direction
-constexpr double kKeyToMotion = 0.05;  // seconds from a key to the joint's moving, at the most
+constexpr double kKeyToMotion = 0.05;
+constexpr float kOverTarget = 0.8f;    // metres: a hook this near what it is lowered onto is over it  // seconds from a key to the joint's moving, at the most
 
 float wrap180(float degrees) {
   float d = std::fmod(degrees + 180.0f, 360.0f);
@@ -47,9 +48,15 @@ class AxisServo {
       error = anticipated(error, now, human->settings().reaction);
       // The shortest press moves the joint a step of its own: a person gets within half of it,
       // not closer (a finer aim than the keys allow would only rock the joint to and fro).
-      deadband = std::max(deadband, 0.5f * std::abs(effect_) * static_cast<float>(human->settings().minHold));
+      deadband = std::max(deadband, 0.5f * keyStep(*human));
     }
     const double probeTime = kProbeTime + (human ? human->settings().reaction : 0.0);
+    // Having let go, a person looks before pressing again: until then what is seen is still
+    // the joint on its way.
+    if (human && holding_ == 0.0f && now - releasedAt_ < human->settings().reaction + 2.0 * kKeyToMotion) {
+      release(world);
+      return std::abs(error) <= deadband;
+    }
     if (std::abs(error) <= deadband) {
       release(world);
       committed_ = 0.0f;
@@ -77,10 +84,14 @@ class AxisServo {
     return false;
   }
   void release(World& world) {
-    press(world, world.time().unscaledTime, 0.0f);
+    const double now = world.time().unscaledTime;
+    press(world, now, 0.0f);
+    if (holding_ != 0.0f) releasedAt_ = now;
     holding_ = 0.0f;
   }
   void letGo(World& world) { hands_.release(world); }
+  /// How far the shortest key press moves the error (0 until seen, and without a human model).
+  float keyStep(const HumanModel& human) const { return std::abs(effect_) * static_cast<float>(human.settings().minHold); }
   /// Held the long way round after meeting a limit.
   bool goingRound() const { return committed_ != 0.0f; }
 
@@ -146,6 +157,7 @@ class AxisServo {
   float sign_ = 1.0f;
   float committed_ = 0.0f;  // the way held round a limit, or 0
   float holding_ = 0.0f;
+  double releasedAt_ = -1e9;  // when the key was last let go
   double probeStart_ = 0.0;
   float probeError_ = 0.0f;
 };
@@ -242,9 +254,13 @@ class ReachAction final : public ServoAction {
       telescope_.release(world);
     }
     // Over the target is what counts, even if one of the loops is still hunting its last step.
-    // A person's keys move the boom in steps of their own: both loops as near as those allow is
-    // as near as a person gets it.
-    return distance <= within_ || (HumanModel::of(world) && swung && reached);
+    // A person's keys move the boom in steps of their own: within half a step of the aim is as
+    // near as a person gets it.
+    const HumanModel* human = HumanModel::of(world);
+    const float steps = human ? std::hypot(swing_.keyStep(*human), telescope_.keyStep(*human)) : 0.0f;
+    (void)swung;
+    (void)reached;
+    return distance <= within_ + 0.5f * steps;
   }
   void releaseAll(World& world) override {
     swing_.letGo(world);
