@@ -58,7 +58,7 @@ std::string_view prefixOf(LogLevel level) {
     case LogLevel::Info:
     case LogLevel::Notice: break;
   }
-  return {};
+  return "";  // a view of "", never a null pointer (the C functions below may not be given one)
 }
 
 void emit(std::FILE* f, LogLevel level, std::string_view text) {

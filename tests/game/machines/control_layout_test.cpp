@@ -120,16 +120,18 @@ TEST(ControlLayout, EveryOnScreenControlHasAKeyAndAPadInputThatFeedWhatItFeeds) 
 }
 
 TEST(ControlLayout, EveryAxisTheMachinesReadHasAKeyAndAPadInputAndNothingFeedsAnyOther) {
+  // Held here: a range-for over a temporary's entries() would walk a vector already gone.
+  const engine::InputBindings layout = shipped();
   for (const std::string_view axis : game::axes::kAll) {
     bool key = false, pad = false;
-    for (const InputBinding& e : shipped().entries()) {
+    for (const InputBinding& e : layout.entries()) {
       if (e.axis != axis) continue;
       (e.source == InputBinding::Source::Key ? key : pad) = true;
     }
     EXPECT_TRUE(key) << axis;
     EXPECT_TRUE(pad) << axis;
   }
-  for (const InputBinding& e : shipped().entries()) {
+  for (const InputBinding& e : layout.entries()) {
     if (!e.axis.empty()) {
       EXPECT_TRUE(game::axes::known(e.axis)) << e.axis;
     }
