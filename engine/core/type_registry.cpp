@@ -104,6 +104,35 @@ std::vector<const TypeInfo*> TypeRegistry::types() const {
   return out;
 }
 
+namespace {
+
+void collectUnset(const TypeInfo& type, const Component& component, std::vector<std::string>& out) {
+  for (std::type_index b : type.bases) {
+    if (const TypeInfo* base = registry().find(b)) collectUnset(*base, component, out);
+  }
+  for (const FieldInfo& f : type.fields) {
+    if (!f.required) continue;
+    auto* self = type.self(const_cast<Component*>(&component));
+    if (!*static_cast<const RefBase*>(f.address(self))) out.push_back(f.name);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> unsetRequired(const Component& component) {
+  std::vector<std::string> out;
+  const TypeInfo* type = component.typeInfo();
+  if (!type) type = registry().find(std::type_index(typeid(component)));
+  if (type) collectUnset(*type, component, out);
+  return out;
+}
+
+std::string unsetRequiredList(const Component& component) {
+  std::string out;
+  for (const std::string& name : unsetRequired(component)) out += (out.empty() ? "" : ", ") + name;
+  return out;
+}
+
 TypeRegistry& registry() {
   static TypeRegistry r;
   return r;

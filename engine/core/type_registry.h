@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <typeindex>
 #include <variant>
@@ -62,6 +63,9 @@ struct FieldInfo {
   std::string name;
   FieldType type;
   std::function<void*(void* self)> address;  ///< self is the registered C++ type
+  /// A reference the component cannot work without: a scene that leaves it empty does not load
+  /// (nor pass the scene check), and unsetRequired() names it for components built in code.
+  bool required = false;
 };
 
 /// Names and values of a registered enum.
@@ -181,6 +185,16 @@ class TypeBuilder : public FieldListBuilder<T, TypeInfo> {
     Base::field(std::move(name), member);
     return *this;
   }
+  /// Marks the field just added as a required reference (object, transform or component).
+  TypeBuilder& required() {
+    FieldInfo& f = this->info_->fields.back();
+    const FieldKind k = f.type.kind;
+    if (k != FieldKind::ObjectRef && k != FieldKind::TransformRef && k != FieldKind::ComponentRef) {
+      throw std::logic_error(this->info_->name + "." + f.name + ": only a reference can be required");
+    }
+    f.required = true;
+    return *this;
+  }
   TypeBuilder& method(std::string name, void (T::*fn)()) {
     return add(std::move(name), ArgKind::None, [fn](Component& c, const MethodArg&) { (cast(c).*fn)(); });
   }
@@ -268,5 +282,11 @@ class TypeRegistry {
 
 /// The process-wide registry; every module registers its types into it once at start-up.
 TypeRegistry& registry();
+
+/// The component's required reference fields (its type's and its registered bases') that are
+/// empty, in registration order.
+std::vector<std::string> unsetRequired(const Component& component);
+/// The same names joined by ", " ("" when every required reference is set).
+std::string unsetRequiredList(const Component& component);
 
 }  // namespace engine

@@ -128,6 +128,8 @@ class SceneBuild final : public data::FieldReadContext {
     }
     resolve(scope);
     scope_ = outer;
+    // A prefab file leaves references to the scenes that place it; a scene is complete.
+    if (!prefab && !outer) checkRequired();
   }
 
   /// Builds prefabs/<name>.yaml as an inert template and caches it in the loader.
@@ -362,6 +364,7 @@ class SceneBuild final : public data::FieldReadContext {
       if (!e.count("type")) fail(node, {}, "a component needs a type");
       const TypeInfo& info = componentType(e["type"].second);
       Component* c = info.addTo(go);
+      placed_.push_back(Placed{c, scope_->file->display, markOf(e["type"].second), objectPath_});
       applyComponentKeys(*c, info, e);
     }
   }
@@ -423,7 +426,7 @@ class SceneBuild final : public data::FieldReadContext {
     // Everything the instance may have added to the scene's bookkeeping, to take back if it fails.
     Scope* outerScope = scope_;
     const Undo undo{*scope_, modelNodes_, prefabStack_.size(), objectPath_, parent ? parent->children().size() : 0,
-                    createdRoots_.size()};
+                    createdRoots_.size(), placed_.size()};
     try {
       return buildInstanceOf(e, parent, parentPath);
     } catch (const LoadFailure& failure) {
@@ -441,6 +444,7 @@ class SceneBuild final : public data::FieldReadContext {
     std::string objectPath;
     std::size_t childrenBefore = 0;  // of the instance's parent
     std::size_t rootsBefore = 0;     // roots created so far
+    std::size_t placedBefore = 0;    // components built so far
   };
 
   /// An optional instance that failed to build: what it built goes, an empty inactive object of
@@ -465,6 +469,7 @@ class SceneBuild final : public data::FieldReadContext {
     scope_->assigned = undo.scope.assigned;
     scope_->leftOut = undo.scope.leftOut;
     modelNodes_ = undo.modelNodes;
+    placed_.resize(undo.placedBefore);
     prefabStack_.resize(undo.prefabStack);
     objectPath_ = undo.objectPath;
 
@@ -574,6 +579,11 @@ class SceneBuild final : public data::FieldReadContext {
           fail(ce["type"].second, {}, "no " + info.name + (index ? " number " + std::to_string(index) : std::string()) +
                                           " on " + objectPath_ + " to override");
         }
+        // A required reference left empty is the business of the last file that set the
+        // component's fields: the override's.
+        for (Placed& p : placed_) {
+          if (p.component == target) p = Placed{target, scope_->file->display, markOf(ce["type"].second), objectPath_};
+        }
         applyComponentKeys(*target, info, ce);
       }
     }
@@ -590,7 +600,10 @@ class SceneBuild final : public data::FieldReadContext {
       const bool leftOut = insideLeftOut(scope, p.path);
       auto it = scope.paths.find(p.path);
       if (it == scope.paths.end()) {
-        if (leftOut) continue;
+        if (leftOut) {
+          intoLeftOut_.insert(p.ref);
+          continue;
+        }
         failAt(p.mark, p.objectPath, p.field, "no object at path " + p.path);
       }
       GameObject& target = *it->second;
@@ -613,7 +626,10 @@ class SceneBuild final : public data::FieldReadContext {
               break;
             }
           }
-          if (!found && leftOut) break;
+          if (!found && leftOut) {
+            intoLeftOut_.insert(p.ref);
+            break;
+          }
           if (!found) {
             std::string why = want ? (typeSeen ? "a " + want->name + " does not fit this field"
                                                : "no " + want->name + " on " + p.path)
@@ -636,6 +652,36 @@ class SceneBuild final : public data::FieldReadContext {
     }
     return false;
   }
+
+  /// Every required reference of the components built is set: one error naming the file, line
+  /// and field of the first that is not. A reference into an optional instance that was left out
+  /// stays empty, as its one error line has said why.
+  void checkRequired() {
+    for (const Placed& p : placed_) {
+      const Component& c = *p.component;
+      for (const std::string& field : unsetRequired(c)) {
+        const TypeInfo* info = c.typeInfo() ? c.typeInfo() : registry().find(std::type_index(typeid(c)));
+        if (isLeftOutRef(c, *info, field)) continue;
+        throw LoadFailure{errorAt(p.file, p.mark, p.objectPath, info->name + "." + field, "a required reference is not set")};
+      }
+    }
+  }
+  bool isLeftOutRef(const Component& c, const TypeInfo& info, const std::string& field) {
+    auto [owner, f] = findField(info, field);
+    if (!f) return false;
+    const void* address = f->address(owner->self(const_cast<Component*>(&c)));
+    return intoLeftOut_.count(static_cast<const RefBase*>(address)) > 0;
+  }
+
+  /// A component built here and the place in a file that last set its fields.
+  struct Placed {
+    Component* component = nullptr;
+    std::string file;
+    YAML::Mark mark;
+    std::string objectPath;
+  };
+  std::vector<Placed> placed_;
+  std::set<const RefBase*> intoLeftOut_;
 
   SceneFileLoader& loader_;
   int depth_ = 0;

@@ -381,6 +381,11 @@ struct ScriptParser {
                                     std::vector<ScriptRunner::Step>& out) {
     const std::string name = *entry.text("include");
     if (name.empty()) return scriptError(file, mark, "'include' names a step file");
+    // Step files sit beside the script or below it: an include reads nothing else on the disk.
+    const std::filesystem::path asked(name);
+    if (asked.is_absolute() || std::any_of(asked.begin(), asked.end(), [](const std::filesystem::path& p) { return p == ".."; })) {
+      return scriptError(file, mark, "'include' names a step file below the including file's folder (no '/' at the start, no '..')");
+    }
     const std::filesystem::path base = std::filesystem::path(file).parent_path();
     const std::filesystem::path path = base / name;
     std::error_code ec;

@@ -12,9 +12,9 @@
 namespace game {
 
 bool ExcavatorControl::referencesSet() {
-  const std::string missing = missingReferences(
-      {{"body", bool(body)}, {"lBow", bool(lBow)}, {"arm", bool(arm)}, {"hand", bool(hand)}});
-  if (missing.empty()) return true;
+  if (body && lBow && arm && hand) return true;
+  // A scene cannot leave them empty; one built in code (or whose joint was destroyed) can.
+  const std::string missing = engine::unsetRequiredList(*this);
   if (!reported_) {
     reported_ = true;
     engine::Log::error("ExcavatorControl on " + gameObject().path() + ": " + missing + " not set; the excavator stays still");
@@ -47,10 +47,10 @@ engine::Routine ExcavatorControl::EnableCollider() {
 
 void ExcavatorControl::registerType(engine::TypeRegistry& registry) {
   registry.add<ExcavatorControl>("ExcavatorControl")
-      .field("body", &ExcavatorControl::body)
-      .field("lBow", &ExcavatorControl::lBow)
-      .field("arm", &ExcavatorControl::arm)
-      .field("hand", &ExcavatorControl::hand)
+      .field("body", &ExcavatorControl::body).required()
+      .field("lBow", &ExcavatorControl::lBow).required()
+      .field("arm", &ExcavatorControl::arm).required()
+      .field("hand", &ExcavatorControl::hand).required()
       .field("minBody", &ExcavatorControl::minBody)
       .field("maxBody", &ExcavatorControl::maxBody)
       .field("minLBow", &ExcavatorControl::minLBow)

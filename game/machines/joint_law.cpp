@@ -25,17 +25,3 @@ void stepJoint(engine::Transform& joint, JointAxis axis, std::int32_t command, f
 }
 
 }  // namespace game
-
-namespace game {
-
-std::string missingReferences(std::initializer_list<std::pair<const char*, bool>> referenceIsSet) {
-  std::string names;
-  for (const auto& [name, set] : referenceIsSet) {
-    if (set) continue;
-    if (!names.empty()) names += ", ";
-    names += name;
-  }
-  return names;
-}
-
-}  // namespace game

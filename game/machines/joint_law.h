@@ -34,9 +34,3 @@ void stepJoint(engine::Transform& joint, JointAxis axis, std::int32_t command, f
 
 }  // namespace game
 
-namespace game {
-
-/// The names of the required references that are empty, joined by ", " ("" when all are set).
-std::string missingReferences(std::initializer_list<std::pair<const char*, bool>> referenceIsSet);
-
-}  // namespace game

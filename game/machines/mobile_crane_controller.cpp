@@ -12,11 +12,9 @@
 namespace game {
 
 bool MobileCraneController::referencesSet() {
-  const std::string missing = missingReferences({{"body", bool(body)},
-                                                 {"arm", bool(arm)},
-                                                 {"LengthArm", bool(LengthArm)},
-                                                 {"LengthForeArm", bool(LengthForeArm)}});
-  if (missing.empty()) return true;
+  if (body && arm && LengthArm && LengthForeArm) return true;
+  // A scene cannot leave them empty; one built in code (or whose joint was destroyed) can.
+  const std::string missing = engine::unsetRequiredList(*this);
   if (!reported_) {
     reported_ = true;
     engine::Log::error("MobileCraneController on " + gameObject().path() + ": " + missing +
@@ -57,10 +55,10 @@ void MobileCraneController::telescope() {
 
 void MobileCraneController::registerType(engine::TypeRegistry& registry) {
   registry.add<MobileCraneController>("MobileCraneController")
-      .field("body", &MobileCraneController::body)
-      .field("arm", &MobileCraneController::arm)
-      .field("LengthArm", &MobileCraneController::LengthArm)
-      .field("LengthForeArm", &MobileCraneController::LengthForeArm)
+      .field("body", &MobileCraneController::body).required()
+      .field("arm", &MobileCraneController::arm).required()
+      .field("LengthArm", &MobileCraneController::LengthArm).required()
+      .field("LengthForeArm", &MobileCraneController::LengthForeArm).required()
       .field("minBody", &MobileCraneController::minBody)
       .field("maxBody", &MobileCraneController::maxBody)
       .field("minArm", &MobileCraneController::minArm)

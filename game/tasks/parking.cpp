@@ -39,10 +39,7 @@ bool Parking::freezeVehicle() {
 }
 
 bool Parking::snapVehicle() {
-  if (!parkingPos) {
-    pieces_.missing(gameObject(), "parkingPos set");
-    return false;
-  }
+  if (!parkingPos) return false;  // required: only a pose destroyed at run time is missing
   engine::Transform& t = Vehicle->transform();
   t.setPosition(parkingPos->position());
   t.setRotation(parkingPos->rotation());
@@ -162,7 +159,7 @@ void Parking::setActive(const engine::Ref<engine::GameObject>& object, const cha
 void Parking::registerType(engine::TypeRegistry& registry) {
   registry.add<Parking>("Parking")
       .field("CranePointer", &Parking::CranePointer)
-      .field("parkingPos", &Parking::parkingPos)
+      .field("parkingPos", &Parking::parkingPos).required()
       .field("ShipCam", &Parking::ShipCam)
       .field("VehicleCam", &Parking::VehicleCam)
       .field("SandParticles", &Parking::SandParticles)

@@ -11,16 +11,15 @@ void Roddetector::onTriggerEnter(engine::Collider& other) {
   if (!trigger) return;
   trigger->setEnabled(false);
   other.gameObject().setActive(false);
-  engine::GameObject* rods = pieces_.reference(ResRods, gameObject(), "ResRods");
-  if (!rods) return;
-  rods->setActive(true);
+  if (!ResRods) return;  // required: only a set destroyed at run time is missing
+  ResRods->setActive(true);
   engine::GameObject* bundle = pieces_.ancestor(gameObject(), 1);
   if (!bundle) return;
   bundle->setActive(false);
 }
 
 void Roddetector::registerType(engine::TypeRegistry& registry) {
-  registry.add<Roddetector>("Roddetector").field("ResRods", &Roddetector::ResRods);
+  registry.add<Roddetector>("Roddetector").field("ResRods", &Roddetector::ResRods).required();
 }
 
 }  // namespace game

@@ -55,6 +55,13 @@ class Marker : public engine::Behaviour {
   std::int32_t id = 0;
 };
 
+/// A component that cannot work without the object it hitches to: a required reference.
+class Hitch : public engine::Behaviour {
+ public:
+  engine::Ref<engine::GameObject> to;
+  engine::Ref<engine::GameObject> spare;
+};
+
 /// Derives from Probe: Probe's fields apply to it.
 class BigProbe : public Probe {
  public:
@@ -68,6 +75,7 @@ inline void registerProbeTypes() {
   auto& r = engine::registry();
   r.addEnum<Mode>("Mode", {{"Idle", Mode::Idle}, {"Drive", Mode::Drive}, {"Lift", Mode::Lift}});
   r.addRecord<Waypoint>("Waypoint").field("wait", &Waypoint::wait).field("target", &Waypoint::target);
+  r.add<Hitch>("Hitch").field("to", &Hitch::to).required().field("spare", &Hitch::spare);
   r.add<Probe>("Probe")
       .field("flag", &Probe::flag)
       .field("count", &Probe::count)

@@ -2,7 +2,9 @@
 // its file and line, and a non-zero result on any.
 
 #include "engine/data/scene_checker.h"
+#include "engine/data/scene_loader.h"
 #include "tests/engine/data/probe_components.h"
+#include "tests/support/test_world.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +51,46 @@ TEST(SceneChecker, ReportsTheBuildOrderAndEachBrokenFile) {
   EXPECT_EQ(problems[1].file, "Menu.yaml");
   EXPECT_EQ(problems[1].line, 2);
   EXPECT_EQ(problems[2].file, "Other.yaml");
+}
+
+TEST(SceneChecker, ARequiredReferenceLeftEmptyNamesTheFileLineAndFieldAtLoadAndInTheCheck) {
+  data_test::registerProbeTypes();
+  // The prefab leaves its hitch to the scenes that place it; one sets it through an override.
+  std::map<std::string, std::string> files = {
+      {"build.yaml", "scenes: [Yard]\n"},
+      {"Yard.yaml", "objects:\n- {name: Post}\n- prefab: trailer\n  overrides: [{path: Bar, components: [{type: Hitch, fields: {to: /Post}}]}]\n"},
+      {"prefabs/trailer.yaml", "object:\n  name: Trailer\n  children:\n    - name: Bar\n      components: [{type: Hitch}]\n"},
+  };
+  {
+    std::ostringstream out;
+    EXPECT_EQ(engine::checkScenes(engine::memorySceneFiles(files), out), 0) << out.str();
+  }
+  struct Case {
+    const char* what;
+    const char* yard;
+    const char* error;
+  } cases[] = {
+      {"the instance sets nothing", "objects:\n- {name: Post}\n- prefab: trailer\n",
+       "prefabs/trailer.yaml:5:27: /Trailer/Bar Hitch.to: a required reference is not set"},
+      {"the override sets another field", "objects:\n- {name: Post}\n- prefab: trailer\n  overrides: [{path: Bar, components: [{type: Hitch, fields: {spare: /Post}}]}]\n",
+       "Yard.yaml:4:47: /Trailer/Bar Hitch.to: a required reference is not set"},
+      {"written out as null", "objects:\n- {name: Post}\n- {name: Cart, components: [{type: Hitch, fields: {to: null}}]}\n",
+       "Yard.yaml:3:36: /Cart Hitch.to: a required reference is not set"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    files["Yard.yaml"] = c.yard;
+    std::ostringstream out;
+    EXPECT_EQ(engine::checkScenes(engine::memorySceneFiles(files), out), 1);
+    EXPECT_NE(out.str().find(c.error), std::string::npos) << out.str();
+    // Loading the scene to play it fails with the same line.
+    testing_support::TestWorld w;
+    engine::SceneFileLoader loader(w.world, engine::memorySceneFiles(files));
+    const auto error = loader.loadScene("Yard");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->text(), c.error);
+    EXPECT_EQ(w.world.find("Post"), nullptr) << "nothing of the scene stays";
+  }
 }
 
 }  // namespace

@@ -219,6 +219,8 @@ TEST(ScriptRunner, IncludeErrorsNameTheLineThatIncludes) {
       {"actions:\n  - {include: steps/key.yaml}\n", "key.yaml", 2, "no value for ${key}"},
       {"actions:\n  - {include: steps/key.yaml, key: A, hold: 1}\n", "run.yaml", 2, "'hold' is not used by steps/key.yaml"},
       {"actions:\n  - {include: steps/none.yaml}\n", "run.yaml", 2, "cannot read the step file"},
+      {"actions:\n  - {include: ../run.yaml}\n", "run.yaml", 2, "below the including file's folder"},
+      {"actions:\n  - {include: /etc/hostname}\n", "run.yaml", 2, "below the including file's folder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

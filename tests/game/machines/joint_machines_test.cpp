@@ -5,6 +5,7 @@
 #include "engine/physics/collider.h"
 #include "game/machines/excavator_control.h"
 #include "game/machines/joint_law.h"
+#include "game/machines/machine_types.h"
 #include "game/machines/mobile_crane_controller.h"
 #include "tests/support/test_world.h"
 
@@ -159,6 +160,7 @@ TEST_F(Excavator, NothingMovesWhileTheGameIsPaused) {
 }
 
 TEST_F(Excavator, AMissingTransformIsOneErrorAndAStillMachine) {
+  game::registerMachineTypes(engine::registry());  // the required marks name what is missing
   control->lBow = nullptr;
   hold("ExcvatorBody", 1.0f);
   w.step(5);
@@ -299,6 +301,7 @@ TEST_F(Crane, SharedAxesWorkTheExcavatorToo) {
 }
 
 TEST_F(Crane, AMissingSectionIsOneErrorAndAStillCrane) {
+  game::registerMachineTypes(engine::registry());  // the required marks name what is missing
   control->LengthForeArm = nullptr;
   control->arm = nullptr;
   hold("ExcvatorBody", 1.0f);

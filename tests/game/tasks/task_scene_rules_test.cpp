@@ -13,12 +13,12 @@ TEST(TaskSceneRules, EachMisAuthoredPartIsNamedAndSoundContentPasses) {
   };
   const Case cases[] = {
       {"a sound bay, patch and truck",
-       "{name: Site, children: [{name: Bay, components: [{type: MeshRenderer}, {type: BoxCollider}, {type: Parking}], "
+       "{name: Site, children: [{name: Bay, components: [{type: MeshRenderer}, {type: BoxCollider}, {type: Parking, fields: {parkingPos: /Site/Bay}}], "
        "children: [{name: Glow}]}, {name: Patch, tag: Patch, components: [{type: MeshRenderer}, {type: BoxCollider}], "
        "children: [{name: Heap}]}, {name: Truck, components: [{type: RigidBody}, {type: CarController}], children: [{name: Body, "
        "children: [{name: Hit, tag: Player, components: [{type: BoxCollider}]}]}]}]}",
        {}},
-      {"a bay without its second marker", "{name: Bay, components: [{type: MeshRenderer}, {type: BoxCollider}, {type: Parking}]}",
+      {"a bay without its second marker", "{name: Bay, components: [{type: MeshRenderer}, {type: BoxCollider}, {type: Parking, fields: {parkingPos: /Bay}}]}",
        {"/Bay: a parking bay needs a first child (its second marker)"}},
       {"a slot without a trigger", "{name: Slot, components: [{type: MeshRenderer}, {type: PillarDetector}]}",
        {"/Slot: a slot needs a box collider (its trigger)"}},
