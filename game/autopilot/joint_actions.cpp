@@ -17,8 +17,9 @@ using engine::ScriptActionEntry;
 using engine::World;
 
 constexpr double kProbeTime = 0.3;  // seconds of pushing before judging the direction
-constexpr double kKeyToMotion = 0.05;
-constexpr float kOverTarget = 0.8f;    // metres: a hook this near what it is lowered onto is over it  // seconds from a key to the joint's moving, at the most
+constexpr double kKeyToMotion = 0.05;  // seconds from a key to the joint's moving, at the most
+constexpr float kProgress = 0.05f;     // metres nearer that count as getting nearer
+constexpr double kNoProgress = 3.0;    // seconds without getting nearer before near enough will do
 
 float wrap180(float degrees) {
   float d = std::fmod(degrees + 180.0f, 360.0f);
@@ -260,7 +261,15 @@ class ReachAction final : public ServoAction {
     const float steps = human ? std::hypot(swing_.keyStep(*human), telescope_.keyStep(*human)) : 0.0f;
     (void)swung;
     (void)reached;
-    return distance <= within_ + 0.5f * steps;
+    if (distance <= within_ + 0.5f * steps) return true;
+    // Nor does a person go on and on at the last few tenths: once the boom has stopped getting
+    // nearer, near enough is lowered.
+    if (!human) return false;
+    if (distance < best_ - kProgress) {
+      best_ = distance;
+      improvedAt_ = elapsed;
+    }
+    return elapsed - improvedAt_ >= kNoProgress && distance <= 2.0f * within_;
   }
   void releaseAll(World& world) override {
     swing_.letGo(world);
@@ -281,6 +290,8 @@ class ReachAction final : public ServoAction {
   }
   bool aimed_ = false;
   engine::Vec3 aimError_{0.0f};  // how far off the target is judged to be
+  float best_ = 1e9f;            // the nearest seen so far, and when
+  double improvedAt_ = 0.0;
   bool haveBearing_ = false;
   float bearing_ = 0.0f;
 
