@@ -1,5 +1,6 @@
 #include "app/game_app.h"
 
+#include "app/app_lifecycle.h"
 #include "app/desktop_controls.h"
 #include "app/fullscreen_key.h"
 #include "app/modules.h"
@@ -77,6 +78,7 @@ void playFrames(engine::World& world, const RunOptions& options, const engine::A
   if (!frameLimit && fixed && options.seconds) frameLimit = static_cast<std::uint64_t>(std::llround(*options.seconds / dt));
   const bool pace = !options.headless && !context.framesPaced;
   const auto nominal = std::chrono::duration<double>(kDefaultFrameTime);
+  const AppLifecycle* lifecycle = world.get<AppLifecycle>();
 
   for (std::uint64_t frames = 0;; ++frames) {
     if (frameLimit && frames >= *frameLimit) break;
@@ -84,8 +86,9 @@ void playFrames(engine::World& world, const RunOptions& options, const engine::A
     if (world.quitRequested() || stopRequested()) break;
     const auto start = std::chrono::steady_clock::now();
     world.frame(clock->nextDelta());
-    // Nothing waits for the display: keep to about 60 frames a second instead of spinning.
-    if (pace) std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(nominal));
+    // Nothing waits for the display (or nothing is drawn while the app is away): keep to about
+    // 60 frames a second instead of spinning.
+    if (pace || (lifecycle && lifecycle->inBackground())) std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(nominal));
   }
 }
 

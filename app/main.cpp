@@ -11,6 +11,9 @@
 #include "engine/platform/paths.h"
 
 #include <CLI/CLI.hpp>
+#ifdef __ANDROID__
+#include <SDL2/SDL_main.h>  // main becomes SDL_main, which SDL's Android glue calls
+#endif
 
 #include <charconv>
 #include <cmath>

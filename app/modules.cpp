@@ -1,5 +1,6 @@
 #include "app/modules.h"
 
+#include "app/app_lifecycle.h"
 #include "app/busy_indicator.h"
 #include "app/desktop_controls.h"
 
@@ -26,7 +27,8 @@
 // part in the frame: scene data first (no system, only the loader and the build order), the
 // HTTP client (beginFrame polls transfers), physics (fixedStep, after FixedUpdate), rendering (render; endFrame presents), UI (afterGui
 // fills the draw list), the busy indicator (drawn over the UI), input devices (endFrame drains
-// the event queue for the next frame) and audio (endFrame feeds the device).
+// the event queue for the next frame; focus and the background reach the app's lifecycle) and
+// audio (endFrame feeds the device).
 // A module joins the game with one installer here and one line in the list.
 
 namespace app {
@@ -125,9 +127,7 @@ bool installInputDevices(engine::AppContext& context) {
   if (auto* renderer = world.get<engine::RenderSystem>()) pump.drawableSize = [renderer] { return renderer->drawableSize(); };
   if (!context.settings.getBool("window.fullscreen")) pump.setWindowSize(windowSize(context.settings));
   if (auto* ui = world.get<engine::ui::UiSystem>()) pump.pointerOnUi = [ui](std::int64_t id) { return ui->pointerOnUi(id); };
-  pump.onFocusChanged = [&world](bool focused) {
-    if (auto* audio = engine::AudioSystem::of(world)) audio->onFocusChanged(focused);
-  };
+  world.addSystem<AppLifecycle>(world).listenTo(pump);
   engine::AppServices& services = context.services;
   pump.onQuit = [&services] { services.quit(); };
   return true;

@@ -15,6 +15,22 @@ function(rc_add_library target)
   rc_apply_flags(${target})
 endfunction()
 
+# rc_program_command(<target> <out-var>): a path that starts the program, for tests that spawn it.
+# In a cross build the kernel cannot run it by itself (no binfmt handler is assumed), so the path
+# is a small script beside it that starts it under the build's emulator.
+function(rc_program_command target out_var)
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR "\" \"" emulator)
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}-emulated.sh")
+    file(GENERATE OUTPUT "${script}"
+      CONTENT "#!/bin/sh\nexec \"${emulator}\" \"$<TARGET_FILE:${target}>\" \"$@\"\n"
+      FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    set(${out_var} "${script}" PARENT_SCOPE)
+  else()
+    set(${out_var} "$<TARGET_FILE:${target}>" PARENT_SCOPE)
+  endif()
+endfunction()
+
 # rc_add_test(<target> LABELS <labels...> SOURCES <files...> LIBS <targets...>)
 # One GoogleTest binary; every case becomes a CTest test carrying the labels.
 function(rc_add_test target)

@@ -89,6 +89,9 @@ class Behaviour : public Component {
   virtual void onTriggerExit(Collider& /*other*/) {}
   virtual void onCollisionEnter(Collider& /*other*/) {}
   virtual void onParticleCollision(GameObject& /*other*/) {}
+  /// The app went to the background (true) or came back (false); also window focus on the
+  /// desktop. Sent between frames, to active and enabled behaviours (World::sendApplicationPause).
+  virtual void onApplicationPause(bool /*paused*/) {}
 
   // Routines: owned by this component; they stop when its object becomes inactive in the
   // hierarchy or is destroyed. The routine runs at once up to its first wait.

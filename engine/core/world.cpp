@@ -351,6 +351,22 @@ GameObject* World::findWithTag(std::string_view tag) const {
   return nullptr;
 }
 
+void World::sendApplicationPause(bool paused) {
+  // Gathered first: a handler may make or switch objects. Destruction waits for the frame's end,
+  // so every gathered behaviour outlives the walk.
+  std::vector<Behaviour*> listeners;
+  for (GameObject* go : objects_) {
+    if (!go || go->isTemplate_ || go->destroyRequested_ || !go->activeInHierarchy_) continue;
+    for (const auto& c : go->components()) {
+      auto* b = dynamic_cast<Behaviour*>(c.get());
+      if (b && b->enabled() && !b->destroyRequested()) listeners.push_back(b);
+    }
+  }
+  for (Behaviour* b : listeners) {
+    if (b->isActiveAndEnabled()) b->onApplicationPause(paused);
+  }
+}
+
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
   for (GameObject* go : objects_) {

@@ -165,6 +165,8 @@ class World {
   void frame(double unscaledDelta);
   bool quitRequested() const { return quit_; }
   void requestQuit() { quit_ = true; }
+  /// Calls onApplicationPause on every active and enabled behaviour (the app, between frames).
+  void sendApplicationPause(bool paused);
 
   // --- systems and services -------------------------------------------------------------
   /// Systems take part in the frame in the order they were added; one added from inside a hook

@@ -60,6 +60,11 @@ void AssetLoaders::clearCache() {
   cache_.clear();
 }
 
+void AssetLoaders::dropUnused() {
+  std::lock_guard lock(mutex_);
+  std::erase_if(cache_, [](const auto& entry) { return entry.second.use_count() == 1; });
+}
+
 void AssetLoaders::clear() {
   std::lock_guard lock(mutex_);
   cache_.clear();

@@ -64,6 +64,8 @@ class AssetLoaders {
 
   /// Forgets every cached asset (their users keep theirs alive).
   void clearCache();
+  /// Forgets the cached assets nobody else holds (memory is short); they load again on demand.
+  void dropUnused();
   /// Removes every loader and cached asset (tests).
   void clear();
 

@@ -50,6 +50,11 @@ class Program {
   Program() = default;
   ~Program() = default;  // the renderer calls destroy() while its context is current
   void destroy();
+  /// Forgets the program without a GL call (its context is gone).
+  void forget() {
+    id_ = 0;
+    locs_.clear();
+  }
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
   /// Compiles the two sources with the preamble; logs and returns false on errors.

@@ -58,6 +58,8 @@ class TextCache {
   /// The text rendered white (tinted when drawn); nullptr for empty text or a font error.
   const Entry* get(const UiText& t, std::uint64_t frame);
   void trim(std::uint64_t frame);
+  /// Drops every line not drawn in `frame` (memory is short).
+  void dropUnused(std::uint64_t frame);
   void shutdown();
 
  private:
@@ -128,6 +130,22 @@ struct RenderSystem::Impl {
   double time = 0.0;
 
   bool init();
+  /// Everything made in a context, after it: programs, buffers, shadow maps.
+  bool createGpuResources();
+  /// Lets go of every GL object the renderer made; deletes them only while `contextAlive`.
+  void releaseGpuResources(bool contextAlive);
+  /// The context attributes of the kind chosen at start (GLES or desktop, window samples).
+  void setContextAttributes(bool es, int samples) const;
+  /// See RenderSystem::rebuildContext.
+  bool rebuildContext(bool lost);
+  /// Makes the context current and gives it a new token (copies of other contexts are redone).
+  void adoptContext();
+  int windowSamples = 0;
+  bool suspended = false;
+  int contextRebuilds = 0;
+  /// Shader sources as read the first time: a rebuilt context compiles the same text.
+  std::map<std::string, std::string> shaderSources;
+  const std::string& shaderSource(const std::string& file);
   bool startVideo();       ///< SDL video, offscreen when there is no display
   bool createContext();    ///< window and GL 3.3 core or ES 3.0 context, multisampled if asked
   void createBuffers();    ///< the shared vertex buffers and arrays of the passes

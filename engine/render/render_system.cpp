@@ -117,13 +117,7 @@ void setWindowIcon(SDL_Window* window, const std::string& file) {
 }  // namespace
 
 bool RenderSystem::Impl::init() {
-  if (!startVideo() || !createContext()) return false;
-  if (!buildPrograms()) {
-    error = "shaders did not build";
-    return false;
-  }
-  createBuffers();
-  createShadowMaps();
+  if (!startVideo() || !createContext() || !createGpuResources()) return false;
   white = Texture::solid({1.0f, 1.0f, 1.0f, 1.0f});
   particleDefault = builtinTexture("particle");
   updateDrawableSize();
@@ -173,11 +167,11 @@ bool RenderSystem::Impl::createContext() {
   // A scaled scene is multisampled in its own target, so the window needs no samples of its own.
   options.renderScale = std::clamp(options.renderScale, 0.25f, 1.0f);
   // A preset still to be chosen draws multisampled, if at all, into a target of its own.
-  const int windowSamples = scaledScene() || options.chooseQuality ? 0 : options.msaa;
+  const int samplesWanted = scaledScene() || options.chooseQuality ? 0 : options.msaa;
   std::vector<std::pair<bool, int>> attempts;
   for (bool es : {false, true}) {
     if ((api == GraphicsApi::Desktop && es) || (api == GraphicsApi::Gles && !es)) continue;
-    if (windowSamples > 1) attempts.emplace_back(es, windowSamples);
+    if (samplesWanted > 1) attempts.emplace_back(es, samplesWanted);
     attempts.emplace_back(es, 0);
   }
   // A window larger than the screen would show only its middle (without a window manager
@@ -200,17 +194,7 @@ bool RenderSystem::Impl::createContext() {
               screen.h, options.width, options.height);
   }
   for (const auto& [es, samples] : attempts) {
-    SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
+    setContextAttributes(es, samples);
     window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                               flags);
     if (!window) {
@@ -220,6 +204,7 @@ bool RenderSystem::Impl::createContext() {
     context = SDL_GL_CreateContext(window);
     if (context) {
       gles = es;
+      windowSamples = samples;
       break;
     }
     error = std::string(es ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 context: ") + SDL_GetError();
@@ -228,19 +213,117 @@ bool RenderSystem::Impl::createContext() {
   }
   if (!context) return false;
   if (!options.iconFile.empty()) setWindowIcon(window, options.iconFile);
-  SDL_GL_MakeCurrent(window, context);
-  SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
-  token.id = gContextIds.fetch_add(1);
-  token.alive = std::make_shared<bool>(true);
-  const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  apiText = std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))) + " on " + rendererName;
+  adoptContext();
+  // Once, with the first context: a context made again keeps the quality chosen here.
   if (options.chooseQuality) {
     const int threads = shadingThreads();
-    options.chooseQuality(options, rendererName, threads);
+    options.chooseQuality(options, reinterpret_cast<const char*>(glGetString(GL_RENDERER)), threads);
     options.renderScale = std::clamp(options.renderScale, 0.25f, 1.0f);
     sceneSamplesOwn = options.msaa > 1 && options.renderScale >= 1.0f;
     Log::info("renderer: quality auto: {} ({} shading threads)", options.quality, threads);
   }
+  return true;
+}
+
+void RenderSystem::Impl::setContextAttributes(bool es, int samples) const {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
+}
+
+void RenderSystem::Impl::adoptContext() {
+  SDL_GL_MakeCurrent(window, context);
+  SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+  token.id = gContextIds.fetch_add(1);
+  token.alive = std::make_shared<bool>(true);
+  apiText = std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))) + " on " +
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+}
+
+bool RenderSystem::Impl::createGpuResources() {
+  if (!buildPrograms()) {
+    error = "shaders did not build";
+    return false;
+  }
+  createBuffers();
+  createShadowMaps();
+  return true;
+}
+
+void RenderSystem::Impl::releaseGpuResources(bool contextAlive) {
+  if (contextAlive) {
+    for (gl::Program* p : {&lit, &water, &litUnshadowed, &shadow, &sky, &particle, &ui}) p->destroy();
+    const GLuint buffers[] = {instanceVbo, particleVbo, particleIbo, uiVbo};
+    glDeleteBuffers(4, buffers);
+    const GLuint vaos[] = {emptyVao, particleVao, uiVao};
+    glDeleteVertexArrays(3, vaos);
+    for (ShadowMap& map : shadowMaps) {
+      if (map.fbo) glDeleteFramebuffers(1, &map.fbo);
+      if (map.tex) glDeleteTextures(1, &map.tex);
+      if (map.drawn) glDeleteSync(map.drawn);
+    }
+    releaseSceneTarget();
+    for (GLsync fence : frameFences) {
+      if (fence) glDeleteSync(fence);
+    }
+  } else {
+    for (gl::Program* p : {&lit, &water, &litUnshadowed, &shadow, &sky, &particle, &ui}) p->forget();
+  }
+  instanceVbo = particleVbo = particleIbo = uiVbo = 0;
+  emptyVao = particleVao = uiVao = 0;
+  particleQuadCapacity = 0;
+  for (ShadowMap& map : shadowMaps) map = ShadowMap{};
+  sceneFbo = resolveFbo = sceneColor = sceneDepth = resolveColor = 0;
+  sceneW = sceneH = 0;
+  frameFences.clear();
+  programsBuilt.clear();
+  // The copies of meshes, textures and text lines made in this context are dropped without a
+  // GL call (their names die with the context) and made again in the next one.
+  token.alive.reset();
+}
+
+bool RenderSystem::Impl::rebuildContext(bool lost) {
+  if (!window) return false;
+  if (context && !lost) {
+    SDL_GL_MakeCurrent(window, context);
+    releaseGpuResources(true);
+    SDL_GL_MakeCurrent(window, nullptr);
+    SDL_GL_DeleteContext(context);
+  } else {
+    releaseGpuResources(false);
+  }
+  context = nullptr;
+  // A platform layer that lost the context may have made its replacement current already.
+  SDL_GLContext replacement = lost ? SDL_GL_GetCurrentContext() : nullptr;
+  if (replacement && SDL_GL_MakeCurrent(window, replacement) == 0) {
+    context = replacement;
+  } else {
+    setContextAttributes(gles, windowSamples);
+    context = SDL_GL_CreateContext(window);
+  }
+  if (!context) {
+    error = std::string("cannot make the GL context again: ") + SDL_GetError();
+    Log::error("renderer: {}", error);
+    ok = false;
+    return false;
+  }
+  adoptContext();
+  if (!createGpuResources()) {
+    Log::error("renderer: {} after the context was made again", error);
+    ok = false;
+    return false;
+  }
+  ++contextRebuilds;
+  updateDrawableSize();
+  Log::info("renderer: context made again, every GPU resource rebuilt");
   return true;
 }
 
@@ -306,7 +389,7 @@ void RenderSystem::Impl::createShadowMaps() {
 
 bool RenderSystem::Impl::buildPrograms() {
   const std::string pre = gles ? kGlesPreamble : kDesktopPreamble;
-  return ui.build("ui", pre, gl::readShader("ui.vert"), gl::readShader("ui.frag"));
+  return ui.build("ui", pre, shaderSource("ui.vert"), shaderSource("ui.frag"));
 }
 
 bool RenderSystem::Impl::ready(gl::Program& program, const char* name, const char* defines) {
@@ -314,7 +397,7 @@ bool RenderSystem::Impl::ready(gl::Program& program, const char* name, const cha
   const std::string pre = std::string(gles ? kGlesPreamble : kDesktopPreamble) +
                           (options.shadowTaps == 1 ? "#define SHADOW_ONE_TAP 1\n" : "") + defines;
   const std::string file(name);
-  const bool built = program.build(file, pre, gl::readShader(file + ".vert"), gl::readShader(file + ".frag"));
+  const bool built = program.build(file, pre, shaderSource(file + ".vert"), shaderSource(file + ".frag"));
   if (!built) Log::error("renderer: the {} shader did not build, drawing without it", file);
   programsBuilt[&program] = built;
   return built;
@@ -324,25 +407,10 @@ void RenderSystem::Impl::shutdown() {
   text.shutdown();
   if (context) {
     SDL_GL_MakeCurrent(window, context);
-    for (gl::Program* p : {&lit, &water, &litUnshadowed, &shadow, &sky, &particle, &ui}) p->destroy();
-    const GLuint buffers[] = {instanceVbo, particleVbo, particleIbo, uiVbo};
-    glDeleteBuffers(4, buffers);
-    const GLuint vaos[] = {emptyVao, particleVao, uiVao};
-    glDeleteVertexArrays(3, vaos);
-    for (ShadowMap& map : shadowMaps) {
-      if (map.fbo) glDeleteFramebuffers(1, &map.fbo);
-      if (map.tex) glDeleteTextures(1, &map.tex);
-      if (map.drawn) glDeleteSync(map.drawn);
-    }
-    releaseSceneTarget();
-    for (GLsync fence : frameFences) {
-      if (fence) glDeleteSync(fence);
-    }
-    frameFences.clear();
     // Meshes and textures still holding GPU copies release them now, while the context lives.
     white.reset();
     particleDefault.reset();
-    token.alive.reset();
+    releaseGpuResources(true);
     SDL_GL_DeleteContext(context);
     context = nullptr;
   }
@@ -351,6 +419,12 @@ void RenderSystem::Impl::shutdown() {
     window = nullptr;
   }
   ok = false;
+}
+
+const std::string& RenderSystem::Impl::shaderSource(const std::string& file) {
+  auto it = shaderSources.find(file);
+  if (it == shaderSources.end()) it = shaderSources.emplace(file, gl::readShader(file)).first;
+  return it->second;
 }
 
 void RenderSystem::Impl::updateDrawableSize() {
@@ -521,8 +595,36 @@ void RenderSystem::setVsync(bool on) {
   if (impl_->ok) SDL_GL_SetSwapInterval(on ? 1 : 0);
 }
 
+void RenderSystem::setSuspended(bool on) {
+  Impl& m = *impl_;
+  if (on == m.suspended) return;
+  m.suspended = on;
+  if (on || !m.ok) return;
+  // Back in the foreground: a context the platform could not keep is built again here, before
+  // the first frame draws with it.
+  if (!m.context || SDL_GL_MakeCurrent(m.window, m.context) != 0) m.rebuildContext(true);
+}
+
+bool RenderSystem::suspended() const { return impl_->suspended; }
+bool RenderSystem::rebuildContext(bool lost) {
+  if (!impl_->window) return false;
+  impl_->ok = impl_->rebuildContext(lost);
+  return impl_->ok;
+}
+
+void RenderSystem::dropContextForTest() {
+  Impl& m = *impl_;
+  if (!m.context) return;
+  SDL_GL_MakeCurrent(m.window, nullptr);
+  SDL_GL_DeleteContext(m.context);
+  m.context = nullptr;
+}
+
+int RenderSystem::contextRebuilds() const { return impl_->contextRebuilds; }
+void RenderSystem::releaseCaches() { impl_->text.dropUnused(impl_->frameNumber); }
+
 void RenderSystem::beginFrame(World&) {
-  if (!impl_->ok) return;
+  if (!impl_->ok || impl_->suspended) return;
   impl_->updateDrawableSize();
 }
 
@@ -537,7 +639,7 @@ void RenderSystem::setDrawOnlyForScreenshots(bool on) { impl_->drawOnlyForScreen
 
 void RenderSystem::render(World& world) {
   Impl& m = *impl_;
-  if (!m.ok) return;
+  if (!m.ok || m.suspended) return;
   ++m.renderCalls;
   m.skippedFrame = m.drawOnlyForScreenshots && !m.screenshotDue(world.time().unscaledTime);
   if (m.skippedFrame) {
@@ -565,7 +667,7 @@ void RenderSystem::render(World& world) {
 
 void RenderSystem::endFrame(World& world) {
   Impl& m = *impl_;
-  if (!m.ok || m.skippedFrame) return;
+  if (!m.ok || m.suspended || m.skippedFrame) return;
   SDL_GL_MakeCurrent(m.window, m.context);
   const auto start = std::chrono::steady_clock::now();
   m.drawUi();

@@ -120,6 +120,25 @@ class RenderSystem final : public System {
   void setDrawOnlyForScreenshots(bool on);
   UiDrawList& uiDrawList();
 
+  /// While suspended (the app is in the background) the renderer makes no GL call: frames are
+  /// neither drawn nor presented, and due screenshots wait for the first frame drawn after.
+  /// Resuming checks the context first and builds it again if it was lost.
+  void setSuspended(bool on);
+  bool suspended() const;
+  /// Builds the GL context and every GPU resource again from what the renderer and the assets
+  /// keep on the CPU side (mesh data, texture pixels, shader sources, render target sizes, the
+  /// UI's text lines). `lost`: the old context is gone already, so nothing of it is deleted (a
+  /// context made meanwhile by the platform layer is taken over). False (see error()) when no
+  /// context could be made; the renderer then draws nothing.
+  bool rebuildContext(bool lost);
+  /// Deletes the context without releasing anything in it, as a driver that loses it does
+  /// (tests of rebuildContext).
+  void dropContextForTest();
+  /// How many times the context was built again.
+  int contextRebuilds() const;
+  /// Lets go of what is drawn again on demand: text lines not on screen.
+  void releaseCaches();
+
   void beginFrame(World& world) override;
   void render(World& world) override;
   void endFrame(World& world) override;

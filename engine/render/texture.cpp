@@ -94,8 +94,25 @@ std::shared_ptr<Texture> decodePngTexture(const std::uint8_t* data, std::size_t 
   return Texture::fromRgba(decoded.image->width, decoded.image->height, std::move(decoded.image->rgba), std::move(name));
 }
 
-std::shared_ptr<Texture> loadTextureAsset(const std::string& path) {
+namespace {
+std::map<std::string, std::shared_ptr<Texture>>& textureAssets() {
   static std::map<std::string, std::shared_ptr<Texture>> cache;
+  return cache;
+}
+std::map<std::string, std::shared_ptr<Sprite>>& spriteAssets() {
+  static std::map<std::string, std::shared_ptr<Sprite>> cache;
+  return cache;
+}
+}  // namespace
+
+void dropUnusedTextureAssets() {
+  // Sprites first: a sprite let go may hold the last other reference to its texture.
+  std::erase_if(spriteAssets(), [](const auto& entry) { return entry.second.use_count() == 1; });
+  std::erase_if(textureAssets(), [](const auto& entry) { return entry.second.use_count() == 1; });
+}
+
+std::shared_ptr<Texture> loadTextureAsset(const std::string& path) {
+  auto& cache = textureAssets();
   if (auto it = cache.find(path); it != cache.end()) return it->second;
   const std::string full = (!path.empty() && path[0] == '/') ? path : assetsDir() + "/" + path;
   if (const std::string why = regularFileProblem(full, kMaxTextureFileBytes); !why.empty()) {
@@ -117,7 +134,7 @@ std::shared_ptr<Texture> loadTextureAsset(const std::string& path) {
 }
 
 std::shared_ptr<Sprite> loadSpriteAsset(const std::string& path) {
-  static std::map<std::string, std::shared_ptr<Sprite>> cache;
+  auto& cache = spriteAssets();
   if (auto it = cache.find(path); it != cache.end()) return it->second;
   auto t = loadTextureAsset(path);
   if (!t) return nullptr;

@@ -76,6 +76,8 @@ class Sprite {
 std::shared_ptr<Texture> loadTextureAsset(const std::string& path);
 /// A sprite of a whole PNG from the assets folder, cached like textures.
 std::shared_ptr<Sprite> loadSpriteAsset(const std::string& path);
+/// Forgets the cached textures and sprites nobody else holds (memory is short).
+void dropUnusedTextureAssets();
 /// Decodes PNG bytes into a texture (nullptr and a log line when they are not a PNG).
 std::shared_ptr<Texture> decodePngTexture(const std::uint8_t* data, std::size_t size, std::string name = {});
 

@@ -225,6 +225,10 @@ void TextCache::trim(std::uint64_t frame) {
   }
 }
 
+void TextCache::dropUnused(std::uint64_t frame) {
+  std::erase_if(entries_, [frame](const auto& kv) { return kv.second.lastUsed < frame; });
+}
+
 void RenderSystem::Impl::drawUi() {
   const auto& items = uiList.items();
   stats.uiItems = static_cast<int>(items.size());

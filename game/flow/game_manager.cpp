@@ -106,6 +106,17 @@ void GameManager::btn_pause() {
   showAdPlacement(2);
 }
 
+void GameManager::onApplicationPause(bool paused) {
+  if (!paused || isOver || isCompleted) return;
+  // Only play is paused: the briefing and a pause already shown hold the game at time scale 0
+  // and keep their own panel.
+  if (world().timeScale() == 0.0f || !pnGamePlay || !pnGamePlay->activeSelf()) return;
+  // Like the pause button, without its advertisement: the player did not ask for a break.
+  world().setTimeScale(0.0f);
+  setActive(pnGamePlay, false);
+  setActive(pnPause, true);
+}
+
 void GameManager::btn_resume() {
   world().setTimeScale(1.0f);
   setActive(pnGamePlay, true);

@@ -53,6 +53,9 @@ class GameManager final : public engine::Behaviour {
   void awake() override;
   void start() override;
   void onDestroy() override;
+  /// Going to the background in the middle of play pauses the level: the player comes back to
+  /// the pause panel, not to a machine already rolling.
+  void onApplicationPause(bool paused) override;
 
   void LevelComplete();
   void GameOver();

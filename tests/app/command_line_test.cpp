@@ -154,9 +154,12 @@ TEST_F(Game, StopSignalsAreCaughtBeforeAnythingIsOpened) {
 TEST_F(Game, StopSignalEndsARunInOrder) {
   const pid_t pid = start({"--headless", "--prefs", prefs()});  // no limit: runs until told
   // Wait until the game catches SIGTERM, so the signal tests the orderly path and not the
-  // default one.
+  // default one. Its store is opened after the handlers are in: under an emulator, which
+  // catches every signal itself, that is the only sign.
   bool ready = false;
-  for (int i = 0; i < 1000 && !(ready = catchesTerm(pid)); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 1000 && !(ready = catchesTerm(pid) && fs::exists(prefs())); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   if (!ready) {
     kill(pid, SIGKILL);
     finish(pid);

@@ -110,6 +110,7 @@ class GameProcess {
   pid_t start(std::vector<std::string> args) {
     offline(args);
     args.insert(args.begin(), binary_);
+    const std::string program = emulated(args);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -126,7 +127,7 @@ class GameProcess {
       posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     }
     pid_t pid = -1;
-    const int rc = posix_spawn(&pid, binary_.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(rc, 0) << "cannot start " << binary_;
     return rc == 0 ? pid : -1;
@@ -172,6 +173,24 @@ class GameProcess {
     }
     args.insert(at, {"--set", std::string("hosts.feed=") + RC_UNREACHABLE_HOST, "--set",
                      std::string("hosts.ads_switch=") + RC_UNREACHABLE_HOST});
+  }
+
+  /// The program to spawn for these arguments (the game's path first, or a launcher's). A
+  /// cross-built game starts under the build's emulator, put before the game's path.
+  std::string emulated(std::vector<std::string>& args) const {
+#ifdef RC_TEST_EMULATOR
+    std::vector<std::string> emulator;
+    std::istringstream words(RC_TEST_EMULATOR);
+    for (std::string w; std::getline(words, w, '|');) emulator.push_back(w);
+    const bool isGame = binary_ == RC_GAME_BINARY || std::filesystem::path(binary_).filename() == "rebuild-city";
+    auto at = isGame ? args.begin() : std::find(args.begin() + 1, args.end(), std::string(RC_GAME_BINARY));
+    if (at == args.end()) return binary_;
+    args.insert(at, emulator.begin(), emulator.end());
+    return isGame ? emulator.front() : binary_;
+#else
+    (void)args;
+    return binary_;
+#endif
   }
 
   std::string binary_;

@@ -178,6 +178,20 @@ void SdlInputPump::releaseAll() {
 }
 
 void SdlInputPump::focus(bool focused) {
+  windowFocused_ = focused;
+  reportFocus();
+}
+
+void SdlInputPump::foreground(bool inFront) {
+  foreground_ = inFront;
+  // Coming to the front gives the window the focus: a phone's focus event may come before the
+  // foreground one, or not at all, and a game that waited for it would stay dark.
+  if (inFront) windowFocused_ = true;
+  reportFocus();
+}
+
+void SdlInputPump::reportFocus() {
+  const bool focused = windowFocused_ && foreground_;
   if (focused == focused_) return;
   focused_ = focused;
   if (!focused) releaseAll();
@@ -190,8 +204,16 @@ void SdlInputPump::handle(const SDL_Event& e) {
     case SDL_APP_TERMINATING:
       if (onQuit) onQuit();
       return;
-    case SDL_APP_WILLENTERBACKGROUND: focus(false); return;
-    case SDL_APP_DIDENTERFOREGROUND: focus(true); return;
+    // Nothing may draw from the first of the two background events to the last foreground one.
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND: foreground(false); return;
+    case SDL_APP_DIDENTERFOREGROUND: foreground(true); return;
+    case SDL_APP_LOWMEMORY:
+      if (onLowMemory) onLowMemory();
+      return;
+    case SDL_RENDER_DEVICE_RESET:
+      if (onContextLost) onContextLost();
+      return;
     case SDL_WINDOWEVENT: handleWindow(e); return;
     case SDL_KEYDOWN:
     case SDL_KEYUP:

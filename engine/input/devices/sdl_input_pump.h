@@ -5,9 +5,10 @@
 // button and every finger go in as pointers (window pixels, origin bottom-left; the mouse is
 // pointer 0, a finger is its finger id + 1); the wheel and a two-finger pinch zoom; game
 // controllers' sticks, triggers and buttons drive axes and keys; the d-pad and the left stick
-// also step the UI focus (a stick steps once as it passes half way out). Window focus, going to the
-// background and quit requests reach the app through callbacks. When focus is lost every held
-// key, pointer and axis is let go, so nothing stays held while the player is away.
+// also step the UI focus (a stick steps once as it passes half way out). Window focus, going to
+// the background, low memory, a lost GL context and quit requests reach the app through
+// callbacks. When focus is lost every held key, pointer and axis is let go, so nothing stays
+// held while the player is away.
 //
 // As a System it drains the queue at the end of each frame, so what arrived during the frame
 // is applied at the start of the next, like every other input. Then it plays the vibration
@@ -44,9 +45,14 @@ class SdlInputPump : public System {
   /// with one, accelerating with another) does not zoom.
   std::function<bool(std::int64_t pointerId)> pointerOnUi;
 
-  /// Focus gained (true) or lost (false); also false/true for going to the background and back.
+  /// Focus gained (true) or lost (false): the window has the focus and the app is in the
+  /// foreground. A window focus gained while in the background changes nothing.
   std::function<void(bool focused)> onFocusChanged;
   std::function<void()> onQuit;
+  /// The system is short of memory (a phone's low-memory warning).
+  std::function<void()> onLowMemory;
+  /// The platform layer had to make the GL context again (it lost the one it had).
+  std::function<void()> onContextLost;
 
   /// Zoom per wheel notch and per unit of pinch distance (a fraction of the screen diagonal).
   float wheelZoomStep = 1.0f;
@@ -73,6 +79,8 @@ class SdlInputPump : public System {
   void stickFocusStep(int axis, float value);
   void pointer(PointerEvent::Phase phase, std::int64_t id, Vec2 pixels);
   void focus(bool focused);
+  void foreground(bool inFront);
+  void reportFocus();
   void handleWindow(const SDL_Event& e);
   void handleMouse(const SDL_Event& e);
   void handleFinger(const SDL_Event& e);
@@ -92,6 +100,8 @@ class SdlInputPump : public System {
   void* haptic_ = nullptr;               // SDL_Haptic*, opened on the first pulse without a pad
   bool hapticTried_ = false;
   bool focused_ = true;
+  bool windowFocused_ = true;
+  bool foreground_ = true;
   // The left stick's direction that already stepped the focus, per axis (0: none): it steps
   // again only after coming back near the centre.
   int stickStepped_[2] = {0, 0};

@@ -175,6 +175,28 @@ TEST_F(PumpTest, LosingFocusLetsGoOfEverythingAndTellsTheApp) {
   EXPECT_EQ(focus, (std::vector<bool>{false, true, false, true}));
 }
 
+TEST_F(PumpTest, ThePhoneGoingAwayHoldsTheFocusUntilTheAppIsInFrontAgain) {
+  std::vector<bool> focus;
+  int lowMemory = 0, contextLost = 0;
+  pump.onFocusChanged = [&](bool f) { focus.push_back(f); };
+  pump.onLowMemory = [&] { ++lowMemory; };
+  pump.onContextLost = [&] { ++contextLost; };
+  // A phone's order going away and coming back; a focus event that arrives while the app is
+  // still in the background does not bring it back, and the foreground does without one.
+  pump.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+  pump.handle(event(SDL_APP_WILLENTERBACKGROUND));
+  pump.handle(event(SDL_APP_DIDENTERBACKGROUND));
+  pump.handle(event(SDL_APP_LOWMEMORY));
+  pump.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+  pump.handle(event(SDL_APP_WILLENTERFOREGROUND));
+  EXPECT_EQ(focus, (std::vector<bool>{false}));
+  pump.handle(event(SDL_RENDER_DEVICE_RESET));
+  pump.handle(event(SDL_APP_DIDENTERFOREGROUND));
+  EXPECT_EQ(focus, (std::vector<bool>{false, true}));
+  EXPECT_EQ(lowMemory, 1);
+  EXPECT_EQ(contextLost, 1);
+}
+
 TEST_F(PumpTest, GamepadSticksButtonsAndTriggersFollowTheBindings) {
   struct Case {
     SDL_GameControllerAxis axis;

@@ -153,6 +153,35 @@ TEST_F(FlowTest, PauseAndResume) {
   EXPECT_FALSE(pnPause->activeSelf());
 }
 
+TEST_F(FlowTest, GoingToTheBackgroundPausesOnlyPlay) {
+  struct Case {
+    const char* name;
+    void (*before)(game::GameManager&, engine::World&);
+    bool pausePanel;  // shown when the app comes back
+    float timeScale;
+  };
+  const Case cases[] = {
+      {"in play", [](game::GameManager&, engine::World&) {}, true, 0.0f},
+      {"briefing up", [](game::GameManager&, engine::World& w) { w.setTimeScale(0.0f); }, false, 0.0f},
+      {"level complete", [](game::GameManager& g, engine::World&) { g.LevelComplete(); }, false, 1.0f},
+      {"game over", [](game::GameManager& g, engine::World&) { g.GameOver(); }, false, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TestWorld tw;
+    levelRoots.clear();
+    buildSceneIn(tw, 10);
+    tw.step();
+    c.before(*gm, tw.world);
+    tw.log.clear();
+    tw.world.sendApplicationPause(true);
+    tw.world.sendApplicationPause(false);
+    EXPECT_EQ(pnPause->activeSelf(), c.pausePanel);
+    EXPECT_EQ(tw.world.timeScale(), c.timeScale);
+    EXPECT_EQ(tw.log.count("AdmobInterstitial"), 0u) << "no ad for a break the player did not ask for";
+  }
+}
+
 TEST_F(FlowTest, NextAndReplay) {
   struct Case {
     const char* name;
