@@ -11,6 +11,7 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -72,7 +73,17 @@ void GuideEdgeMarker::lateUpdate() {
       // Out to the edge of the rectangle inside the margins, in the target's direction.
       const engine::Vec2 room = halfExtent - margin;
       const float reach = std::min(room.x / std::max(1e-4f, std::abs(way.x)), room.y / std::max(1e-4f, std::abs(way.y)));
-      if (rect) rect->anchoredPosition = way * reach;
+      engine::Vec2 at = way * reach;
+      // The driving and crane controls fill the lower corners: low on the screen the sign keeps
+      // to the middle of the bottom edge, and on the side edges above the controls.
+      if (at.y < lowestSide.y) {
+        if (std::abs(at.x) >= room.x - 1.0f) {
+          at.y = lowestSide.y;
+        } else {
+          at.x = std::clamp(at.x, -bottomHalfWidth, bottomHalfWidth);
+        }
+      }
+      if (rect) rect->anchoredPosition = at;
       constexpr float kPi = 3.14159265f;
       const float angle = std::atan2(way.y, way.x);
       const int octant = static_cast<int>(std::lround(angle / (kPi / 4.0f)) + 8) % 8;
@@ -92,6 +103,8 @@ void GuideEdgeMarker::registerType(engine::TypeRegistry& registry) {
   registry.add<GuideEdgeMarker>("GuideEdgeMarker")
       .field("halfExtent", &GuideEdgeMarker::halfExtent)
       .field("margin", &GuideEdgeMarker::margin)
+      .field("lowestSide", &GuideEdgeMarker::lowestSide)
+      .field("bottomHalfWidth", &GuideEdgeMarker::bottomHalfWidth)
       .executionOrder(1020);  // after the cameras have been placed
 }
 

@@ -31,7 +31,6 @@ namespace {
 struct OnRoute {
   float along = 0.0f;   ///< metres from the route's first point, in driving order
   float off = 0.0f;     ///< metres from the route
-  engine::Vec3 direction{0.0f, 0.0f, 1.0f};  ///< driving direction of the segment there
 };
 
 engine::Vec3 flat(const engine::Vec3& v) { return {v.x, 0.0f, v.z}; }
@@ -59,7 +58,7 @@ engine::Vec3 LookatTarg::alongRoute(const engine::Vec3& from, const engine::Vec3
       const engine::Vec3 d = (b - a) / length;
       const float t = std::clamp(glm::dot(flat(p) - a, d), 0.0f, length);
       const float off = glm::distance(flat(p), a + d * t);
-      if (off < best.off) best = {start[i] + t, off, d};
+      if (off < best.off) best = {start[i] + t, off};
     }
     return best;
   };
@@ -76,13 +75,21 @@ engine::Vec3 LookatTarg::alongRoute(const engine::Vec3& from, const engine::Vec3
   const OnRoute at = project(from);
   const OnRoute to = project(goal);
   if (to.off > kOnRoute) return goal;
-  // Round the loop the way the machine is heading.
+  // Round the loop the way the machine is heading: of the two points a look-ahead away along
+  // the road, the one more nearly in front of it (at a corner, or past one, the segment the
+  // machine is nearest to says nothing about which way it goes).
   const engine::Transform* machine = transform().parent();
   const engine::Vec3 heading = flat(machine ? machine->forward() : transform().forward());
-  const float way = glm::dot(heading, at.direction) >= 0.0f ? 1.0f : -1.0f;
+  const engine::Vec3 onward = pointAt(at.along + lookAhead), back = pointAt(at.along - lookAhead);
+  auto facing = [&](const engine::Vec3& p) {
+    const engine::Vec3 d = p - flat(from);
+    const float length = glm::length(d);
+    return length > 1e-3f ? glm::dot(heading, d / length) : 0.0f;
+  };
+  const float way = facing(onward) >= facing(back) ? 1.0f : -1.0f;
   const float ahead = std::fmod((to.along - at.along) * way + total, total);
   if (ahead <= lookAhead && at.off <= kOnRoute) return goal;
-  engine::Vec3 lead = pointAt(at.along + way * lookAhead);
+  engine::Vec3 lead = way > 0.0f ? onward : back;
   lead.y = goal.y;
   return lead;
 }

@@ -230,6 +230,7 @@ TEST(LookatTargTest, ARoutedArrowLeadsAlongTheLoop) {
     engine::Vec3 target;
     float truckYaw;
     engine::Vec3 aim;
+    engine::Vec3 truck{10, 0, 0};
   };
   // The loop: east along z 0 to x 50, south to z -50, west to x 0, north again.
   const Case cases[] = {
@@ -239,6 +240,7 @@ TEST(LookatTargTest, ARoutedArrowLeadsAlongTheLoop) {
       {"behind: on round the loop", {2, 0, 0}, 90.0f, {24, 0, 0}},
       {"driving the loop the other way: that way round", {50, 0, -30}, 270.0f, {0, 0, -4}},
       {"off the loop: straight at it", {25, 0, 40}, 90.0f, {25, 0, 40}},
+      {"past the corner, still heading on: back round it", {20, 0, -50}, 80.0f, {50, 0, -14}, {54, 0, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -259,7 +261,7 @@ TEST(LookatTargTest, ARoutedArrowLeadsAlongTheLoop) {
     transform: {position: [-5, 6, 0], rotation: [20, 90, 0]}
     components: [{type: Camera}]
 )"));
-    s.world.find("/Truck")->transform().setEulerAngles({0, c.truckYaw, 0});
+    s.world.find("/Truck")->transform().setPositionAndRotation(c.truck, engine::quatFromEuler({0, c.truckYaw, 0}));
     s.world.find("/Crack")->transform().setPosition(c.target);
     auto* arrow = s.world.find("/Truck/Arrow")->getComponent<game::LookatTarg>();
     arrow->Target = &s.world.find("/Crack")->transform();
