@@ -79,13 +79,19 @@ TEST_F(SettingsPanelRun, ResetAsksFirstAndKeepsTheConsent) {
   EXPECT_NE(prefsGet("rateUs"), "<absent>");  // the menu's visit counter is not progress
 }
 
-// Escape on the main menu asks; Return then quits at once (the step at 30 s would fail the run
-// if it were still going). On a phone there is no Quit button.
+// Escape on the main menu asks, with the focus on STAY: Return there keeps the player in. Left
+// then Return quits at once (the step at 30 s would fail the run if it were still going). On a
+// phone there is no Quit button.
 TEST_F(SettingsPanelRun, EscapeAsksToQuitAndPhonesHaveNoQuit) {
   store("PolicyAgreed", "1");
   const Result quit = playMenu(
       "  - {after: 0.2, key: Escape}\n"
       "  - {after: 0.3, expect: /Canvas/QuitConfirm}\n"
+      "  - {after: 0.1, key: Return}\n"
+      "  - {after: 0.3, expect: /Canvas/QuitConfirm, active: false}\n"
+      "  - {after: 0.1, key: Escape}\n"
+      "  - {after: 0.3, expect: /Canvas/QuitConfirm}\n"
+      "  - {after: 0.1, key: LeftArrow}\n"
       "  - {after: 0.1, key: Return}\n"
       "  - {at: 30, expect: /Canvas/NoSuchObject}\n");
   EXPECT_EQ(quit.exitCode, 0) << quit.err;
