@@ -1,9 +1,9 @@
-#include "engine/core/type_registry.h"
 #include "engine/render/animation.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 
 #include <glm/gtc/quaternion.hpp>

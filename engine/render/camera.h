@@ -7,9 +7,12 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "engine/core/type_registry.h"
 
 namespace engine {
+
+class World;
 
 enum class CameraClear { Sky, SolidColor, DepthOnly };
 
@@ -33,6 +36,11 @@ class Camera : public Behaviour {
   /// World-space ray through a pixel (origin bottom-left) of a screen of the given size.
   void screenRay(const Vec2& pixel, const Vec2& screen, Vec3& origin, Vec3& direction) const;
 };
+
+/// The camera the player sees: of the active cameras, the one drawn last (the highest depth).
+/// `cached` keeps the answer between calls and is looked for again only once that camera stops
+/// drawing, so something that asks every frame does not walk the world every frame.
+Camera* shownCamera(World& world, Ref<Camera>& cached);
 
 enum class LightType { Directional };
 

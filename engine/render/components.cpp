@@ -1,8 +1,9 @@
 // Small render components: cameras' matrices and the generated-mesh helpers.
-#include "engine/core/type_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
+#include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_primitives.h"
 #include "engine/render/mesh_renderer.h"
@@ -127,6 +128,15 @@ void RenderEnvironment::registerType(TypeRegistry& r) {
       .field("fogColor", &RenderEnvironment::fogColor)
       .field("fogStart", &RenderEnvironment::fogStart)
       .field("fogEnd", &RenderEnvironment::fogEnd);
+}
+
+Camera* shownCamera(World& world, Ref<Camera>& cached) {
+  if (cached && cached->isActiveAndEnabled()) return cached.get();
+  cached.reset();
+  for (Camera* cam : world.findObjectsOfType<Camera>()) {
+    if (cam->isActiveAndEnabled() && (!cached || cam->depth >= cached->depth)) cached.reset(cam);
+  }
+  return cached.get();
 }
 
 }  // namespace engine

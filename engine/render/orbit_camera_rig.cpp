@@ -1,8 +1,8 @@
-#include "engine/core/type_registry.h"
 #include "engine/render/orbit_camera_rig.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 
 #include <glm/geometric.hpp>

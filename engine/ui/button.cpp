@@ -1,7 +1,7 @@
 #include "engine/ui/button.h"
 
-#include "engine/core/type_registry.h"
 #include "engine/core/game_object.h"
+#include "engine/core/type_registry.h"
 
 namespace engine::ui {
 

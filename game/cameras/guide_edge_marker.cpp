@@ -39,13 +39,7 @@ const LookatTarg* GuideEdgeMarker::guide() {
 }
 
 const engine::Camera* GuideEdgeMarker::viewer() {
-  if (!camera_ || !camera_->isActiveAndEnabled()) {
-    camera_.reset();
-    for (engine::Camera* cam : world().findObjectsOfType<engine::Camera>()) {
-      if (cam->isActiveAndEnabled() && (!camera_ || cam->depth >= camera_->depth)) camera_.reset(cam);
-    }
-  }
-  return camera_.get();
+  return engine::shownCamera(world(), camera_);
 }
 
 void GuideEdgeMarker::lateUpdate() {

@@ -15,15 +15,9 @@
 namespace game {
 
 const engine::Transform* LookatTarg::viewer() {
-  // The shown camera changes with the level's stage (driving, ship, sand): look again only
-  // when the one found last is no longer drawing. Of several, the one drawn last is seen.
-  if (!camera_ || !camera_->isActiveAndEnabled()) {
-    camera_.reset();
-    for (engine::Camera* cam : world().findObjectsOfType<engine::Camera>()) {
-      if (cam->isActiveAndEnabled() && (!camera_ || cam->depth >= camera_->depth)) camera_.reset(cam);
-    }
-  }
-  return camera_ ? &camera_->transform() : nullptr;
+  // The shown camera changes with the level's stage (driving, ship, sand).
+  const engine::Camera* cam = engine::shownCamera(world(), camera_);
+  return cam ? &cam->transform() : nullptr;
 }
 
 namespace {

@@ -43,13 +43,7 @@ std::string HookHeightCue::wayToGo(const HookDropGuide& g) const {
   return std::string(kArrows[octant]) + buffer;
 }
 
-const engine::Camera* HookHeightCue::viewer() const {
-  const engine::Camera* best = nullptr;
-  for (engine::Camera* cam : world().findObjectsOfType<engine::Camera>()) {
-    if (cam->isActiveAndEnabled() && (!best || cam->depth >= best->depth)) best = cam;
-  }
-  return best;
-}
+const engine::Camera* HookHeightCue::viewer() const { return engine::shownCamera(world(), camera_); }
 
 void HookHeightCue::start() {
   if (!guide) guide = world().findObjectOfType<HookDropGuide>();

@@ -32,6 +32,7 @@ class HookHeightCue final : public engine::Behaviour {
  private:
   std::string wayToGo(const HookDropGuide& g) const;
   const engine::Camera* viewer() const;
+  mutable engine::Ref<engine::Camera> camera_;  // a cache of the shown camera
 };
 
 }  // namespace game
