@@ -11,6 +11,17 @@
 
 namespace {
 
+/// The renderer's options from the settings with these --set entries applied.
+::testing::AssertionResult renderOptionsFor(const std::vector<std::string>& set, engine::RenderOptions& options) {
+  engine::Settings settings;
+  std::string error;
+  for (const std::string& s : set) {
+    if (!settings.applyOverride(s, error)) return ::testing::AssertionFailure() << error;
+  }
+  engine::applyRenderSettings(settings, options);
+  return ::testing::AssertionSuccess();
+}
+
 TEST(RenderSettings, PresetFillsWhatIsAutoAndGivenValuesWin) {
   struct Case {
     std::vector<std::string> set;
@@ -27,11 +38,8 @@ TEST(RenderSettings, PresetFillsWhatIsAutoAndGivenValuesWin) {
       {{"render.msaa=auto", "render.scale=0"}, 0, 1024, 1.0f},
   };
   for (const Case& c : cases) {
-    engine::Settings settings;
-    std::string error;
-    for (const std::string& s : c.set) ASSERT_TRUE(settings.applyOverride(s, error)) << error;
     engine::RenderOptions options;
-    engine::applyRenderSettings(settings, options);
+    ASSERT_TRUE(renderOptionsFor(c.set, options));
     const std::string what = c.set.empty() ? "defaults" : c.set.front();
     EXPECT_EQ(options.msaa, c.msaa) << what;
     EXPECT_EQ(options.shadowMapSize, c.shadowMapSize) << what;
@@ -73,11 +81,8 @@ TEST(RenderSettings, AutoIsDecidedByTheRendererAndGivenValuesStillWin) {
       {{"render.quality=medium"}, false, "medium", 0, 1024, 1.0f},
   };
   for (const Case& c : cases) {
-    engine::Settings settings;
-    std::string error;
-    for (const std::string& s : c.set) ASSERT_TRUE(settings.applyOverride(s, error)) << error;
     engine::RenderOptions options;
-    engine::applyRenderSettings(settings, options);
+    ASSERT_TRUE(renderOptionsFor(c.set, options));
     const std::string what = c.set.empty() ? "defaults" : c.set.front();
     ASSERT_EQ(options.chooseQuality != nullptr, c.chosenLater) << what;
     if (options.chooseQuality) options.chooseQuality(options, "llvmpipe (LLVM 15.0.6, 256 bits)", 2);
