@@ -171,13 +171,21 @@ class SceneBuild final : public data::FieldReadContext {
       return;
     }
     AssetLoaders& loaders = assetLoaders();
-    if (!loaders.has(type.assetKind)) fail(at, field, "no loader for " + type.assetKind + " assets is installed");
+    System* worldLoader = world_.assetLoaderFor(type.assetKind);
+    if (!worldLoader && loaders.isWorldKind(type.assetKind)) {
+      // Loaded by a system of the world (sounds by its audio system); a world without one plays
+      // none of them and keeps only the name.
+      asset.name = name;
+      asset.object = nullptr;
+      return;
+    }
+    if (!worldLoader && !loaders.has(type.assetKind)) fail(at, field, "no loader for " + type.assetKind + " assets is installed");
     // The loader's own lines (why the file was refused) become part of this field's one error.
     std::shared_ptr<void> object;
     std::vector<LogLine> heard;
     {
       LogCapture capture(true);
-      object = loaders.load(type.assetKind, name);
+      object = worldLoader ? worldLoader->loadAsset(type.assetKind, name) : loaders.load(type.assetKind, name);
       heard = capture.lines();
     }
     if (!object) {
