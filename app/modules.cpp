@@ -3,6 +3,7 @@
 #include "app/app_lifecycle.h"
 #include "app/busy_indicator.h"
 #include "app/desktop_controls.h"
+#include "app/scene_memory.h"
 
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_system.h"
@@ -44,6 +45,7 @@ bool installSceneData(engine::AppContext& context) {
     engine::Log::error(error->text());
     return false;
   }
+  context.world.addSystem<SceneMemoryTrim>();
   return true;
 }
 
