@@ -8,13 +8,15 @@
 // Later the mission tasks switch control groups and print instructions through Instance().
 // Each Enable/Disable pair touches exactly its own elements: enabling a control switches its
 // image on (drawn and touchable), the slider parts that are plain objects are activated.
-// Objects a level does not name keep the state the scene gave them; a reference left empty in
-// the scene skips only that element, with one error line naming the field.
+// Objects a level does not name keep the state the scene gave them. Every reference is required
+// (a scene that leaves one empty does not load, naming the field), and the guide arrow, the
+// vehicle camera, the instruction line, the crane truck and the ship must carry the component
+// the setup drives; a reference into a level the loader left out stays empty, as that level is
+// not played.
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
-#include <set>
 #include <string>
 
 namespace engine {
@@ -91,18 +93,16 @@ class LevelsMechanism final : public engine::Behaviour {
 
  private:
   void setUpLevel(int level);
-  void setImage(const engine::Ref<engine::ui::Image>& image, const char* field, bool on);
-  void setObject(const engine::Ref<engine::GameObject>& object, const char* field, bool on);
+  void setImage(const engine::Ref<engine::ui::Image>& image, bool on);
+  void setObject(const engine::Ref<engine::GameObject>& object, bool on);
   void showVehicleCam();
-  void anchorVehicleCam(const engine::Ref<engine::GameObject>& object, const char* field);
+  void anchorVehicleCam(const engine::Ref<engine::GameObject>& object);
   void giveCraneTruckControl();
   void giveShipControl();
-  void aimPointer(const engine::Ref<engine::GameObject>& object, const char* field);
+  void aimPointer(const engine::Ref<engine::GameObject>& object);
   void showRoundBridge();
-  void missing(const char* field, const char* what = "is not set");
 
   int currentLevelno = 0;
-  std::set<std::string> reported_;
 };
 
 }  // namespace game
