@@ -42,9 +42,11 @@ void LevelsMechanism::start() {
 void LevelsMechanism::setUpLevel(int level) {
   switch (level) {
     case 1:
-      // The cutscene plays first and hands over through AfterCutsceneLevel1().
+      // The cutscene plays first and hands over through AfterCutsceneLevel1(). The mixer truck
+      // waits for it: the player's keys and pad feed its axes even while its buttons are off.
       setObject(Play, false);
       setObject(Cutscene, true);
+      setCanControl(Mixture, false);
       return;
     case 2:
       showVehicleCam();
@@ -166,6 +168,7 @@ void LevelsMechanism::AfterCutsceneLevel1() {
   setObject(Cutscene, false);
   printInst("Drop the coal on cracks", 2);
   EnableVehicleControls();
+  setCanControl(Mixture, true);
 }
 
 void LevelsMechanism::setImage(const engine::Ref<engine::ui::Image>& image, bool on) {
@@ -183,8 +186,10 @@ void LevelsMechanism::anchorVehicleCam(const engine::Ref<engine::GameObject>& ob
   if (rig && object) rig->setAnchor(&object->transform());
 }
 
-void LevelsMechanism::giveCraneTruckControl() {
-  if (auto* car = MobileCrane ? MobileCrane->getComponent<engine::CarController>() : nullptr) car->canControl = true;
+void LevelsMechanism::giveCraneTruckControl() { setCanControl(MobileCrane, true); }
+
+void LevelsMechanism::setCanControl(const engine::Ref<engine::GameObject>& vehicle, bool on) {
+  if (auto* car = vehicle ? vehicle->getComponent<engine::CarController>() : nullptr) car->canControl = on;
 }
 
 void LevelsMechanism::giveShipControl() {

@@ -2,8 +2,8 @@
 // The level setup of the "GamePlay" scene: at start it reads the stored level and turns the
 // shared scene into that level — the bridge variant, the camera shown and what the vehicle
 // camera's rig follows, the machine whose input is switched on, the on-screen control group
-// and the guide arrow's target. Level 1 shows its cutscene instead and is handed over to play
-// by AfterCutsceneLevel1(). A level outside 1..10 sets nothing up.
+// and the guide arrow's target. Level 1 shows its cutscene instead, its mixer truck held still,
+// and is handed over to play by AfterCutsceneLevel1(). A level outside 1..10 sets nothing up.
 //
 // Later the mission tasks switch control groups and print instructions through Instance().
 // Each Enable/Disable pair touches exactly its own elements: enabling a control switches its
@@ -98,6 +98,7 @@ class LevelsMechanism final : public engine::Behaviour {
   void showVehicleCam();
   void anchorVehicleCam(const engine::Ref<engine::GameObject>& object);
   void giveCraneTruckControl();
+  void setCanControl(const engine::Ref<engine::GameObject>& vehicle, bool on);
   void giveShipControl();
   void aimPointer(const engine::Ref<engine::GameObject>& object);
   void showRoundBridge();

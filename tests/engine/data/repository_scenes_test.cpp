@@ -71,10 +71,14 @@ TEST_F(RepositoryScenes, ABrokenCopyIsCaughtWithFileAndLine) {
   std::string& text = copy[launch];
   const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
   text += "  - name: Broken\n    components: [{type: NoSuchComponent}]\n";
+  // A sound the game's folder lacks is caught too: each checked world has the game's sounds.
+  copy["Horn.yaml"] = "objects:\n- {name: Horn, components: [{type: AudioSource, fields: {clip: no_such_horn}}]}\n";
   std::ostringstream report;
-  EXPECT_EQ(engine::checkScenes(engine::memorySceneFiles(copy), report), 1);
+  EXPECT_EQ(engine::checkScenes(engine::memorySceneFiles(copy), report, &withGameSounds), 1);
   const std::string expected = launch + ":" + std::to_string(lines + 2) + ":25: /Broken: unknown component type 'NoSuchComponent'";
   EXPECT_NE(report.str().find(expected), std::string::npos) << report.str();
+  EXPECT_NE(report.str().find("Horn.yaml:2:64: /Horn AudioSource.clip: cannot load audio 'no_such_horn'"), std::string::npos)
+      << report.str();
 }
 
 }  // namespace
