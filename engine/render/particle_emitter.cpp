@@ -64,20 +64,42 @@ void ParticleEmitter::simulate(float dt) {
   const float keep = glm::clamp(1.0f - damping * dt, 0.0f, 1.0f);
   const ParticlePhysics* physics = collisions ? world().get<ParticlePhysics>() : nullptr;
   std::vector<Ref<GameObject>> hits;  // held by Ref: a message handler may end an object that was hit
+  const bool casting = physics && physics->segmentCast;
 
-  std::size_t out = 0;
-  for (std::size_t i = 0; i < particles_.size(); ++i) {
-    Particle p = particles_[i];
+  // Every particle moves first; then the segments they moved along are cast, all within the
+  // box around them when the physics can do that more cheaply than one by one.
+  moved_.clear();
+  Vec3 lo{0.0f}, hi{0.0f};
+  for (const Particle& before : particles_) {
+    Moved m{before};
+    Particle& p = m.particle;
     p.age += dt;
     if (p.age >= p.lifetime) continue;
-    const Vec3 from = p.position;
+    m.from = p.position;
     p.velocity = (p.velocity + g * dt) * keep;
     p.position += p.velocity * dt;
+    if (casting) {
+      m.to = p.position;
+      if (!worldSpace) {
+        m.from = transform().transformPoint(m.from);
+        m.to = transform().transformPoint(m.to);
+      }
+      lo = moved_.empty() ? glm::min(m.from, m.to) : glm::min(lo, glm::min(m.from, m.to));
+      hi = moved_.empty() ? glm::max(m.from, m.to) : glm::max(hi, glm::max(m.from, m.to));
+    }
+    moved_.push_back(m);
+  }
+  constexpr std::size_t kFewestToGather = 4;  // below this, one cast each costs no more
+  ParticlePhysics::Cast gathered;
+  if (casting && physics->castsWithin && moved_.size() >= kFewestToGather) gathered = physics->castsWithin(lo, hi);
+  const ParticlePhysics::Cast* cast = gathered ? &gathered : casting ? &physics->segmentCast : nullptr;
+
+  std::size_t out = 0;
+  for (Moved& m : moved_) {
+    Particle& p = m.particle;
     bool alive = true;
-    if (physics && physics->segmentCast) {
-      const Vec3 wFrom = worldSpace ? from : transform().transformPoint(from);
-      const Vec3 wTo = worldSpace ? p.position : transform().transformPoint(p.position);
-      if (auto hit = physics->segmentCast(wFrom, wTo, collidesWith)) {
+    if (cast) {
+      if (auto hit = (*cast)(m.from, m.to, collidesWith)) {
         if (hit->object) hits.push_back(hit->object);
         if (bounce > 0.0f) {
           Vec3 n = glm::length(hit->normal) > 1e-6f ? glm::normalize(hit->normal) : kUp;
