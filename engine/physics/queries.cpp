@@ -78,7 +78,7 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
 
 /// The broadphase leaves in a box, as they were when gathered.
 struct RayNeighbourhood::Leaves {
-  btVector3 min;  // the box asked for
+  btVector3 min;  // the box rays are taken within
   btVector3 max;
   std::uint64_t changes = 0;  // the broadphase's count of changes then
   std::vector<LeafBox> leaves;
@@ -134,15 +134,16 @@ RayNeighbourhood PhysicsSystem::neighbourhood(const Vec3& min, const Vec3& max) 
   out.system_ = this;
   auto near = std::make_shared<RayNeighbourhood::Leaves>();
   const Vec3 lo = glm::min(min, max), hi = glm::max(min, max);
-  near->min = toBt(lo);
-  near->max = toBt(hi);
   near->changes = m.broadphase->changes;
-  // Gathered from a slightly larger box: a leaf that a ray inside the box only grazes, within
-  // rounding, is still among them.
+  // A ray is taken within a little more than the box (an end point rounded just outside it
+  // still counts), and the leaves are gathered from more again: a leaf that such a ray only
+  // grazes, within rounding, is still among them.
   const Vec3 far = glm::max(glm::abs(lo), glm::abs(hi));
   const float pad = 0.01f + 1.0e-5f * std::max({far.x, far.y, far.z});
   const btVector3 grow(pad, pad, pad);
-  if (leavesWithin(*m.broadphase, near->min - grow, near->max + grow, kMostNeighbourhoodLeaves, near->leaves)) out.leaves_ = std::move(near);
+  near->min = toBt(lo) - grow * 0.5f;
+  near->max = toBt(hi) + grow * 0.5f;
+  if (leavesWithin(*m.broadphase, toBt(lo) - grow, toBt(hi) + grow, kMostNeighbourhoodLeaves, near->leaves)) out.leaves_ = std::move(near);
   return out;
 }
 

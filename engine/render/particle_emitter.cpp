@@ -66,40 +66,40 @@ void ParticleEmitter::simulate(float dt) {
   std::vector<Ref<GameObject>> hits;  // held by Ref: a message handler may end an object that was hit
   const bool casting = physics && physics->segmentCast;
 
-  // Every particle moves first; then the segments they moved along are cast, all within the
-  // box around them when the physics can do that more cheaply than one by one.
-  moved_.clear();
+  // Every particle ages and moves first (the dead drop out); then the segments they moved
+  // along are cast, all within the box around them when the physics can do that more cheaply
+  // than one by one.
+  segments_.clear();
   Vec3 lo{0.0f}, hi{0.0f};
-  for (const Particle& before : particles_) {
-    Moved m{before};
-    Particle& p = m.particle;
+  std::size_t living = 0;
+  for (std::size_t i = 0; i < particles_.size(); ++i) {
+    Particle p = particles_[i];
     p.age += dt;
     if (p.age >= p.lifetime) continue;
-    m.from = p.position;
+    const Vec3 from = p.position;
     p.velocity = (p.velocity + g * dt) * keep;
     p.position += p.velocity * dt;
     if (casting) {
-      m.to = p.position;
-      if (!worldSpace) {
-        m.from = transform().transformPoint(m.from);
-        m.to = transform().transformPoint(m.to);
-      }
-      lo = moved_.empty() ? glm::min(m.from, m.to) : glm::min(lo, glm::min(m.from, m.to));
-      hi = moved_.empty() ? glm::max(m.from, m.to) : glm::max(hi, glm::max(m.from, m.to));
+      const Vec3 wFrom = worldSpace ? from : transform().transformPoint(from);
+      const Vec3 wTo = worldSpace ? p.position : transform().transformPoint(p.position);
+      lo = segments_.empty() ? glm::min(wFrom, wTo) : glm::min(lo, glm::min(wFrom, wTo));
+      hi = segments_.empty() ? glm::max(wFrom, wTo) : glm::max(hi, glm::max(wFrom, wTo));
+      segments_.push_back({wFrom, wTo});
     }
-    moved_.push_back(m);
+    particles_[living++] = p;
   }
-  constexpr std::size_t kFewestToGather = 4;  // below this, one cast each costs no more
-  ParticlePhysics::Cast gathered;
-  if (casting && physics->castsWithin && moved_.size() >= kFewestToGather) gathered = physics->castsWithin(lo, hi);
-  const ParticlePhysics::Cast* cast = gathered ? &gathered : casting ? &physics->segmentCast : nullptr;
+  particles_.resize(living);
 
-  std::size_t out = 0;
-  for (Moved& m : moved_) {
-    Particle& p = m.particle;
-    bool alive = true;
-    if (cast) {
-      if (auto hit = (*cast)(m.from, m.to, collidesWith)) {
+  if (casting) {
+    constexpr std::size_t kFewestToGather = 4;  // below this, one cast each costs no more
+    ParticlePhysics::Cast gathered;
+    if (physics->castsWithin && segments_.size() >= kFewestToGather) gathered = physics->castsWithin(lo, hi);
+    const ParticlePhysics::Cast& cast = gathered ? gathered : physics->segmentCast;
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < particles_.size(); ++i) {
+      Particle p = particles_[i];
+      bool alive = true;
+      if (auto hit = cast(segments_[i].first, segments_[i].second, collidesWith)) {
         if (hit->object) hits.push_back(hit->object);
         if (bounce > 0.0f) {
           Vec3 n = glm::length(hit->normal) > 1e-6f ? glm::normalize(hit->normal) : kUp;
@@ -112,10 +112,10 @@ void ParticleEmitter::simulate(float dt) {
           alive = false;
         }
       }
+      if (alive) particles_[out++] = p;
     }
-    if (alive) particles_[out++] = p;
+    particles_.resize(out);
   }
-  particles_.resize(out);
 
   if (emit && rate > 0.0f) {
     emitDebt_ += rate * dt;

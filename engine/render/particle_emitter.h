@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -98,12 +99,7 @@ class ParticleEmitter : public Behaviour {
   void ensureSeeded();
   float random01();
   std::vector<Particle> particles_;
-  struct Moved {
-    Particle particle;
-    Vec3 from{0.0f};  // where it was and is now, in world space
-    Vec3 to{0.0f};
-  };
-  std::vector<Moved> moved_;  // this step's survivors before their collisions (kept for its memory)
+  std::vector<std::pair<Vec3, Vec3>> segments_;  // this step's, per particle, in world space (kept for its memory)
   float emitDebt_ = 0.0f;
   std::mt19937 rng_{1u};
   bool seeded_ = false;
