@@ -66,31 +66,38 @@ void ParticleEmitter::simulate(float dt) {
   std::vector<Ref<GameObject>> hits;  // held by Ref: a message handler may end an object that was hit
   const bool casting = physics && physics->segmentCast;
 
-  // Every particle ages and moves first (the dead drop out); then the segments they moved
-  // along are cast, all within the box around them when the physics can do that more cheaply
-  // than one by one.
-  segments_.clear();
-  Vec3 lo{0.0f}, hi{0.0f};
-  std::size_t living = 0;
-  for (std::size_t i = 0; i < particles_.size(); ++i) {
-    Particle p = particles_[i];
-    p.age += dt;
-    if (p.age >= p.lifetime) continue;
-    const Vec3 from = p.position;
-    p.velocity = (p.velocity + g * dt) * keep;
-    p.position += p.velocity * dt;
-    if (casting) {
+  if (!casting) {
+    // Without collisions a step is the same few sums for every particle; the dead drop out after.
+    const Vec3 fall = g * dt;
+    for (Particle& p : particles_) {
+      p.age += dt;
+      p.velocity = (p.velocity + fall) * keep;
+      p.position += p.velocity * dt;
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+  } else {
+    // Every particle ages and moves first (the dead drop out); then the segments they moved
+    // along are cast, all within the box around them when the physics can do that more
+    // cheaply than one by one.
+    segments_.clear();
+    Vec3 lo{0.0f}, hi{0.0f};
+    std::size_t living = 0;
+    for (std::size_t i = 0; i < particles_.size(); ++i) {
+      Particle p = particles_[i];
+      p.age += dt;
+      if (p.age >= p.lifetime) continue;
+      const Vec3 from = p.position;
+      p.velocity = (p.velocity + g * dt) * keep;
+      p.position += p.velocity * dt;
       const Vec3 wFrom = worldSpace ? from : transform().transformPoint(from);
       const Vec3 wTo = worldSpace ? p.position : transform().transformPoint(p.position);
       lo = segments_.empty() ? glm::min(wFrom, wTo) : glm::min(lo, glm::min(wFrom, wTo));
       hi = segments_.empty() ? glm::max(wFrom, wTo) : glm::max(hi, glm::max(wFrom, wTo));
       segments_.push_back({wFrom, wTo});
+      particles_[living++] = p;
     }
-    particles_[living++] = p;
-  }
-  particles_.resize(living);
+    particles_.resize(living);
 
-  if (casting) {
     constexpr std::size_t kFewestToGather = 4;  // below this, one cast each costs no more
     ParticlePhysics::Cast gathered;
     if (physics->castsWithin && segments_.size() >= kFewestToGather) gathered = physics->castsWithin(lo, hi);
