@@ -59,6 +59,8 @@ struct SteppedWorld final : btDiscreteDynamicsWorld {
 
 }  // namespace
 
+constexpr int kContactPoolSize = 256;
+
 void BodyState::setWorldTransform(const btTransform& t) {
   pose = t;
   sys->moved.push_back(this);
@@ -66,7 +68,13 @@ void BodyState::setWorldTransform(const btTransform& t) {
 
 PhysicsSystem::Impl::Impl() {
   installContactCallbacks();
-  config = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet makes its pools whole up front, by default 4,096 contacts and as many pair
+  // algorithms: some 4 MB written to at start-up. A level holds a dozen contacts at most at
+  // once; past the pools Bullet allocates each one.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+  config = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   broadphase = std::make_unique<CountedBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
