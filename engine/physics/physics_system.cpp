@@ -59,8 +59,6 @@ struct SteppedWorld final : btDiscreteDynamicsWorld {
 
 }  // namespace
 
-constexpr int kContactPoolSize = 256;
-
 void BodyState::setWorldTransform(const btTransform& t) {
   pose = t;
   sys->moved.push_back(this);
@@ -68,12 +66,12 @@ void BodyState::setWorldTransform(const btTransform& t) {
 
 PhysicsSystem::Impl::Impl() {
   installContactCallbacks();
-  // Bullet makes its pools whole up front, by default 4,096 contacts and as many pair
-  // algorithms: some 4 MB written to at start-up. A level holds a dozen contacts at most at
-  // once; past the pools Bullet allocates each one.
+  // Bullet's default pools hold 4,096 contact manifolds and as many pair algorithms, over 4 MB
+  // written through at start; a level has a handful of touching pairs at once. Past the pools
+  // Bullet allocates from the heap, so a pile of hundreds of bodies still works.
   btDefaultCollisionConstructionInfo pools;
-  pools.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
-  pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 512;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 512;
   config = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   broadphase = std::make_unique<CountedBroadphase>();
