@@ -194,10 +194,12 @@ struct RenderSystem::Impl {
   // turn), and once the driver has drawn it (at the end of the next frame, see
   // limitFramesInFlight) a FramePresenter puts it on the window and swaps on a thread of its
   // own. The renderer's context is then current on a hidden window of its own, never on the
-  // one shown. Frames are seen a frame later; the first one is shown at once. A context made
-  // again shows its frames itself.
+  // one shown. Frames are seen a frame later; the first one is shown at once, before any of
+  // this is set up. A context made again shows its frames itself.
+  bool wantPresentLate = false;  ///< from the second frame on
   bool presentLate = false;
   std::unique_ptr<FramePresenter> presenter;
+  Image lastShown;  ///< with keepFrames: what was last swapped onto the window here
   SDL_Window* contextWindow = nullptr;  ///< where the renderer's context is current while presenting late
   SDL_Window* glWindow() const { return contextWindow ? contextWindow : window; }
   static constexpr std::size_t kPictures = 3;

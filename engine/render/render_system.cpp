@@ -118,7 +118,6 @@ void setWindowIcon(SDL_Window* window, const std::string& file) {
 
 bool RenderSystem::Impl::init() {
   if (!startVideo() || !createContext() || !createGpuResources()) return false;
-  if (presenter && !presenter->started()) stopPresenting();  // it said why
   white = Texture::solid({1.0f, 1.0f, 1.0f, 1.0f});
   particleDefault = builtinTexture("particle");
   updateDrawableSize();
@@ -226,11 +225,8 @@ bool RenderSystem::Impl::createContext() {
   // Offscreen the swap of a software renderer does nothing; into a window, shown or hidden, it
   // waits for the frame and copies it out (see presentLate).
   const bool intoWindow = driver && std::string_view(driver) != "offscreen";
-  if (options.presentLate.value_or(intoWindow && isSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER))))) {
-    presentLate = startPresenting();
-    // A multisampled window is drawn into no more: the samples move to the scene's own target.
-    if (presentLate && windowSamples > 1) sceneSamplesOwn = options.msaa > 1 && options.renderScale >= 1.0f;
-  }
+  // Set up once the first frame is shown, which goes to the window at once as a start needs.
+  wantPresentLate = options.presentLate.value_or(intoWindow && isSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER))));
   return true;
 }
 
@@ -251,6 +247,8 @@ bool RenderSystem::Impl::startPresenting() {
     return false;
   }
   presenter = std::make_unique<FramePresenter>(window, shared, gles ? kGlesPreamble : kDesktopPreamble, options.vsync);
+  // A multisampled window is drawn into no more: the samples move to the scene's own target.
+  if (windowSamples > 1) sceneSamplesOwn = options.msaa > 1 && options.renderScale >= 1.0f;
   return true;
 }
 
@@ -678,7 +676,8 @@ bool RenderSystem::readFrame(Image& out) const {
 }
 
 bool RenderSystem::readShownFrame(Image& out) const {
-  Image shown = impl_->presenter ? impl_->presenter->lastShown() : impl_->lastFrame;
+  Image shown = impl_->presenter ? impl_->presenter->lastShown() : Image{};
+  if (shown.rgba.empty()) shown = impl_->lastShown;  // none from the presenter yet
   if (!impl_->ok || shown.rgba.empty()) return false;
   out = std::move(shown);
   return true;
@@ -782,6 +781,7 @@ void RenderSystem::render(World& world) {
   m.time = world.time().time;
   ++m.frameNumber;
   m.ensureSceneTarget();
+  if (m.presentLate && !m.presenter->started()) m.stopPresenting();  // it said why
   if (m.presentLate) m.ensureFrameTargets();
   if (m.presentLate) m.presenter->waitUntilFree(m.frameTex[m.frameIndex]);  // as a rule long since shown
   m.targetsCleared = false;
@@ -824,23 +824,22 @@ void RenderSystem::endFrame(World& world) {
     }
     if (m.keepFrames) m.lastFrame = std::move(img);
   }
-  if (!m.presentLate) SDL_GL_SwapWindow(m.window);
-  const bool first = !m.firstFrameShown;
-  if (first) {
+  if (!m.presentLate) {
+    SDL_GL_SwapWindow(m.window);
+    if (m.keepFrames) m.lastShown = m.lastFrame;
+  }
+  if (!m.firstFrameShown) {
     // The start-up benchmark times a windowed start to this line.
     glFinish();
-    if (m.presentLate) {
-      m.presenter->show(m.frameTex[m.frameIndex], m.drawW, m.drawH, m.keepFrames);
-      m.presenter->waitIdle();
-    }
     m.firstFrameShown = true;
     Log::info("renderer: first frame shown");
+    if (m.wantPresentLate) m.presentLate = m.startPresenting();
   }
   m.limitFramesInFlight();  // the frame before is drawn from here on
-  if (m.presentLate) {
+  if (m.presentLate && m.frameFbo[0]) {  // a frame was drawn into a picture
     const std::size_t before = (m.frameIndex + Impl::kPictures - 1) % Impl::kPictures;
     if (m.framePending) m.presenter->show(m.frameTex[before], m.frameW, m.frameH, m.keepFrames);
-    m.framePending = !first;
+    m.framePending = true;
     m.frameIndex = (m.frameIndex + 1) % Impl::kPictures;
   }
 }
