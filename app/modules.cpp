@@ -60,6 +60,14 @@ struct ParticleCollisions final : engine::System {
       if (auto hit = physics.segmentCast(from, to, mask)) return engine::ParticleHit{&hit->gameObject(), hit->point, hit->normal};
       return std::nullopt;
     };
+    hook.castsWithin = [&physics](const engine::Vec3& min, const engine::Vec3& max) -> engine::ParticlePhysics::Cast {
+      engine::RayNeighbourhood near = physics.neighbourhood(min, max);
+      if (!near.local()) return nullptr;
+      return [near](const engine::Vec3& from, const engine::Vec3& to, engine::LayerMask mask) -> std::optional<engine::ParticleHit> {
+        if (auto hit = near.segmentCast(from, to, mask)) return engine::ParticleHit{&hit->gameObject(), hit->point, hit->normal};
+        return std::nullopt;
+      };
+    };
   }
   engine::ParticlePhysics hook;
 };

@@ -45,6 +45,8 @@ GpuMesh* meshFor(Mesh& mesh, const ContextToken& ctx, GLuint instanceBuffer) {
     mesh.gpu = fresh;
     g = fresh.get();
   }
+  // Arrays let go after an earlier upload are made again (a new context).
+  if (!mesh.ensureArrays()) Log::error("mesh \"{}\": its arrays could not be made again; it is not drawn", mesh.name);
   // Interleaved position, normal, uv and an 8-bit colour (36 bytes a vertex).
   struct Vertex {
     float p[3];
@@ -95,6 +97,8 @@ GpuMesh* meshFor(Mesh& mesh, const ContextToken& ctx, GLuint instanceBuffer) {
   bindInstanceMatrices(instanceBuffer, 0);
   glBindVertexArray(0);
   mesh.gpuRevision = mesh.revision();
+  // Drawn from the GPU copy from now on; a mesh that can make its arrays again lets them go.
+  mesh.releaseArrays();
   return g->indexCount > 0 ? g : nullptr;
 }
 

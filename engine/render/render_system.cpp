@@ -2,6 +2,7 @@
 #include "engine/render/render_impl.h"
 
 #include "engine/core/log.h"
+#include "engine/render/model.h"
 #include "engine/render/render_settings.h"
 
 #include "engine/core/regular_file.h"
@@ -796,6 +797,7 @@ void RenderSystem::render(World& world) {
   m.clearTargetsOnce();  // no camera drew: the UI goes over black
   m.presentSceneTarget();
   m.stats.cameras = static_cast<int>(cams.size());
+  forgetReloadedModels();  // read again for a new context's uploads, if any
   m.stats.submitMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
