@@ -45,6 +45,10 @@ bool installSceneData(engine::AppContext& context) {
     return false;
   }
   context.world.addSystem<SceneMemoryTrim>();
+  // With a window, the first scene's files are parsed while the window and its context open.
+  const std::vector<std::string>& order = context.world.buildOrder();
+  const std::string first = !context.firstScene.empty() ? context.firstScene : order.empty() ? std::string() : order.front();
+  if (auto* loader = context.world.get<engine::SceneFileLoader>(); loader && !context.headless && !first.empty()) loader->prefetch(first);
   return true;
 }
 
