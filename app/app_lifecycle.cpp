@@ -43,6 +43,7 @@ void AppLifecycle::setForeground(bool foreground) {
 
 void AppLifecycle::lowMemory() {
   engine::assetLoaders().dropUnused();
+  if (auto* audio = engine::AudioSystem::of(world_)) audio->dropUnusedClips();
   engine::dropUnusedTextureAssets();
   if (auto* renderer = world_.get<engine::RenderSystem>()) renderer->releaseCaches();
   engine::Log::info("app: memory is low, cached assets not in use let go");

@@ -3,8 +3,8 @@
 #include "app/app_lifecycle.h"
 #include "app/busy_indicator.h"
 #include "app/desktop_controls.h"
+#include "app/scene_memory.h"
 
-#include "engine/audio/audio.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -44,6 +44,7 @@ bool installSceneData(engine::AppContext& context) {
     engine::Log::error(error->text());
     return false;
   }
+  context.world.addSystem<SceneMemoryTrim>();
   return true;
 }
 
@@ -135,8 +136,8 @@ bool installInputDevices(engine::AppContext& context) {
 
 bool installAudio(engine::AppContext& context) {
   const engine::Settings& s = context.settings;
-  engine::Audio::setSoundDirectory((context.gameRoot / "assets" / "sounds").string());
-  auto& audio = context.world.addSystem<engine::AudioSystem>(context.headless ? engine::AudioOutput::None : engine::AudioOutput::Speakers);
+  auto& audio = context.world.addSystem<engine::AudioSystem>(context.headless ? engine::AudioOutput::None : engine::AudioOutput::Speakers,
+                                                             (context.gameRoot / "assets" / "sounds").string());
   game::applyAudioSettings(s, audio);
   return true;
 }

@@ -25,7 +25,8 @@ void registerAllTypes(engine::TypeRegistry& registry) {
   if (done) return;
   done = true;
   engine::registerAudioTypes(registry);
-  engine::assetLoaders().add<engine::AudioClip>(&engine::loadAudioClip);  // "audio" assets of scene files
+  // Scene files' "audio" assets are loaded by each world's audio system, from its own folder.
+  engine::assetLoaders().addWorldKind(engine::AssetKind<engine::AudioClip>::name);
   engine::registerPhysicsTypes(registry);
   engine::registerRenderTypes(registry);
   engine::registerUiTypes(registry);

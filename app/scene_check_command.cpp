@@ -1,7 +1,7 @@
 #include "app/scene_check_command.h"
 
 #include "app/register_types.h"
-#include "engine/audio/audio.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
@@ -46,9 +46,11 @@ int checkTaskRules(const std::shared_ptr<const engine::SceneFiles>& files, std::
 int runSceneCheck() {
   registerAllTypes(engine::registry());
   // Clips named in scenes are looked up where the game plays them from, whatever the directory.
-  engine::Audio::setSoundDirectory((engine::paths::gameRoot() / "assets" / "sounds").string());
+  const std::string sounds = (engine::paths::gameRoot() / "assets" / "sounds").string();
   const auto files = engine::folderSceneFiles((engine::paths::gameRoot() / "scenes").string());
-  const int loads = engine::checkScenes(files, std::cout);
+  const int loads = engine::checkScenes(files, std::cout, [&sounds](engine::World& world) {
+    world.addSystem<engine::AudioSystem>(engine::AudioOutput::None, sounds);
+  });
   const int rules = checkTaskRules(files, std::cout);
   if (rules > 0) std::cout << "check-scenes: " << rules << (rules == 1 ? " mission part is" : " mission parts are") << " missing\n";
   return loads != 0 || rules > 0 ? 1 : 0;

@@ -20,7 +20,6 @@ std::shared_ptr<engine::AudioClip> tone() {
 }
 
 void frames(benchmark::State& state, engine::AudioOutput output, bool mix) {
-  engine::Audio::resetDefaults();
   engine::World world;
   world.createScene("Bench");
   auto& audio = world.addSystem<engine::AudioSystem>(output);

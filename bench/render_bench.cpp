@@ -10,7 +10,8 @@
 //     and without it (the same run headless), whose difference is the renderer's share, and how
 //     much of the resident memory is pages mapped from files (code of the program and its
 //     libraries, a software renderer's compiler among them) and how much is allocated (anonymous
-//     pages, with the renderer and headless).
+//     pages, with the renderer and headless), both read while the level plays, at the reading
+//     with the most allocated.
 // Without a display run it with SDL_VIDEODRIVER=offscreen.
 //
 //   render_bench [--frames N] [--scene showcase|stress|both|levels|all] [--screenshot FILE.png]
@@ -77,9 +78,9 @@ double peakMb() {
   return kb / 1024.0;
 }
 
-/// Resident memory at the end of the run, in MB: pages mapped from files (the program and its
-/// libraries' code and data, a software renderer's compiler among them), which the system
-/// shares between processes and can drop, and anonymous pages, what the process allocated.
+/// Resident memory now, in MB: pages mapped from files (the program and its libraries' code and
+/// data, a software renderer's compiler among them), which the system shares between processes
+/// and can drop, and anonymous pages, what the process allocated.
 struct Resident {
   double files = 0.0;
   double anonymous = 0.0;
@@ -234,11 +235,14 @@ struct FrameLog {
   std::vector<double> cpuIntervals;  ///< process CPU ms over the same span
   std::vector<double> mainIntervals; ///< the main thread's CPU ms over the same span
   engine::FrameStats stats;          ///< the renderer's counts of the last frame
+  Resident mostAllocated;            ///< the sample of the level's memory with the most allocated
 };
 
 /// Times each frame from one beginFrame to the next, and keeps the renderer's counts of the
-/// frame before.
+/// frame before. Every kMemoryEvery frames it reads the process's memory while the level is in
+/// play (after the run the level is gone and its memory freed); the reading is not timed.
 struct FrameTimer final : engine::System {
+  static constexpr int kMemoryEvery = 30;
   explicit FrameTimer(FrameLog& out) : log(out) {}
   void beginFrame(engine::World& world) override {
     const auto now = Clock::now();
@@ -254,9 +258,17 @@ struct FrameTimer final : engine::System {
     if (auto* r = world.get<engine::RenderSystem>()) log.stats = r->stats();
     started = true;
     last = now;
+    if (++frame % kMemoryEvery == 0) {
+      const Resident r = residentMb();
+      if (r.anonymous > log.mostAllocated.anonymous) log.mostAllocated = r;
+      last = Clock::now();
+      lastCpu = processCpuMs();
+      lastMain = mainThreadCpuMs();
+    }
   }
   FrameLog& log;
   bool started = false;
+  int frame = 0;
   Clock::time_point last;
   double lastCpu = 0.0;
   double lastMain = 0.0;
@@ -331,7 +343,7 @@ int runLevel(const Options& o) {
   const FrameFigures f = figures(afterWarmup(frames.intervals));
   const FrameFigures cpu = figures(afterWarmup(frames.cpuIntervals));
   const FrameFigures mainCpu = figures(afterWarmup(frames.mainIntervals));
-  const Resident resident = residentMb();
+  const Resident& resident = frames.mostAllocated;
   std::printf("level %d load %.1f first %.1f mean %.2f p95 %.2f cpu %.1f main %.1f draws %d triangles %d peak %.1f files %.1f anon %.1f\n",
               o.level, loadMs, firstMs, f.meanMs, f.p95Ms, cpu.meanMs, mainCpu.meanMs, frames.stats.drawCalls,
               frames.stats.triangles, peakMb(), resident.files, resident.anonymous);

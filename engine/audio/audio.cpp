@@ -1,31 +1,13 @@
 #include "engine/audio/audio.h"
 
 #include "engine/audio/audio_clip.h"
-#include "engine/core/log.h"
 
-#include <algorithm>
-#include <array>
 #include <filesystem>
-#include <map>
-#include <set>
 
 namespace engine {
 namespace {
 
-constexpr const char* kDefaultSoundDirectory = "assets/sounds";
-
-struct AudioState {
-  std::string directory = kDefaultSoundDirectory;
-  std::map<std::string, std::weak_ptr<AudioClip>, std::less<>> cache;
-  std::set<std::string, std::less<>> failed;  // logged once each
-};
-
-AudioState& state() {
-  static AudioState s;
-  return s;
-}
-
-// Names come from scene files and stay below the sound directory.
+// Names come from scene files and stay below the sound folder.
 bool safeName(const std::string& name) {
   if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) return false;
   for (const auto& part : std::filesystem::path(name)) {
@@ -36,31 +18,12 @@ bool safeName(const std::string& name) {
 
 }  // namespace
 
-void Audio::setSoundDirectory(std::string directory) {
-  state().directory = std::move(directory);
-  state().cache.clear();
-  state().failed.clear();
-}
-
-std::string Audio::soundDirectory() { return state().directory; }
-
-void Audio::resetDefaults() { state() = AudioState{}; }
-
-std::shared_ptr<AudioClip> loadAudioClip(const std::string& name) {
-  AudioState& s = state();
-  if (auto it = s.cache.find(name); it != s.cache.end()) {
-    if (auto clip = it->second.lock()) return clip;
-  }
-  if (s.failed.contains(name)) return nullptr;
-
-  auto fail = [&](const std::string& why) -> std::shared_ptr<AudioClip> {
-    s.failed.insert(name);
-    Log::error("Audio clip \"{}\" could not be loaded: {}", name, why);
+std::shared_ptr<AudioClip> loadAudioClipFrom(const std::string& directory, const std::string& name, std::string& error) {
+  if (!safeName(name)) {
+    error = "not a file name inside the sound folder";
     return nullptr;
-  };
-  if (!safeName(name)) return fail("not a file name inside the sound folder");
-
-  const std::filesystem::path base = std::filesystem::path(s.directory) / name;
+  }
+  const std::filesystem::path base = std::filesystem::path(directory) / name;
   std::filesystem::path file = base;
   if (!base.has_extension()) {
     file.clear();
@@ -73,12 +36,14 @@ std::shared_ptr<AudioClip> loadAudioClip(const std::string& name) {
         break;
       }
     }
-    if (file.empty()) return fail("no file " + base.string() + ".wav");
+    if (file.empty()) {
+      error = "no file " + base.string() + ".wav";
+      return nullptr;
+    }
   }
-  std::string error;
-  std::shared_ptr<AudioClip> clip = AudioClip::loadFile(file.string(), name, error);
-  if (!clip) return fail(file.string() + ": " + error);
-  s.cache[name] = clip;
+  std::string why;
+  std::shared_ptr<AudioClip> clip = AudioClip::loadFile(file.string(), name, why);
+  if (!clip) error = file.string() + ": " + why;
   return clip;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
-// Where the game's sounds are found and how they are loaded by name. The pause, the focus and
-// the volumes belong to the world's audio system (engine/audio/audio_system.h).
+// The volume groups, how a sound is found in a sound folder by name, and the audio types'
+// registration. The folder, the clips loaded from it, the pause, the focus and the volumes
+// belong to the world's audio system (engine/audio/audio_system.h).
 //
 // Scene files name audio assets (kind "audio") without a folder: "button_click" is
-// <sound directory>/button_click.wav. The scene loader resolves such names with
-// loadAudioClip(); a clip that cannot be loaded logs one line and the loader gets nullptr
-// (the field stays empty and the source stays silent).
+// <sound folder>/button_click.wav. The world's audio system loads them for the scene loader; a
+// clip that cannot be loaded fails the load naming the field.
 
 #include <memory>
 #include <string>
@@ -19,23 +19,13 @@ class AudioClip;
 enum class AudioCategory { Effects, Music, Ui };
 inline constexpr int kAudioCategoryCount = 3;
 
-class Audio {
- public:
-  /// Where loadAudioClip looks for files; "assets/sounds" (relative to the working directory)
-  /// until the app sets it.
-  static void setSoundDirectory(std::string directory);
-  static std::string soundDirectory();
+/// Where the sounds are found (relative to the working directory) unless the app says otherwise.
+inline constexpr const char* kDefaultSoundDirectory = "assets/sounds";
 
-  /// Back to the default directory and an empty clip cache. For tests that share a process.
-  static void resetDefaults();
-};
-
-/// The asset loader for kind "audio": a clip by name from the sound directory. The name may
-/// carry an extension ("click.wav"); without one, .wav, .flac and .ogg are tried in that order.
-/// Names are plain file names below the sound directory (no "..", no absolute paths).
-/// Loaded clips are shared while anyone holds them. On failure logs one line (once per name)
-/// and returns nullptr.
-std::shared_ptr<AudioClip> loadAudioClip(const std::string& name);
+/// A clip by name from a sound folder. The name may carry an extension ("click.wav"); without
+/// one, .wav, .flac and .ogg are tried in that order. Names are plain file names below the folder
+/// (no "..", no absolute paths). On failure returns nullptr and says why in error.
+std::shared_ptr<AudioClip> loadAudioClipFrom(const std::string& directory, const std::string& name, std::string& error);
 
 /// Registers AudioSource, AudioListener and AudioCategory.
 void registerAudioTypes(TypeRegistry& registry);

@@ -3,7 +3,7 @@
 // overlapping one-shots.
 //
 //   auto* src = go.addComponent<engine::AudioSource>();
-//   src->clip = {"button_click", engine::loadAudioClip("button_click")};
+//   src->clip = {"button_click", engine::AudioSystem::of(world)->clip("button_click")};
 //   src->play();
 //   src->playOneShot(tick);       // overlaps; does not touch `clip`
 //   src->pitch = 1.5f;            // heard from the next frame on

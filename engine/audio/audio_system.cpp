@@ -18,7 +18,8 @@ constexpr std::uint64_t kCollectEvery = 120;
 
 }  // namespace
 
-AudioSystem::AudioSystem(AudioOutput output) : output_(output) {
+AudioSystem::AudioSystem(AudioOutput output, std::string soundDirectory)
+    : output_(output), directory_(std::move(soundDirectory)) {
   if (output == AudioOutput::None) return;
   std::string error;
   device_ = AlDevice::open(output, error);
@@ -29,6 +30,31 @@ AudioSystem::~AudioSystem() {
   // Whatever is still registered outlives us only in odd teardown orders; let it forget us.
   for (AudioSource* s : sources_) s->playback_.system = nullptr;
   for (AudioListener* l : listeners_) l->system_ = nullptr;
+}
+
+std::shared_ptr<AudioClip> AudioSystem::clip(const std::string& name) {
+  if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+  if (failed_.contains(name)) return nullptr;
+  std::string error;
+  std::shared_ptr<AudioClip> loaded = loadAudioClipFrom(directory_, name, error);
+  if (!loaded) {
+    failed_.insert(name);
+    Log::error("Audio clip \"{}\" could not be loaded: {}", name, error);
+    return nullptr;
+  }
+  clips_.emplace(name, loaded);
+  return loaded;
+}
+
+void AudioSystem::dropUnusedClips() {
+  std::erase_if(clips_, [](const auto& entry) { return entry.second.use_count() == 1; });
+}
+
+bool AudioSystem::loadsAssets(const std::string& kind) const { return kind == AssetKind<AudioClip>::name; }
+
+std::shared_ptr<void> AudioSystem::loadAsset(const std::string& kind, const std::string& name) {
+  if (!loadsAssets(kind)) return nullptr;
+  return clip(name);
 }
 
 std::vector<float> AudioSystem::renderSamples(int frames) {

@@ -1,8 +1,12 @@
 #pragma once
-// The world's audio: advances every playing source, follows the listener, and feeds the
-// sound device. The app adds it once:
+// The world's audio: loads its sounds, advances every playing source, follows the listener, and
+// feeds the sound device. The app adds it once, before the first scene loads:
 //
-//   world.addSystem<engine::AudioSystem>(headless ? AudioOutput::None : AudioOutput::Speakers);
+//   world.addSystem<engine::AudioSystem>(headless ? AudioOutput::None : AudioOutput::Speakers, soundFolder);
+//
+// The sound folder and the clips loaded from it are the world's own: the scene loader asks this
+// system for the "audio" assets its files name, and code asks clip(). A world without an audio
+// system plays no sound, and its scenes keep the clips' names only.
 //
 // The game pauses all audio at the end of a level and un-pauses it when the next scene starts
 // (setPaused). Independently of that, the app reports window focus and going to the background
@@ -24,9 +28,11 @@
 #include "engine/core/world.h"
 
 #include <array>
-
 #include <cstddef>
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -41,12 +47,20 @@ class AudioSystem final : public System {
  public:
   static constexpr int kLoopbackSampleRate = 48000;
 
-  explicit AudioSystem(AudioOutput output = AudioOutput::None);
+  explicit AudioSystem(AudioOutput output = AudioOutput::None, std::string soundDirectory = kDefaultSoundDirectory);
   ~AudioSystem() override;
   AudioSystem(const AudioSystem&) = delete;
   AudioSystem& operator=(const AudioSystem&) = delete;
 
   static AudioSystem* of(World& world) { return world.get<AudioSystem>(); }
+
+  /// Where clip() finds the sounds.
+  const std::string& soundDirectory() const { return directory_; }
+  /// A clip by name from the sound folder (see loadAudioClipFrom), decoded once and kept while the
+  /// world lives. On failure logs one line (once per name) and returns nullptr.
+  std::shared_ptr<AudioClip> clip(const std::string& name);
+  /// Forgets the clips nobody else holds (memory is short); they load again when next asked for.
+  void dropUnusedClips();
 
   /// The pause the game sets ("pause all audio") and clears ("un-pause all audio").
   void setPaused(bool paused) { paused_ = paused; }
@@ -79,6 +93,8 @@ class AudioSystem final : public System {
 
   void beginFrame(World& world) override;
   void endFrame(World& world) override;
+  bool loadsAssets(const std::string& kind) const override;
+  std::shared_ptr<void> loadAsset(const std::string& kind, const std::string& name) override;
 
  private:
   friend class AudioSource;
@@ -93,6 +109,9 @@ class AudioSystem final : public System {
   void sync(AudioSource& source, bool held);
 
   AudioOutput output_ = AudioOutput::None;
+  std::string directory_;
+  std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips_;
+  std::set<std::string, std::less<>> failed_;  // logged once each
   std::unique_ptr<AlDevice> device_;
   std::vector<AudioSource*> sources_;
   std::vector<AudioListener*> listeners_;

@@ -106,24 +106,80 @@ std::vector<const TypeInfo*> TypeRegistry::types() const {
 
 namespace {
 
-void collectUnset(const TypeInfo& type, const Component& component, std::vector<std::string>& out) {
-  for (std::type_index b : type.bases) {
-    if (const TypeInfo* base = registry().find(b)) collectUnset(*base, component, out);
+const GameObject* objectOf(const Object* o) {
+  if (auto* go = dynamic_cast<const GameObject*>(o)) return go;
+  if (auto* c = dynamic_cast<const Component*>(o)) return &c->gameObject();
+  return nullptr;
+}
+
+bool isReference(FieldKind k) {
+  return k == FieldKind::ObjectRef || k == FieldKind::TransformRef || k == FieldKind::ComponentRef;
+}
+
+/// Whether the named field of the same type holds anything (a reference set, an array not empty).
+bool fieldIsSet(const TypeInfo& type, void* self, const std::string& name) {
+  const FieldInfo* f = type.findField(name);
+  if (!f) return true;
+  void* address = f->address(self);
+  if (isReference(f->type.kind)) return static_cast<bool>(*static_cast<const RefBase*>(address));
+  if (f->type.kind == FieldKind::Array) return f->type.array.size(address) > 0;
+  return true;
+}
+
+void checkReference(const FieldInfo& f, const RefBase& ref, std::string field, bool required, const std::string& requiredIfSet,
+                    std::vector<ReferenceProblem>& out) {
+  if (!ref) {
+    if (!required) return;
+    out.push_back({std::move(field),
+                   requiredIfSet.empty() ? "a required reference is not set"
+                                         : "a required reference is not set (" + requiredIfSet + " is set)",
+                   &ref});
+    return;
   }
+  if (!f.carrying) return;
+  const GameObject* target = objectOf(ref.object());
+  if (!target || f.carrying->on(*target)) return;
+  const TypeInfo* carried = registry().find(f.carrying->type);
+  out.push_back({std::move(field), target->path() + " has no " + (carried ? carried->name : std::string("such component")), &ref});
+}
+
+void collectProblems(const TypeInfo& type, const Component& component, std::vector<ReferenceProblem>& out) {
+  const TypeRegistry& r = registry();
+  for (std::type_index b : type.bases) {
+    if (const TypeInfo* base = r.find(b)) collectProblems(*base, component, out);
+  }
+  void* self = type.self(const_cast<Component*>(&component));
   for (const FieldInfo& f : type.fields) {
-    if (!f.required) continue;
-    auto* self = type.self(const_cast<Component*>(&component));
-    if (!*static_cast<const RefBase*>(f.address(self))) out.push_back(f.name);
+    if (!f.required && !f.carrying) continue;
+    const bool required = f.required && (f.requiredIfSet.empty() || fieldIsSet(type, self, f.requiredIfSet));
+    void* address = f.address(self);
+    if (isReference(f.type.kind)) {
+      checkReference(f, *static_cast<const RefBase*>(address), f.name, required, f.requiredIfSet, out);
+    } else if (f.type.kind == FieldKind::Array) {
+      const std::size_t n = f.type.array.size(address);
+      for (std::size_t i = 0; i < n; ++i) {
+        checkReference(f, *static_cast<const RefBase*>(f.type.array.at(address, i)), f.name + "[" + std::to_string(i) + "]",
+                       required, f.requiredIfSet, out);
+      }
+    }
   }
 }
 
 }  // namespace
 
-std::vector<std::string> unsetRequired(const Component& component) {
-  std::vector<std::string> out;
+std::vector<ReferenceProblem> referenceProblems(const Component& component) {
+  std::vector<ReferenceProblem> out;
   const TypeInfo* type = component.typeInfo();
   if (!type) type = registry().find(std::type_index(typeid(component)));
-  if (type) collectUnset(*type, component, out);
+  if (type) collectProblems(*type, component, out);
+  return out;
+}
+
+std::vector<std::string> unsetRequired(const Component& component) {
+  std::vector<std::string> out;
+  for (const ReferenceProblem& p : referenceProblems(component)) {
+    if (!*p.ref) out.push_back(p.field);
+  }
   return out;
 }
 

@@ -59,13 +59,25 @@ struct FieldType {
   ArrayOps array;                            ///< Array
 };
 
+/// What a set reference must lead to: an object that carries a component of a type.
+struct CarriedComponent {
+  std::type_index type = typeid(void);
+  bool (*on)(const GameObject&) = nullptr;
+};
+
 struct FieldInfo {
   std::string name;
   FieldType type;
   std::function<void*(void* self)> address;  ///< self is the registered C++ type
   /// A reference the component cannot work without: a scene that leaves it empty does not load
-  /// (nor pass the scene check), and unsetRequired() names it for components built in code.
+  /// (nor pass the scene check), and unsetRequired() names it for components built in code. For
+  /// an array of references, every element must be set.
   bool required = false;
+  /// Required only where this other reference field of the type is set (a next slot's marker
+  /// where there is a next slot); empty: always.
+  std::string requiredIfSet;
+  /// When set, the reference leads to an object carrying this component.
+  std::optional<CarriedComponent> carrying;
 };
 
 /// Names and values of a registered enum.
@@ -185,14 +197,29 @@ class TypeBuilder : public FieldListBuilder<T, TypeInfo> {
     Base::field(std::move(name), member);
     return *this;
   }
-  /// Marks the field just added as a required reference (object, transform or component).
+  /// Marks the field just added as a required reference (object, transform or component, or an
+  /// array of them: then each element).
   TypeBuilder& required() {
-    FieldInfo& f = this->info_->fields.back();
-    const FieldKind k = f.type.kind;
-    if (k != FieldKind::ObjectRef && k != FieldKind::TransformRef && k != FieldKind::ComponentRef) {
-      throw std::logic_error(this->info_->name + "." + f.name + ": only a reference can be required");
+    referenceField("required").required = true;
+    return *this;
+  }
+  /// The field just added is required where `other` (a reference field added before it) is set.
+  TypeBuilder& requiredIfSet(std::string other) {
+    if (!this->info_->findField(other)) {
+      throw std::logic_error(this->info_->name + "." + this->info_->fields.back().name + ": no field " + other + " before it");
     }
+    FieldInfo& f = referenceField("required");
     f.required = true;
+    f.requiredIfSet = std::move(other);
+    return *this;
+  }
+  /// The reference just added, when set, leads to an object carrying a C (the ship with its
+  /// ShipController); C is named by its registered name.
+  template <class C>
+  TypeBuilder& carrying() {
+    static_assert(std::is_base_of_v<Component, C>);
+    referenceField("carrying a component").carrying =
+        CarriedComponent{typeid(C), [](const GameObject& go) { return go.getComponent<C>() != nullptr; }};
     return *this;
   }
   TypeBuilder& method(std::string name, void (T::*fn)()) {
@@ -227,6 +254,15 @@ class TypeBuilder : public FieldListBuilder<T, TypeInfo> {
 
  private:
   static T& cast(Component& c) { return static_cast<T&>(c); }
+  FieldInfo& referenceField(const char* mark) {
+    FieldInfo& f = this->info_->fields.back();
+    FieldKind k = f.type.kind;
+    if (k == FieldKind::Array && f.type.element) k = f.type.element->kind;
+    if (k != FieldKind::ObjectRef && k != FieldKind::TransformRef && k != FieldKind::ComponentRef) {
+      throw std::logic_error(this->info_->name + "." + f.name + ": only a reference can be " + mark);
+    }
+    return f;
+  }
   TypeBuilder& add(std::string name, ArgKind arg, std::function<void(Component&, const MethodArg&)> fn) {
     this->info_->methods.push_back(MethodInfo{std::move(name), arg, std::move(fn)});
     return *this;
@@ -283,8 +319,19 @@ class TypeRegistry {
 /// The process-wide registry; every module registers its types into it once at start-up.
 TypeRegistry& registry();
 
-/// The component's required reference fields (its type's and its registered bases') that are
-/// empty, in registration order.
+/// A reference of a component that breaks its field's marks: the field ("rods[2]" for an element),
+/// what is missing ("a required reference is not set", "/Levels/Level5/Ship has no
+/// ShipController") and the reference itself.
+struct ReferenceProblem {
+  std::string field;
+  std::string what;
+  const RefBase* ref = nullptr;
+};
+/// Every such reference of the component (its type's fields and its registered bases'), in
+/// registration order. The scene loader fails a load on the first; the scene check reports it.
+std::vector<ReferenceProblem> referenceProblems(const Component& component);
+
+/// The component's required reference fields that are empty, in registration order.
 std::vector<std::string> unsetRequired(const Component& component);
 /// The same names joined by ", " ("" when every required reference is set).
 std::string unsetRequiredList(const Component& component);

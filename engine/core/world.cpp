@@ -500,6 +500,13 @@ void World::runStarts() {
   }
 }
 
+System* World::assetLoaderFor(const std::string& kind) const {
+  for (const auto& s : systems_) {
+    if (s->loadsAssets(kind)) return s.get();
+  }
+  return nullptr;
+}
+
 void World::frame(double unscaledDelta) {
   const float dt = static_cast<float>(std::clamp(unscaledDelta, 0.0, static_cast<double>(Time::kMaxDeltaTime)));
   time_.unscaledDeltaTime = dt;

@@ -53,6 +53,12 @@ class System {
   virtual void endFrame(World&) {}
   /// Before the objects of the unloaded scenes are destroyed.
   virtual void sceneUnloading(World&) {}
+  /// Whether this system loads its world's assets of `kind` (the audio system its sounds, from
+  /// its own folder into its own cache); the scene loader then asks it instead of the
+  /// process-wide loaders.
+  virtual bool loadsAssets(const std::string& /*kind*/) const { return false; }
+  /// The asset of that kind and name, or nullptr after logging why.
+  virtual std::shared_ptr<void> loadAsset(const std::string& /*kind*/, const std::string& /*name*/) { return nullptr; }
 };
 
 struct SceneInfo {
@@ -179,6 +185,8 @@ class World {
     systems_.push_back(std::move(s));
     return ref;
   }
+  /// The system that loads this world's assets of a kind, or nullptr (see System::loadsAssets).
+  System* assetLoaderFor(const std::string& kind) const;
   /// Any object the world does not own but others look up by type (settings, store, app).
   template <class T>
   void provide(T& service) {

@@ -13,6 +13,16 @@ bool AssetLoaders::has(const std::string& kind) const {
   return loaders_.count(kind) != 0;
 }
 
+void AssetLoaders::addWorldKind(const std::string& kind) {
+  std::lock_guard lock(mutex_);
+  worldKinds_.insert(kind);
+}
+
+bool AssetLoaders::isWorldKind(const std::string& kind) const {
+  std::lock_guard lock(mutex_);
+  return worldKinds_.count(kind) != 0;
+}
+
 std::vector<std::string> AssetLoaders::kinds() const {
   std::lock_guard lock(mutex_);
   std::vector<std::string> out;
@@ -69,6 +79,7 @@ void AssetLoaders::clear() {
   std::lock_guard lock(mutex_);
   cache_.clear();
   loaders_.clear();
+  worldKinds_.clear();
   standIns_.clear();
 }
 

@@ -2,9 +2,13 @@
 // Asset loaders by kind: how a name written in a scene file ("button_click", "Cube") becomes the
 // mesh, material, sprite, texture, audio clip or font a component holds.
 //
-// The render, UI and audio modules each register the loaders of their kinds once at start-up:
+// The render and UI modules each register the loaders of their kinds once at start-up:
 //
-//   engine::assetLoaders().add<engine::AudioClip>(&engine::loadAudioClip);
+//   engine::assetLoaders().add<engine::Mesh>(&engine::loadMeshAsset);
+//
+// Kinds whose assets belong to one world are loaded by a system of that world instead
+// (System::loadsAssets: the audio system loads its world's sounds from its own folder). Such a
+// kind is declared once with addWorldKind; a world without a system for it keeps the names only.
 //
 // A loaded asset is cached by name and shared by every user. A loader that cannot make the asset
 // returns nullptr; the scene load then fails naming the field, unless the kind has a stand-in
@@ -18,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +41,9 @@ class AssetLoaders {
         }));
   }
   bool has(const std::string& kind) const;
+  /// Declares a kind that a system of each world loads (see System::loadsAssets).
+  void addWorldKind(const std::string& kind);
+  bool isWorldKind(const std::string& kind) const;
   /// Kinds with a loader, sorted.
   std::vector<std::string> kinds() const;
 
@@ -72,6 +80,7 @@ class AssetLoaders {
  private:
   mutable std::mutex mutex_;
   std::map<std::string, AssetLoadFn> loaders_;
+  std::set<std::string> worldKinds_;
   std::map<std::pair<std::string, std::string>, std::shared_ptr<void>> cache_;
   struct StandIn {
     std::function<std::shared_ptr<void>()> make;

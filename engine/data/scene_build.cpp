@@ -171,13 +171,21 @@ class SceneBuild final : public data::FieldReadContext {
       return;
     }
     AssetLoaders& loaders = assetLoaders();
-    if (!loaders.has(type.assetKind)) fail(at, field, "no loader for " + type.assetKind + " assets is installed");
+    System* worldLoader = world_.assetLoaderFor(type.assetKind);
+    if (!worldLoader && loaders.isWorldKind(type.assetKind)) {
+      // Loaded by a system of the world (sounds by its audio system); a world without one plays
+      // none of them and keeps only the name.
+      asset.name = name;
+      asset.object = nullptr;
+      return;
+    }
+    if (!worldLoader && !loaders.has(type.assetKind)) fail(at, field, "no loader for " + type.assetKind + " assets is installed");
     // The loader's own lines (why the file was refused) become part of this field's one error.
     std::shared_ptr<void> object;
     std::vector<LogLine> heard;
     {
       LogCapture capture(true);
-      object = loaders.load(type.assetKind, name);
+      object = worldLoader ? worldLoader->loadAsset(type.assetKind, name) : loaders.load(type.assetKind, name);
       heard = capture.lines();
     }
     if (!object) {
@@ -653,24 +661,19 @@ class SceneBuild final : public data::FieldReadContext {
     return false;
   }
 
-  /// Every required reference of the components built is set: one error naming the file, line
-  /// and field of the first that is not. A reference into an optional instance that was left out
-  /// stays empty, as its one error line has said why.
+  /// Every reference of the components built keeps its field's marks (set where required,
+  /// leading to the component it must carry): one error naming the file, line and field of the
+  /// first that does not. A reference into an optional instance that was left out stays empty,
+  /// as its one error line has said why.
   void checkRequired() {
     for (const Placed& p : placed_) {
       const Component& c = *p.component;
-      for (const std::string& field : unsetRequired(c)) {
+      for (const ReferenceProblem& problem : referenceProblems(c)) {
+        if (intoLeftOut_.count(problem.ref)) continue;
         const TypeInfo* info = c.typeInfo() ? c.typeInfo() : registry().find(std::type_index(typeid(c)));
-        if (isLeftOutRef(c, *info, field)) continue;
-        throw LoadFailure{errorAt(p.file, p.mark, p.objectPath, info->name + "." + field, "a required reference is not set")};
+        throw LoadFailure{errorAt(p.file, p.mark, p.objectPath, info->name + "." + problem.field, problem.what)};
       }
     }
-  }
-  bool isLeftOutRef(const Component& c, const TypeInfo& info, const std::string& field) {
-    auto [owner, f] = findField(info, field);
-    if (!f) return false;
-    const void* address = f->address(owner->self(const_cast<Component*>(&c)));
-    return intoLeftOut_.count(static_cast<const RefBase*>(address)) > 0;
   }
 
   /// A component built here and the place in a file that last set its fields.

@@ -16,7 +16,7 @@ bool endsWith(const std::string& s, const std::string& suffix) {
 
 }  // namespace
 
-std::vector<SceneError> findSceneProblems(std::shared_ptr<const SceneFiles> files) {
+std::vector<SceneError> findSceneProblems(std::shared_ptr<const SceneFiles> files, const CheckedWorldSetup& setUp) {
   std::vector<SceneError> problems;
   std::vector<std::string> scenes, prefabs;
   for (const std::string& path : files->list()) {
@@ -29,6 +29,7 @@ std::vector<SceneError> findSceneProblems(std::shared_ptr<const SceneFiles> file
   }
   {
     World world;
+    if (setUp) setUp(world);
     SceneFileLoader loader(world, files);
     loader.setStrictAssets(true);
     std::vector<std::string> order;
@@ -39,12 +40,14 @@ std::vector<SceneError> findSceneProblems(std::shared_ptr<const SceneFiles> file
   LogCapture quiet;
   for (const std::string& path : scenes) {
     World world;
+    if (setUp) setUp(world);
     SceneFileLoader loader(world, files);
     loader.setStrictAssets(true);
     if (auto e = loader.checkScene(path)) problems.push_back(*e);
   }
   for (const std::string& name : prefabs) {
     World world;
+    if (setUp) setUp(world);
     SceneFileLoader loader(world, files);
     loader.setStrictAssets(true);
     if (auto e = loader.checkPrefab(name)) problems.push_back(*e);
@@ -60,8 +63,8 @@ std::vector<SceneError> findSceneProblems(std::shared_ptr<const SceneFiles> file
   return unique;
 }
 
-int checkScenes(std::shared_ptr<const SceneFiles> files, std::ostream& out) {
-  const std::vector<SceneError> problems = findSceneProblems(files);
+int checkScenes(std::shared_ptr<const SceneFiles> files, std::ostream& out, const CheckedWorldSetup& setUp) {
+  const std::vector<SceneError> problems = findSceneProblems(files, setUp);
   for (const SceneError& e : problems) out << e.text() << "\n";
   if (problems.empty()) {
     out << "check-scenes: every scene and prefab loads\n";
@@ -71,8 +74,8 @@ int checkScenes(std::shared_ptr<const SceneFiles> files, std::ostream& out) {
   return 1;
 }
 
-int checkScenes(const std::string& scenesFolder, std::ostream& out) {
-  return checkScenes(folderSceneFiles(scenesFolder), out);
+int checkScenes(const std::string& scenesFolder, std::ostream& out, const CheckedWorldSetup& setUp) {
+  return checkScenes(folderSceneFiles(scenesFolder), out, setUp);
 }
 
 }  // namespace engine

@@ -68,7 +68,13 @@ void BodyState::setWorldTransform(const btTransform& t) {
 
 PhysicsSystem::Impl::Impl() {
   installContactCallbacks();
-  config = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's default pools hold 4,096 contact manifolds and as many pair algorithms, over 4 MB
+  // written through at start; a level has a handful of touching pairs at once. Past the pools
+  // Bullet allocates from the heap, so a pile of hundreds of bodies still works.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 512;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  config = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();

@@ -110,13 +110,17 @@ GLuint textureFor(Texture& tex, const ContextToken& ctx) {
   }
   glBindTexture(GL_TEXTURE_2D, g->id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex.width(), tex.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, tex.pixels().data());
+  // Pixels let go after an earlier upload are made again here (a new context); null when that
+  // failed, which leaves the texture undefined rather than reading past a short buffer.
+  const std::vector<std::uint8_t>& pixels = tex.pixels();
+  const bool whole = pixels.size() == static_cast<std::size_t>(tex.width()) * static_cast<std::size_t>(tex.height()) * 4u;
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex.width(), tex.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, whole ? pixels.data() : nullptr);
   const bool nearest = tex.filter == TextureFilter::Nearest;
-  if (tex.mipmaps && !nearest) {
+  if (tex.mipmaps && !nearest && whole) {
     // Levels halved on the CPU (see mip_chain.h), not glGenerateMipmap.
     GLint level = 0;
     MipLevel mip;
-    const std::uint8_t* src = tex.pixels().data();
+    const std::uint8_t* src = pixels.data();
     int w = tex.width(), h = tex.height();
     while (w > 1 || h > 1) {
       mip = halveRgba(src, w, h);
@@ -136,6 +140,9 @@ GLuint textureFor(Texture& tex, const ContextToken& ctx) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   tex.gpuRevision = tex.revision();
+  // The GPU copy is the one drawn from: a texture that can make its pixels again lets them go
+  // (a software renderer's copy is in the same memory, so a kept one would count twice).
+  tex.releasePixels();
   return g->id;
 }
 
@@ -178,6 +185,10 @@ bool Program::build(const std::string& name, const std::string& preamble, const 
   glAttachShader(id_, vs);
   glAttachShader(id_, fs);
   glLinkProgram(id_);
+  // Detached, the compiled shaders are freed now; attached, the driver keeps each one's
+  // compiled form as long as the program lives.
+  glDetachShader(id_, vs);
+  glDetachShader(id_, fs);
   glDeleteShader(vs);
   glDeleteShader(fs);
   GLint ok = GL_FALSE;

@@ -229,7 +229,15 @@ std::shared_ptr<Texture> builtinTexture(std::string_view name) {
     t = loadTextureAsset(file);
     if (t) t->wrap = TextureWrap::Repeat;
   }
-  if (!t) t = generate(name);
+  if (!t) {
+    t = generate(name);
+    if (t) {
+      t->setPixelSource([n = std::string(name)]() -> std::vector<std::uint8_t> {
+        auto again = generate(n);
+        return again ? again->pixels() : std::vector<std::uint8_t>{};
+      });
+    }
+  }
   if (t) cache.emplace(std::string(name), t);
   return t;
 }

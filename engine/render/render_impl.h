@@ -48,13 +48,17 @@ struct SceneUniforms {
   RenderEnvironment env;  ///< a detached copy of the scene's (or the defaults): values only
 };
 
-/// Caches rendered text lines as textures, keyed by everything that changes their pixels.
+/// Caches rendered text lines as textures, keyed by everything that changes their pixels. Once
+/// uploaded a line's pixels are let go; its texture renders them again if asked (a new context).
 class TextCache {
  public:
   struct Entry {
     std::shared_ptr<Texture> texture;  ///< its size is the text's size in pixels
     std::uint64_t lastUsed = 0;
   };
+  TextCache() : self_(std::make_shared<TextCache*>(this)) {}
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
   ~TextCache();
   /// The text rendered white (tinted when drawn); nullptr for empty text or a font error.
   const Entry* get(const UiText& t, std::uint64_t frame);
@@ -63,8 +67,21 @@ class TextCache {
   void dropUnused(std::uint64_t frame);
   void shutdown();
 
+  /// Everything a line's pixels depend on.
+  struct Line {
+    std::string font;
+    int size = 0;
+    bool bold = false;
+    int column = 0;     ///< 0 left, 1 centre, 2 right
+    int wrapWidth = 0;  ///< 0: one line as wide as it is
+    std::string text;
+  };
+
  private:
   TTF_Font* font(const std::string& path, int size, bool bold);
+  /// The line rendered white on clear, as straight RGBA; nullptr on a font error.
+  std::shared_ptr<Texture> render(const Line& line);
+  std::shared_ptr<TextCache*> self_;  ///< what a line's pixel source finds the cache through
   std::map<std::tuple<std::string, int, bool>, TTF_Font*> fonts_;
   std::unordered_map<std::string, Entry> entries_;
   bool ttfReady_ = false;

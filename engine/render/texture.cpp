@@ -36,8 +36,25 @@ bool Texture::setPixels(int width, int height, std::vector<std::uint8_t> rgba) {
   width_ = width;
   height_ = height;
   pixels_ = std::move(rgba);
+  source_ = nullptr;
   ++revision_;
   return true;
+}
+
+const std::vector<std::uint8_t>& Texture::pixels() const {
+  if (pixels_.empty() && source_) {
+    std::vector<std::uint8_t> made = source_();
+    if (made.size() == static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4u) {
+      pixels_ = std::move(made);
+    } else {
+      Log::error("texture \"{}\": its pixels could not be made again", name_);
+    }
+  }
+  return pixels_;
+}
+
+void Texture::releasePixels() {
+  if (source_) std::vector<std::uint8_t>().swap(pixels_);
 }
 
 Sprite::Sprite(std::shared_ptr<Texture> t) : texture(std::move(t)) {
@@ -111,9 +128,9 @@ void dropUnusedTextureAssets() {
   std::erase_if(textureAssets(), [](const auto& entry) { return entry.second.use_count() == 1; });
 }
 
-std::shared_ptr<Texture> loadTextureAsset(const std::string& path) {
-  auto& cache = textureAssets();
-  if (auto it = cache.find(path); it != cache.end()) return it->second;
+namespace {
+/// Reads and decodes a PNG of the assets folder (or an absolute path), uncached.
+std::shared_ptr<Texture> readTextureFile(const std::string& path) {
   const std::string full = (!path.empty() && path[0] == '/') ? path : assetsDir() + "/" + path;
   if (const std::string why = regularFileProblem(full, kMaxTextureFileBytes); !why.empty()) {
     Log::error("texture \"" + path + "\": " + full + " " + why);
@@ -128,8 +145,22 @@ std::shared_ptr<Texture> loadTextureAsset(const std::string& path) {
   std::vector<std::uint8_t> bytes(size > 0 ? static_cast<std::size_t>(size) : 0u);
   const std::size_t got = bytes.empty() ? 0 : SDL_RWread(rw, bytes.data(), 1, bytes.size());
   SDL_RWclose(rw);
-  auto t = decodePngTexture(bytes.data(), got, path);
-  if (t) cache.emplace(path, t);
+  return decodePngTexture(bytes.data(), got, path);
+}
+}  // namespace
+
+std::shared_ptr<Texture> loadTextureAsset(const std::string& path) {
+  auto& cache = textureAssets();
+  if (auto it = cache.find(path); it != cache.end()) return it->second;
+  auto t = readTextureFile(path);
+  if (!t) return nullptr;
+  // Once on the GPU the pixels are let go; a new context (or a reader of the pixels) has the
+  // file decoded again.
+  t->setPixelSource([path]() -> std::vector<std::uint8_t> {
+    auto again = readTextureFile(path);
+    return again ? again->pixels() : std::vector<std::uint8_t>{};
+  });
+  cache.emplace(path, t);
   return t;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/math.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +29,20 @@ class Texture {
   int width() const { return width_; }
   int height() const { return height_; }
   const std::string& name() const { return name_; }
-  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+  /// The pixels, made again by the pixel source when they were let go (empty if it fails).
+  const std::vector<std::uint8_t>& pixels() const;
+
+  /// Makes this texture's pixels again (decodes its file again, say): width*height*4 bytes, or
+  /// nothing when it cannot.
+  using PixelSource = std::function<std::vector<std::uint8_t>()>;
+  /// Gives the texture a way to make its current pixels again, so they need not stay in memory
+  /// once the GPU holds a copy. New pixels (setPixels) forget the source.
+  void setPixelSource(PixelSource source) { source_ = std::move(source); }
+  bool hasPixelSource() const { return static_cast<bool>(source_); }
+  /// Frees the pixels if a pixel source can make them again; pixels() makes them on demand.
+  void releasePixels();
+  /// Whether the pixels are in memory now.
+  bool pixelsHeld() const { return !pixels_.empty(); }
 
   TextureFilter filter = TextureFilter::Linear;
   TextureWrap wrap = TextureWrap::Clamp;
@@ -46,7 +60,8 @@ class Texture {
  private:
   int width_ = 0;
   int height_ = 0;
-  std::vector<std::uint8_t> pixels_;
+  mutable std::vector<std::uint8_t> pixels_;  // made again from source_ when let go
+  PixelSource source_;
   std::string name_;
   std::uint64_t revision_ = 1;
 };
@@ -72,7 +87,8 @@ class Sprite {
 };
 
 /// Loads a PNG from the assets folder ("textures/road.png" or an absolute path). Results are
-/// cached by path; returns nullptr (after logging) when the file is missing or not a PNG.
+/// cached by path; returns nullptr (after logging) when the file is missing or not a PNG. The
+/// texture's pixel source reads and decodes the file again.
 std::shared_ptr<Texture> loadTextureAsset(const std::string& path);
 /// A sprite of a whole PNG from the assets folder, cached like textures.
 std::shared_ptr<Sprite> loadSpriteAsset(const std::string& path);

@@ -141,6 +141,7 @@ void addQuadItem(Builder& b, const UiQuad& q, GLuint tex, int texW, int texH) {
 TextCache::~TextCache() { shutdown(); }
 
 void TextCache::shutdown() {
+  self_.reset();  // textures still held elsewhere can no longer render through the fonts closed here
   entries_.clear();
   for (auto& [key, f] : fonts_) {
     if (f) TTF_CloseFont(f);
@@ -196,23 +197,37 @@ const TextCache::Entry* TextCache::get(const UiText& t, std::uint64_t frame) {
     it->second.lastUsed = frame;
     return &it->second;
   }
-  TTF_SetFontWrappedAlign(f, column == 0 ? TTF_WRAPPED_ALIGN_LEFT : column == 1 ? TTF_WRAPPED_ALIGN_CENTER
-                                                                                : TTF_WRAPPED_ALIGN_RIGHT);
-  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                  static_cast<Uint32>(wrapWidth));
-  if (!s) return nullptr;
+  Line line{t.font, size, t.bold, column, wrapWidth, t.text};
+  if (!self_) self_ = std::make_shared<TextCache*>(this);  // in use again after a shutdown
   Entry e;
-  e.texture = textureFromSurface(s, "text");
-  SDL_FreeSurface(s);
+  e.texture = render(line);
   if (!e.texture) return nullptr;
   e.texture->mipmaps = false;
+  e.texture->setPixelSource([owner = std::weak_ptr<TextCache*>(self_), line]() -> std::vector<std::uint8_t> {
+    const auto cache = owner.lock();
+    const auto again = cache ? (*cache)->render(line) : nullptr;
+    return again ? again->pixels() : std::vector<std::uint8_t>{};
+  });
   e.lastUsed = frame;
   return &entries_.emplace(std::move(key), std::move(e)).first->second;
 }
 
+std::shared_ptr<Texture> TextCache::render(const Line& line) {
+  TTF_Font* f = font(line.font, line.size, line.bold);
+  if (!f) return nullptr;
+  TTF_SetFontWrappedAlign(f, line.column == 0 ? TTF_WRAPPED_ALIGN_LEFT : line.column == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                                                                                          : TTF_WRAPPED_ALIGN_RIGHT);
+  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, line.text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                  static_cast<Uint32>(line.wrapWidth));
+  if (!s) return nullptr;
+  auto texture = textureFromSurface(s, "text");
+  SDL_FreeSurface(s);
+  return texture;
+}
+
 void TextCache::trim(std::uint64_t frame) {
   // Texts not drawn for a few seconds go. A typed instruction line makes a new one per letter,
-  // each as large as the line (and a second copy in the driver): past a few megabytes every
+  // each as large as the line (its pixels held by the driver): past a few megabytes every
   // text not drawn this frame or the last goes at once.
   constexpr std::size_t kBudgetBytes = 4u << 20;
   std::size_t bytes = 0;

@@ -1,8 +1,11 @@
 #include "engine/ui/focus_navigation.h"
 
+#include <glm/geometric.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace engine::ui {
 
@@ -47,21 +50,36 @@ int focusTarget(const std::vector<Rect>& rects, int from, FocusMove move) {
   }
 
   const Vec2 dir = directionOf(move);
-  const Vec2 origin = rects[static_cast<std::size_t>(from)].center();
+  const Vec2 side{dir.y, -dir.x};
+  const Rect& origin = rects[static_cast<std::size_t>(from)];
+  // Edges, not centres, decide: a wide button under a column of small ones steps to the one just
+  // above it, though a centre further up lies nearer its own centre's line.
+  const auto span = [](const Rect& r, Vec2 axis) {
+    const float a = glm::dot(r.min, axis), b = glm::dot(r.max(), axis);
+    return std::pair{std::min(a, b), std::max(a, b)};
+  };
+  const auto [originBack, originFront] = span(origin, dir);
+  const auto [originLow, originHigh] = span(origin, side);
   int best = -1;
-  bool bestInCone = false;
+  int bestTier = 3;
   float bestScore = std::numeric_limits<float>::max();
   for (int i = 0; i < count; ++i) {
     if (i == from) continue;
-    const Vec2 d = rects[static_cast<std::size_t>(i)].center() - origin;
-    const float along = d.x * dir.x + d.y * dir.y;
+    const Rect& r = rects[static_cast<std::size_t>(i)];
+    const Vec2 d = r.center() - origin.center();
+    const float along = glm::dot(d, dir);
     if (along <= 0.5f) continue;  // not that way (or level with it)
-    const float across = std::abs(d.x * dir.y - d.y * dir.x);
-    const bool inCone = across <= along;
-    const float score = along + 2.0f * across;
-    if ((inCone && !bestInCone) || (inCone == bestInCone && score < bestScore)) {
+    const float across = std::abs(glm::dot(d, side));
+    const auto [back, front] = span(r, dir);
+    const auto [low, high] = span(r, side);
+    const float gap = std::max(0.0f, back - originFront);
+    const float sideGap = std::max({0.0f, low - originHigh, originLow - high});
+    // In line (the two overlap sideways) before within 45 degrees before the rest.
+    const int tier = sideGap == 0.0f ? 0 : (across <= along ? 1 : 2);
+    const float score = gap + 2.0f * sideGap + 0.5f * across;
+    if (tier < bestTier || (tier == bestTier && score < bestScore)) {
       best = i;
-      bestInCone = inCone;
+      bestTier = tier;
       bestScore = score;
     }
   }

@@ -2,9 +2,11 @@
 // Where the keyboard and gamepad focus goes from one button to the next, by the buttons'
 // places on screen.
 //
-// A step in a direction goes to the nearest button whose centre lies that way, preferring
-// those within 45 degrees of the direction and weighting sideways distance twice, so Right in
-// a grid keeps to the row and moves up or down a row only when nothing is left on it. Next and
+// A step in a direction goes to a button whose centre lies that way: first those in line with
+// the focused one (overlapping it sideways), then those within 45 degrees, then the rest; among
+// them the nearest by the gap between their edges, sideways gaps weighted twice. So Right in a
+// grid keeps to the row and moves up or down a row only when nothing is left on it, and Up from
+// a wide button goes to the small one just above it. Next and
 // Previous (Tab, Shift+Tab) go through the buttons in reading order, top row first, left to
 // right, and wrap around.
 

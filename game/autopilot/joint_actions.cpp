@@ -163,10 +163,11 @@ class AxisServo {
   float probeError_ = 0.0f;
 };
 
-/// The common part: ticks until done or timed out, releases every axis at the end.
+/// The common part: ticks until done, until what `until` names is there, or timed out; releases
+/// every axis at the end.
 class ServoAction : public engine::ScriptAction {
  public:
-  explicit ServoAction(double timeout) : timeout_(timeout) {}
+  ServoAction(double timeout, std::string until) : timeout_(timeout), until_(std::move(until)) {}
   bool begin(World& world) override { return step(world, 0.0); }
   bool tick(World& world, double elapsed) override { return step(world, elapsed); }
 
@@ -177,21 +178,29 @@ class ServoAction : public engine::ScriptAction {
   virtual std::string what() const = 0;
 
  private:
+  /// Caught, placed: what the motion was for, seen as late as anything else.
+  bool happened(World& world) {
+    if (until_.empty()) return false;
+    const bool now = world.find(until_) != nullptr;
+    HumanModel* human = HumanModel::of(world);
+    return human ? human->noticed(this, now, world.time().unscaledTime) : now;
+  }
   bool step(World& world, double elapsed) {
     std::string off;
-    const bool done = control(world, elapsed, off);
+    const bool done = happened(world) || control(world, elapsed, off);
     if (!done && elapsed < timeout_) return false;
     releaseAll(world);
     if (!done) problem_ = what() + ": " + off + " after " + engine::data::formatNumber(timeout_) + " s";
     return true;
   }
   double timeout_;
+  std::string until_;
 };
 
 class WorkAction final : public ServoAction {
  public:
   WorkAction(std::string joint, std::string axis, float angle, int around, float within, double timeout)
-      : ServoAction(timeout), joint_(std::move(joint)), servo_(std::move(axis)), angle_(angle), around_(around), within_(within) {}
+      : ServoAction(timeout, {}), joint_(std::move(joint)), servo_(std::move(axis)), angle_(angle), around_(around), within_(within) {}
 
  private:
   bool control(World& world, double elapsed, std::string& off) override {
@@ -217,8 +226,9 @@ class WorkAction final : public ServoAction {
 
 class ReachAction final : public ServoAction {
  public:
-  ReachAction(std::string tip, std::string target, std::string pivot, std::string swing, std::string telescope, float within, double timeout)
-      : ServoAction(timeout), tip_(std::move(tip)), target_(std::move(target)), pivot_(std::move(pivot)), swing_(std::move(swing)),
+  ReachAction(std::string tip, std::string target, std::string pivot, std::string swing, std::string telescope, float within,
+              std::string until, double timeout)
+      : ServoAction(timeout, std::move(until)), tip_(std::move(tip)), target_(std::move(target)), pivot_(std::move(pivot)), swing_(std::move(swing)),
         telescope_(std::move(telescope)), within_(within) {}
 
  private:
@@ -303,16 +313,10 @@ class ReachAction final : public ServoAction {
 class RopeAction final : public ServoAction {
  public:
   RopeAction(std::string hook, std::string target, float height, float within, std::string until, double timeout)
-      : ServoAction(timeout), hook_(std::move(hook)), target_(std::move(target)), height_(height), within_(within), until_(std::move(until)) {}
+      : ServoAction(timeout, std::move(until)), hook_(std::move(hook)), target_(std::move(target)), height_(height), within_(within) {}
 
  private:
   bool control(World& world, double, std::string& off) override {
-    // Caught, placed: what the rope was for (seen as late as anything else).
-    if (!until_.empty()) {
-      const bool happened = world.find(until_) != nullptr;
-      HumanModel* human = HumanModel::of(world);
-      if (human ? human->noticed(this, happened, world.time().unscaledTime) : happened) return true;
-    }
     engine::GameObject* hook = world.find(hook_, true);
     engine::GameObject* target = world.find(target_, true);
     if (!hook || !target) {
@@ -334,7 +338,6 @@ class RopeAction final : public ServoAction {
   Hands hands_;
   float height_;
   float within_;
-  std::string until_;
 };
 
 bool isPath(const std::optional<std::string>& p) { return p && !p->empty() && p->front() == '/'; }
@@ -351,6 +354,15 @@ std::optional<float> numberKey(const ScriptActionEntry& entry, const char* key, 
     return std::nullopt;
   }
   return static_cast<float>(*v);
+}
+
+std::optional<std::string> untilOf(const ScriptActionEntry& entry, std::string& error) {
+  std::string until = entry.text("until").value_or("");
+  if (!until.empty() && until.front() != '/') {
+    error = "'until' takes an object path";
+    return std::nullopt;
+  }
+  return until;
 }
 
 }  // namespace
@@ -400,7 +412,9 @@ std::unique_ptr<engine::ScriptAction> makeReach(const ScriptActionEntry& entry, 
       return nullptr;
     }
   }
-  return std::make_unique<ReachAction>(*tip, *target, *pivot, swing, telescope, *within, *timeout);
+  const auto until = untilOf(entry, error);
+  if (!until) return nullptr;
+  return std::make_unique<ReachAction>(*tip, *target, *pivot, swing, telescope, *within, *until, *timeout);
 }
 
 std::unique_ptr<engine::ScriptAction> makeRope(const ScriptActionEntry& entry, std::string& error) {
@@ -416,12 +430,9 @@ std::unique_ptr<engine::ScriptAction> makeRope(const ScriptActionEntry& entry, s
   if (!within) return nullptr;
   const auto timeout = timeoutOf(entry, 30.0, error);
   if (!timeout) return nullptr;
-  const std::string until = entry.text("until").value_or("");
-  if (!until.empty() && until.front() != '/') {
-    error = "'until' takes an object path";
-    return nullptr;
-  }
-  return std::make_unique<RopeAction>(*hook, *target, *height, *within, until, *timeout);
+  const auto until = untilOf(entry, error);
+  if (!until) return nullptr;
+  return std::make_unique<RopeAction>(*hook, *target, *height, *within, *until, *timeout);
 }
 
 }  // namespace game::autopilot

@@ -10,7 +10,8 @@
 //          within: 0.5
 //     swings (the swing axis) and runs the telescope (the crane's arm axis) until `reach` is over the
 //     target on the ground plane; the bearing and the radius are measured from the pivot.
-//     Optional `swing` and `telescope` name other axes.
+//     Optional `swing` and `telescope` name other axes; an optional `until` ends it early, as
+//     for the rope (a hook that takes its load on the way there has done what it came for).
 //   rope: /MobileCrane/Hook, to: /Levels/Level4/PillarSlot, height: 1.5, within: 0.2
 //     holds the winch's down or up axis until the hook is `height` metres above the target, or until
 //     the object `until` names is active (the load caught and hanging under the hook, the next

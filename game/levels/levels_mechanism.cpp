@@ -22,13 +22,6 @@ engine::Ref<LevelsMechanism>& current() {
 }
 }  // namespace
 
-void LevelsMechanism::missing(const char* field, const char* what) {
-  // One line per field: a level that uses a field twice, or a task that switches the same
-  // group again, does not repeat it.
-  if (!reported_.insert(field).second) return;
-  engine::Log::error(std::string("LevelsMechanism: ") + field + " " + what);
-}
-
 LevelsMechanism* LevelsMechanism::Instance() { return current().get(); }
 
 void LevelsMechanism::awake() { current() = this; }
@@ -49,30 +42,32 @@ void LevelsMechanism::start() {
 void LevelsMechanism::setUpLevel(int level) {
   switch (level) {
     case 1:
-      // The cutscene plays first and hands over through AfterCutsceneLevel1().
-      setObject(Play, "Play", false);
-      setObject(Cutscene, "Cutscene", true);
+      // The cutscene plays first and hands over through AfterCutsceneLevel1(). The mixer truck
+      // waits for it: the player's keys and pad feed its axes even while its buttons are off.
+      setObject(Play, false);
+      setObject(Cutscene, true);
+      setCanControl(Mixture, false);
       return;
     case 2:
       showVehicleCam();
-      anchorVehicleCam(Roler, "Roler");
+      anchorVehicleCam(Roler);
       EnableVehicleControls();
       return;
     case 3:
       showVehicleCam();
-      anchorVehicleCam(RoadCreator, "RoadCreator");
+      anchorVehicleCam(RoadCreator);
       EnableRoadCreatorControls();
       return;
     case 4:
       showVehicleCam();
-      anchorVehicleCam(MobileCrane, "MobileCrane");
+      anchorVehicleCam(MobileCrane);
       giveCraneTruckControl();
       EnableVehicleControls();
-      aimPointer(L4Parking, "L4Parking");
+      aimPointer(L4Parking);
       return;
     case 5:
       showRoundBridge();
-      setObject(ShipCam, "ShipCam", true);
+      setObject(ShipCam, true);
       // The ship's buttons feed the same steering axis the crane truck drives on; the truck
       // waits parked at this level's spawn, where steering alone moves it nowhere.
       giveShipControl();
@@ -84,24 +79,24 @@ void LevelsMechanism::setUpLevel(int level) {
     case 8: {
       showRoundBridge();
       showVehicleCam();
-      anchorVehicleCam(MobileCrane, "MobileCrane");
+      anchorVehicleCam(MobileCrane);
       giveCraneTruckControl();
       EnableVehicleControls();
-      if (level == 6) aimPointer(L6Parking, "L6Parking");
-      if (level == 7) aimPointer(L7Parking, "L7Parking");
-      if (level == 8) aimPointer(L8Parking, "L8Parking");
+      if (level == 6) aimPointer(L6Parking);
+      if (level == 7) aimPointer(L7Parking);
+      if (level == 8) aimPointer(L8Parking);
       return;
     }
     case 9:
       showRoundBridge();
       showVehicleCam();
-      anchorVehicleCam(L9Mixture, "L9Mixture");
+      anchorVehicleCam(L9Mixture);
       EnableVehicleControls();
       return;
     case 10:
       showRoundBridge();
       showVehicleCam();
-      anchorVehicleCam(L10RoadCreator, "L10RoadCreator");
+      anchorVehicleCam(L10RoadCreator);
       EnableRoadCreatorControls();
       return;
     default:
@@ -111,179 +106,146 @@ void LevelsMechanism::setUpLevel(int level) {
 }
 
 void LevelsMechanism::EnableVehicleControls() {
-  setImage(GasBtn, "GasBtn", true);
-  setImage(RevBtn, "RevBtn", true);
-  setImage(RightBtn, "RightBtn", true);
-  setImage(LeftBtn, "LeftBtn", true);
+  setImage(GasBtn, true);
+  setImage(RevBtn, true);
+  setImage(RightBtn, true);
+  setImage(LeftBtn, true);
 }
 
 void LevelsMechanism::DisableVehicleControls() {
-  setImage(GasBtn, "GasBtn", false);
-  setImage(RevBtn, "RevBtn", false);
-  setImage(RightBtn, "RightBtn", false);
-  setImage(LeftBtn, "LeftBtn", false);
+  setImage(GasBtn, false);
+  setImage(RevBtn, false);
+  setImage(RightBtn, false);
+  setImage(LeftBtn, false);
 }
 
-void LevelsMechanism::EnableRoadCreatorControls() { setImage(GasBtn, "GasBtn", true); }
+void LevelsMechanism::EnableRoadCreatorControls() { setImage(GasBtn, true); }
 
-void LevelsMechanism::DisableRoadCreatorControls() { setImage(GasBtn, "GasBtn", false); }
+void LevelsMechanism::DisableRoadCreatorControls() { setImage(GasBtn, false); }
 
 void LevelsMechanism::EnableShipControls() {
-  setImage(ShipLeft, "ShipLeft", true);
-  setImage(ShipRight, "ShipRight", true);
-  setImage(SliderBG, "SliderBG", true);
-  setObject(FillArea, "FillArea", true);
-  setObject(HandleSlideArea, "HandleSlideArea", true);
+  setImage(ShipLeft, true);
+  setImage(ShipRight, true);
+  setImage(SliderBG, true);
+  setObject(FillArea, true);
+  setObject(HandleSlideArea, true);
 }
 
 void LevelsMechanism::DisableShipControls() {
-  setImage(ShipLeft, "ShipLeft", false);
-  setImage(ShipRight, "ShipRight", false);
-  setImage(SliderBG, "SliderBG", false);
-  setObject(FillArea, "FillArea", false);
-  setObject(HandleSlideArea, "HandleSlideArea", false);
+  setImage(ShipLeft, false);
+  setImage(ShipRight, false);
+  setImage(SliderBG, false);
+  setObject(FillArea, false);
+  setObject(HandleSlideArea, false);
 }
 
 void LevelsMechanism::EnableCraneControls() {
-  setImage(CraneArmInc, "CraneArmInc", true);
-  setImage(CraneArmDec, "CraneArmDec", true);
-  setImage(CraneJoyFG, "CraneJoyFG", true);
-  setImage(CraneJoyBG, "CraneJoyBG", true);
-  setImage(ArmImg, "ArmImg", true);
+  setImage(CraneArmInc, true);
+  setImage(CraneArmDec, true);
+  setImage(CraneJoyFG, true);
+  setImage(CraneJoyBG, true);
+  setImage(ArmImg, true);
 }
 
 void LevelsMechanism::DisableCraneControls() {
-  setImage(CraneArmInc, "CraneArmInc", false);
-  setImage(CraneArmDec, "CraneArmDec", false);
-  setImage(CraneJoyFG, "CraneJoyFG", false);
-  setImage(CraneJoyBG, "CraneJoyBG", false);
-  setImage(ArmImg, "ArmImg", false);
+  setImage(CraneArmInc, false);
+  setImage(CraneArmDec, false);
+  setImage(CraneJoyFG, false);
+  setImage(CraneJoyBG, false);
+  setImage(ArmImg, false);
 }
 
 void LevelsMechanism::printInst(std::string Inst, int Delay) {
-  AutoType2* typer = RuntimeInst ? RuntimeInst->getComponent<AutoType2>() : nullptr;
-  if (!typer) {
-    missing("RuntimeInst", RuntimeInst ? "has no AutoType2" : "is not set");
-    return;
+  if (AutoType2* typer = RuntimeInst ? RuntimeInst->getComponent<AutoType2>() : nullptr) {
+    typer->PrintMessage(std::move(Inst), static_cast<float>(Delay));
   }
-  typer->PrintMessage(std::move(Inst), static_cast<float>(Delay));
 }
 
 void LevelsMechanism::AfterCutsceneLevel1() {
   showVehicleCam();
-  anchorVehicleCam(Mixture, "Mixture");
-  setObject(Play, "Play", true);
-  setObject(Cutscene, "Cutscene", false);
+  anchorVehicleCam(Mixture);
+  setObject(Play, true);
+  setObject(Cutscene, false);
   printInst("Drop the coal on cracks", 2);
   EnableVehicleControls();
+  setCanControl(Mixture, true);
 }
 
-void LevelsMechanism::setImage(const engine::Ref<engine::ui::Image>& image, const char* field, bool on) {
-  if (image) {
-    image->setEnabled(on);
-  } else {
-    missing(field);
-  }
+void LevelsMechanism::setImage(const engine::Ref<engine::ui::Image>& image, bool on) {
+  if (image) image->setEnabled(on);
 }
 
-void LevelsMechanism::setObject(const engine::Ref<engine::GameObject>& object, const char* field, bool on) {
-  if (object) {
-    object->setActive(on);
-  } else {
-    missing(field);
-  }
+void LevelsMechanism::setObject(const engine::Ref<engine::GameObject>& object, bool on) {
+  if (object) object->setActive(on);
 }
 
-void LevelsMechanism::showVehicleCam() { setObject(VehicleCam, "VehicleCam", true); }
+void LevelsMechanism::showVehicleCam() { setObject(VehicleCam, true); }
 
-void LevelsMechanism::anchorVehicleCam(const engine::Ref<engine::GameObject>& object, const char* field) {
+void LevelsMechanism::anchorVehicleCam(const engine::Ref<engine::GameObject>& object) {
   engine::OrbitCameraRig* rig = VehicleCam ? VehicleCam->getComponent<engine::OrbitCameraRig>() : nullptr;
-  if (!rig) {
-    missing("VehicleCam", VehicleCam ? "has no orbit camera rig" : "is not set");
-    return;
-  }
-  if (!object) {
-    missing(field);
-    return;
-  }
-  rig->setAnchor(&object->transform());
+  if (rig && object) rig->setAnchor(&object->transform());
 }
 
-void LevelsMechanism::giveCraneTruckControl() {
-  engine::CarController* car = MobileCrane ? MobileCrane->getComponent<engine::CarController>() : nullptr;
-  if (!car) {
-    missing("MobileCrane", MobileCrane ? "has no car controller" : "is not set");
-    return;
-  }
-  car->canControl = true;
+void LevelsMechanism::giveCraneTruckControl() { setCanControl(MobileCrane, true); }
+
+void LevelsMechanism::setCanControl(const engine::Ref<engine::GameObject>& vehicle, bool on) {
+  if (auto* car = vehicle ? vehicle->getComponent<engine::CarController>() : nullptr) car->canControl = on;
 }
 
 void LevelsMechanism::giveShipControl() {
-  if (!Ship) {
-    missing("Ship");
-    return;
-  }
-  if (auto* ship = Ship->getComponent<ShipController>()) {
-    ship->controlledByInput = true;
-  } else {
-    missing("Ship", "has no ShipController");
-  }
+  if (auto* ship = Ship ? Ship->getComponent<ShipController>() : nullptr) ship->controlledByInput = true;
 }
 
-void LevelsMechanism::aimPointer(const engine::Ref<engine::GameObject>& object, const char* field) {
+void LevelsMechanism::aimPointer(const engine::Ref<engine::GameObject>& object) {
   LookatTarg* arrow = Pointer ? Pointer->getComponent<LookatTarg>() : nullptr;
-  if (!arrow) {
-    missing("Pointer", Pointer ? "has no LookatTarg" : "is not set");
-    return;
-  }
-  if (!object) {
-    missing(field);
-    return;
-  }
+  if (!arrow || !object) return;
   arrow->Target = &object->transform();
   Pointer->setActive(true);  // the scene keeps it hidden where a level gives it no target
 }
 
 void LevelsMechanism::showRoundBridge() {
-  setObject(BrokenRoundBridge, "BrokenRoundBridge", true);
-  setObject(BrokenBridge, "BrokenBridge", false);
+  setObject(BrokenRoundBridge, true);
+  setObject(BrokenBridge, false);
 }
 
+// Every reference is required: the setup serves every level of the scene. One that points into
+// a level the loader left out (its file missing or broken) stays empty, and that level is not
+// played. The guards above only meet objects destroyed during play.
 void LevelsMechanism::registerType(engine::TypeRegistry& registry) {
   registry.add<LevelsMechanism>("LevelsMechanism")
-      .field("Pointer", &LevelsMechanism::Pointer)
-      .field("GasBtn", &LevelsMechanism::GasBtn)
-      .field("RevBtn", &LevelsMechanism::RevBtn)
-      .field("RightBtn", &LevelsMechanism::RightBtn)
-      .field("LeftBtn", &LevelsMechanism::LeftBtn)
-      .field("ShipLeft", &LevelsMechanism::ShipLeft)
-      .field("ShipRight", &LevelsMechanism::ShipRight)
-      .field("SliderBG", &LevelsMechanism::SliderBG)
-      .field("FillArea", &LevelsMechanism::FillArea)
-      .field("HandleSlideArea", &LevelsMechanism::HandleSlideArea)
-      .field("CraneArmInc", &LevelsMechanism::CraneArmInc)
-      .field("CraneArmDec", &LevelsMechanism::CraneArmDec)
-      .field("CraneJoyFG", &LevelsMechanism::CraneJoyFG)
-      .field("CraneJoyBG", &LevelsMechanism::CraneJoyBG)
-      .field("ArmImg", &LevelsMechanism::ArmImg)
-      .field("VehicleCam", &LevelsMechanism::VehicleCam)
-      .field("ShipCam", &LevelsMechanism::ShipCam)
-      .field("RuntimeInst", &LevelsMechanism::RuntimeInst)
-      .field("MobileCrane", &LevelsMechanism::MobileCrane)
-      .field("BrokenRoundBridge", &LevelsMechanism::BrokenRoundBridge)
-      .field("Cutscene", &LevelsMechanism::Cutscene)
-      .field("Play", &LevelsMechanism::Play)
-      .field("Mixture", &LevelsMechanism::Mixture)
-      .field("Roler", &LevelsMechanism::Roler)
-      .field("RoadCreator", &LevelsMechanism::RoadCreator)
-      .field("L4Parking", &LevelsMechanism::L4Parking)
-      .field("BrokenBridge", &LevelsMechanism::BrokenBridge)
-      .field("Ship", &LevelsMechanism::Ship)
-      .field("L6Parking", &LevelsMechanism::L6Parking)
-      .field("L7Parking", &LevelsMechanism::L7Parking)
-      .field("L8Parking", &LevelsMechanism::L8Parking)
-      .field("L9Mixture", &LevelsMechanism::L9Mixture)
-      .field("L10RoadCreator", &LevelsMechanism::L10RoadCreator)
+      .field("Pointer", &LevelsMechanism::Pointer).required().carrying<LookatTarg>()
+      .field("GasBtn", &LevelsMechanism::GasBtn).required()
+      .field("RevBtn", &LevelsMechanism::RevBtn).required()
+      .field("RightBtn", &LevelsMechanism::RightBtn).required()
+      .field("LeftBtn", &LevelsMechanism::LeftBtn).required()
+      .field("ShipLeft", &LevelsMechanism::ShipLeft).required()
+      .field("ShipRight", &LevelsMechanism::ShipRight).required()
+      .field("SliderBG", &LevelsMechanism::SliderBG).required()
+      .field("FillArea", &LevelsMechanism::FillArea).required()
+      .field("HandleSlideArea", &LevelsMechanism::HandleSlideArea).required()
+      .field("CraneArmInc", &LevelsMechanism::CraneArmInc).required()
+      .field("CraneArmDec", &LevelsMechanism::CraneArmDec).required()
+      .field("CraneJoyFG", &LevelsMechanism::CraneJoyFG).required()
+      .field("CraneJoyBG", &LevelsMechanism::CraneJoyBG).required()
+      .field("ArmImg", &LevelsMechanism::ArmImg).required()
+      .field("VehicleCam", &LevelsMechanism::VehicleCam).required().carrying<engine::OrbitCameraRig>()
+      .field("ShipCam", &LevelsMechanism::ShipCam).required()
+      .field("RuntimeInst", &LevelsMechanism::RuntimeInst).required().carrying<AutoType2>()
+      .field("MobileCrane", &LevelsMechanism::MobileCrane).required().carrying<engine::CarController>()
+      .field("BrokenRoundBridge", &LevelsMechanism::BrokenRoundBridge).required()
+      .field("Cutscene", &LevelsMechanism::Cutscene).required()
+      .field("Play", &LevelsMechanism::Play).required()
+      .field("Mixture", &LevelsMechanism::Mixture).required()
+      .field("Roler", &LevelsMechanism::Roler).required()
+      .field("RoadCreator", &LevelsMechanism::RoadCreator).required()
+      .field("L4Parking", &LevelsMechanism::L4Parking).required()
+      .field("BrokenBridge", &LevelsMechanism::BrokenBridge).required()
+      .field("Ship", &LevelsMechanism::Ship).required().carrying<ShipController>()
+      .field("L6Parking", &LevelsMechanism::L6Parking).required()
+      .field("L7Parking", &LevelsMechanism::L7Parking).required()
+      .field("L8Parking", &LevelsMechanism::L8Parking).required()
+      .field("L9Mixture", &LevelsMechanism::L9Mixture).required()
+      .field("L10RoadCreator", &LevelsMechanism::L10RoadCreator).required()
       .method("EnableVehicleControls", &LevelsMechanism::EnableVehicleControls)
       .method("DisableVehicleControls", &LevelsMechanism::DisableVehicleControls)
       .method("EnableRoadCreatorControls", &LevelsMechanism::EnableRoadCreatorControls)

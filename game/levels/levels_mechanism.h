@@ -2,19 +2,21 @@
 // The level setup of the "GamePlay" scene: at start it reads the stored level and turns the
 // shared scene into that level — the bridge variant, the camera shown and what the vehicle
 // camera's rig follows, the machine whose input is switched on, the on-screen control group
-// and the guide arrow's target. Level 1 shows its cutscene instead and is handed over to play
-// by AfterCutsceneLevel1(). A level outside 1..10 sets nothing up.
+// and the guide arrow's target. Level 1 shows its cutscene instead, its mixer truck held still,
+// and is handed over to play by AfterCutsceneLevel1(). A level outside 1..10 sets nothing up.
 //
 // Later the mission tasks switch control groups and print instructions through Instance().
 // Each Enable/Disable pair touches exactly its own elements: enabling a control switches its
 // image on (drawn and touchable), the slider parts that are plain objects are activated.
-// Objects a level does not name keep the state the scene gave them; a reference left empty in
-// the scene skips only that element, with one error line naming the field.
+// Objects a level does not name keep the state the scene gave them. Every reference is required
+// (a scene that leaves one empty does not load, naming the field), and the guide arrow, the
+// vehicle camera, the instruction line, the crane truck and the ship must carry the component
+// the setup drives; a reference into a level the loader left out stays empty, as that level is
+// not played.
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
-#include <set>
 #include <string>
 
 namespace engine {
@@ -91,18 +93,17 @@ class LevelsMechanism final : public engine::Behaviour {
 
  private:
   void setUpLevel(int level);
-  void setImage(const engine::Ref<engine::ui::Image>& image, const char* field, bool on);
-  void setObject(const engine::Ref<engine::GameObject>& object, const char* field, bool on);
+  void setImage(const engine::Ref<engine::ui::Image>& image, bool on);
+  void setObject(const engine::Ref<engine::GameObject>& object, bool on);
   void showVehicleCam();
-  void anchorVehicleCam(const engine::Ref<engine::GameObject>& object, const char* field);
+  void anchorVehicleCam(const engine::Ref<engine::GameObject>& object);
   void giveCraneTruckControl();
+  void setCanControl(const engine::Ref<engine::GameObject>& vehicle, bool on);
   void giveShipControl();
-  void aimPointer(const engine::Ref<engine::GameObject>& object, const char* field);
+  void aimPointer(const engine::Ref<engine::GameObject>& object);
   void showRoundBridge();
-  void missing(const char* field, const char* what = "is not set");
 
   int currentLevelno = 0;
-  std::set<std::string> reported_;
 };
 
 }  // namespace game

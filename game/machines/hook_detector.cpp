@@ -7,8 +7,15 @@
 
 namespace game {
 
+bool HookDetector::armed() const {
+  for (const engine::Collider* own : gameObject().getComponents<engine::Collider>()) {
+    if (own->enabled()) return true;
+  }
+  return false;
+}
+
 void HookDetector::onTriggerEnter(engine::Collider& other) {
-  if (Picked || !other.gameObject().compareTag("Hook")) return;
+  if (Picked || !other.gameObject().compareTag("Hook") || !armed()) return;
   Picked = true;
   transform().setParent(&other.gameObject().transform(), true);
   if (engine::Transform* marker = transform().child(0)) marker->gameObject().setActive(false);

@@ -4,6 +4,10 @@
 // keeping its world pose, and its first child (the load's marker) is switched off. There is no
 // release here; the placement triggers take the load off by re-parenting it. A load that should
 // follow the hook has a kinematic body or none; a dynamic body keeps falling on its own.
+//
+// Contacts of the load's children reach it too (they are part of its body). A load whose own
+// collider is off is one a chain has not armed yet: the hook passes it by, even where a child's
+// trigger (a rod bundle's Detector) meets the hook.
 
 #include "engine/core/component.h"
 
@@ -24,6 +28,7 @@ class HookDetector final : public engine::Behaviour {
   static void registerType(engine::TypeRegistry& registry);
 
  private:
+  bool armed() const;
   bool Picked = false;
 };
 

@@ -73,16 +73,12 @@ void Parking::vehicleArrived(engine::Collider& collider) {
 }
 
 void Parking::anchorVehicleCam(engine::GameObject& anchor) {
-  engine::GameObject* cam = pieces_.reference(VehicleCam, gameObject(), "VehicleCam");
-  if (!cam) return;
-  auto* rig = pieces_.component<engine::OrbitCameraRig>(*cam, "orbit camera rig");
-  if (!rig) return;
-  rig->setAnchor(&anchor.transform());
+  if (auto* rig = VehicleCam ? VehicleCam->getComponent<engine::OrbitCameraRig>() : nullptr) rig->setAnchor(&anchor.transform());
 }
 
 void Parking::NextShipTask() {
-  setActive(ShipCam, "ShipCam", false);
-  setActive(VehicleCam, "VehicleCam", true);
+  setActive(ShipCam, false);
+  setActive(VehicleCam, true);
   if (!Vehicle) {
     pieces_.missing(gameObject(), "parked ship");
     return;
@@ -91,7 +87,7 @@ void Parking::NextShipTask() {
   // The parked ship's throttle and rudder go: the sand button takes their place on screen.
   if (LevelsMechanism* levels = LevelsMechanism::Instance()) levels->DisableShipControls();
   else pieces_.missing(gameObject(), "LevelsMechanism in its scene");
-  setActive(SandBtn, "SandBtn", true);
+  setActive(SandBtn, true);
 }
 
 void Parking::NextTask() {
@@ -100,9 +96,8 @@ void Parking::NextTask() {
     case 6:
     case 7:
     case 8: {
-      engine::GameObject* arm = pieces_.reference(CraneArm3, gameObject(), "CraneArm3");
-      if (!arm) return;
-      anchorVehicleCam(*arm);
+      if (!CraneArm3) return;
+      anchorVehicleCam(*CraneArm3);
       LevelsMechanism* levels = LevelsMechanism::Instance();
       if (!levels) {
         pieces_.missing(gameObject(), "LevelsMechanism in its scene");
@@ -113,7 +108,7 @@ void Parking::NextTask() {
       return;
     }
     case 9:
-      setActive(MixtureBtn, "MixtureBtn", true);
+      setActive(MixtureBtn, true);
       return;
     default:
       return;  // the vehicle stays parked
@@ -121,20 +116,20 @@ void Parking::NextTask() {
 }
 
 void Parking::ThrowSand() {
-  setActive(SandParticles, "SandParticles", true);
-  setActive(MudPale, "MudPale", true);
-  setActive(VehicleCam, "VehicleCam", false);
-  setActive(SandCam, "SandCam", true);
+  setActive(SandParticles, true);
+  setActive(MudPale, true);
+  setActive(VehicleCam, false);
+  setActive(SandCam, true);
 }
 
 void Parking::Unload() {
-  setActive(CoalParticle, "CoalParticle", true);
-  setActive(FillCube, "FillCube", true);
+  setActive(CoalParticle, true);
+  setActive(FillCube, true);
 }
 
 void Parking::L9NextTask() {
-  setActive(CoalParticle, "CoalParticle", false);
-  setActive(Parking2, "Parking2", true);
+  setActive(CoalParticle, false);
+  setActive(Parking2, true);
   if (!Vehicle) {
     pieces_.missing(gameObject(), "parked vehicle");
     return;
@@ -145,15 +140,13 @@ void Parking::L9NextTask() {
   engine::RigidBody* body = pieces_.rigidBody(*Vehicle);
   if (!body) return;
   body->setConstraints(engine::RigidbodyConstraints::None);
-  engine::GameObject* line = pieces_.reference(RuntimeInst, gameObject(), "RuntimeInst");
-  if (!line) return;
-  auto* typer = pieces_.component<AutoType2>(*line, "AutoType2");
-  if (!typer) return;
-  typer->PrintMessage("Now fill the second road block", 2.0f);
+  if (auto* typer = RuntimeInst ? RuntimeInst->getComponent<AutoType2>() : nullptr) {
+    typer->PrintMessage("Now fill the second road block", 2.0f);
+  }
 }
 
-void Parking::setActive(const engine::Ref<engine::GameObject>& object, const char* field, bool on) {
-  if (engine::GameObject* o = pieces_.reference(object, gameObject(), field)) o->setActive(on);
+void Parking::setActive(const engine::Ref<engine::GameObject>& object, bool on) {
+  if (object) object->setActive(on);
 }
 
 void Parking::registerType(engine::TypeRegistry& registry) {
@@ -161,7 +154,7 @@ void Parking::registerType(engine::TypeRegistry& registry) {
       .field("CranePointer", &Parking::CranePointer)
       .field("parkingPos", &Parking::parkingPos).required()
       .field("ShipCam", &Parking::ShipCam)
-      .field("VehicleCam", &Parking::VehicleCam)
+      .field("VehicleCam", &Parking::VehicleCam).carrying<engine::OrbitCameraRig>()
       .field("SandParticles", &Parking::SandParticles)
       .field("SandBtn", &Parking::SandBtn)
       .field("MudPale", &Parking::MudPale)
@@ -171,7 +164,7 @@ void Parking::registerType(engine::TypeRegistry& registry) {
       .field("CoalParticle", &Parking::CoalParticle)
       .field("Parking2", &Parking::Parking2)
       .field("FillCube", &Parking::FillCube)
-      .field("RuntimeInst", &Parking::RuntimeInst)
+      .field("RuntimeInst", &Parking::RuntimeInst).carrying<AutoType2>()
       .method("NextTask", &Parking::NextTask)
       .method("NextShipTask", &Parking::NextShipTask)
       .method("ThrowSand", &Parking::ThrowSand)

@@ -31,8 +31,10 @@ class Parking final : public engine::Behaviour {
   static constexpr float kShipFadeHold = 2.0f;
   static constexpr float kVehicleFadeHold = 1.0f;
 
-  // Scene data.
-  engine::Ref<engine::GameObject> CranePointer;  ///< optional: hidden when a land vehicle arrives
+  // Scene data. Only parkingPos is required: the others belong to the steps of some bays (the
+  // ship's, the crane levels', level 9's), and a step whose reference a bay leaves empty does
+  // nothing there; each level's content test checks that its bays have what its steps need.
+  engine::Ref<engine::GameObject> CranePointer;  ///< hidden when a land vehicle arrives
   engine::Ref<engine::Transform> parkingPos;
   engine::Ref<engine::GameObject> ShipCam;
   engine::Ref<engine::GameObject> VehicleCam;  ///< carries the orbit camera rig
@@ -70,7 +72,7 @@ class Parking final : public engine::Behaviour {
   bool freezeVehicle();
   bool snapVehicle();
   void anchorVehicleCam(engine::GameObject& anchor);
-  void setActive(const engine::Ref<engine::GameObject>& object, const char* field, bool on);
+  void setActive(const engine::Ref<engine::GameObject>& object, bool on);
 
   engine::Ref<engine::GameObject> Vehicle;
   ScenePieces pieces_{"Parking"};

@@ -43,9 +43,7 @@ void PillarDetector::armNext() {
   engine::GameObject* nextMarker = pieces_.firstChild(*Next);
   if (!nextMarker) return;
   nextMarker->setActive(true);
-  engine::GameObject* nextSlot = pieces_.reference(NextDetector, gameObject(), "NextDetector");
-  if (!nextSlot) return;
-  nextSlot->setActive(true);
+  if (NextDetector) NextDetector->setActive(true);  // required where Next is: only one destroyed in play is gone
 }
 
 void PillarDetector::receiveBridgeSide(engine::GameObject& load) {
@@ -54,15 +52,13 @@ void PillarDetector::receiveBridgeSide(engine::GameObject& load) {
   if (!loadMarker) return;
   loadMarker->setActive(false);
   load.setActive(false);
-  engine::GameObject* side = pieces_.reference(BridgeSide, gameObject(), "BridgeSide");
-  if (!side) return;
-  side->setActive(true);
+  if (BridgeSide) BridgeSide->setActive(true);
 }
 
 void PillarDetector::registerType(engine::TypeRegistry& registry) {
   registry.add<PillarDetector>("PillarDetector")
       .field("Next", &PillarDetector::Next)
-      .field("NextDetector", &PillarDetector::NextDetector)
+      .field("NextDetector", &PillarDetector::NextDetector).requiredIfSet("Next")
       .field("BridgeSide", &PillarDetector::BridgeSide);
 }
 

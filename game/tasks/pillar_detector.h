@@ -25,9 +25,9 @@ class PillarDetector final : public engine::Behaviour {
   static constexpr float kGlideSeconds = 2.0f;
 
   // Scene data.
-  engine::Ref<engine::GameObject> Next;
-  engine::Ref<engine::GameObject> NextDetector;
-  engine::Ref<engine::GameObject> BridgeSide;
+  engine::Ref<engine::GameObject> Next;          ///< empty on the last slot
+  engine::Ref<engine::GameObject> NextDetector;  ///< required where Next is set
+  engine::Ref<engine::GameObject> BridgeSide;    ///< on slots that take a bridge side
 
   void onTriggerEnter(engine::Collider& other) override;
 

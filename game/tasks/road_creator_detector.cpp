@@ -22,11 +22,7 @@ void RoadCreatorDetector::NextTask() {
     return;
   }
   NextDetector->setActive(true);
-  if (!Vehicle) return;  // gone since it arrived
-  if (!NewPos) {
-    pieces_.missing(gameObject(), "NewPos set");
-    return;
-  }
+  if (!Vehicle || !NewPos) return;  // gone since it arrived (NewPos is required where NextDetector is set)
   engine::Transform& t = Vehicle->transform();
   t.setPosition(NewPos->position());
   t.setRotation(NewPos->rotation());
@@ -35,7 +31,7 @@ void RoadCreatorDetector::NextTask() {
 void RoadCreatorDetector::registerType(engine::TypeRegistry& registry) {
   registry.add<RoadCreatorDetector>("RoadCreatorDetector")
       .field("NextDetector", &RoadCreatorDetector::NextDetector)
-      .field("NewPos", &RoadCreatorDetector::NewPos)
+      .field("NewPos", &RoadCreatorDetector::NewPos).requiredIfSet("NextDetector")
       .method("NextTask", &RoadCreatorDetector::NextTask);
 }
 

@@ -24,7 +24,7 @@ class RoadCreatorDetector final : public engine::Behaviour {
 
   // Scene data.
   engine::Ref<engine::GameObject> NextDetector;  ///< empty on the last checkpoint
-  engine::Ref<engine::Transform> NewPos;
+  engine::Ref<engine::Transform> NewPos;         ///< required where NextDetector is set
 
   void onTriggerEnter(engine::Collider& other) override;
   void NextTask();

@@ -20,10 +20,7 @@ void RodPlacingMech::RodPlace() {
     return;
   }
   engine::GameObject* rod = rods[static_cast<std::size_t>(i)].get();
-  if (!rod) {
-    pieces_.missing(gameObject(), "rod " + std::to_string(i) + " in rods");
-    return;
-  }
+  if (!rod) return;  // required: only a rod destroyed during play is gone
   engine::Log::info(rod->name());
   rod->setActive(true);
   engine::Ref<RodPlacingMech> self(this);
@@ -50,7 +47,7 @@ void RodPlacingMech::finish() {
   }
   if (NextDetector) {
     NextDetector->setActive(true);
-    engine::GameObject* grid = pieces_.reference(NextGrid, gameObject(), "NextGrid");
+    engine::GameObject* grid = NextGrid.get();  // required where NextDetector is set
     if (!grid) return;
     engine::GameObject* marker = pieces_.firstChild(*grid);
     if (!marker) return;
@@ -65,9 +62,9 @@ void RodPlacingMech::finish() {
 
 void RodPlacingMech::registerType(engine::TypeRegistry& registry) {
   registry.add<RodPlacingMech>("RodPlacingMech")
-      .field("rods", &RodPlacingMech::rods)
+      .field("rods", &RodPlacingMech::rods).required()
       .field("NextDetector", &RodPlacingMech::NextDetector)
-      .field("NextGrid", &RodPlacingMech::NextGrid)
+      .field("NextGrid", &RodPlacingMech::NextGrid).requiredIfSet("NextDetector")
       .field("HorizontalRods", &RodPlacingMech::HorizontalRods)
       .method("RodPlace", &RodPlacingMech::RodPlace);
 }

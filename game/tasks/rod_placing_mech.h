@@ -27,9 +27,9 @@ class RodPlacingMech final : public engine::Behaviour {
   static constexpr float kDropSeconds = 0.2f;
 
   // Scene data.
-  std::vector<engine::Ref<engine::GameObject>> rods;
+  std::vector<engine::Ref<engine::GameObject>> rods;  ///< every element required
   engine::Ref<engine::GameObject> NextDetector;
-  engine::Ref<engine::GameObject> NextGrid;
+  engine::Ref<engine::GameObject> NextGrid;  ///< required where NextDetector is set
   engine::Ref<engine::GameObject> HorizontalRods;
 
   void start() override;

@@ -37,13 +37,6 @@ engine::GameObject* ScenePieces::ancestor(engine::GameObject& object, int levels
   return nullptr;
 }
 
-engine::GameObject* ScenePieces::reference(const engine::Ref<engine::GameObject>& ref, const engine::GameObject& holder,
-                                           std::string_view field) {
-  if (ref) return ref.get();
-  missing(holder, std::string(field) + " set");
-  return nullptr;
-}
-
 void ScenePieces::missing(const engine::GameObject& object, std::string_view part) {
   const std::string path = object.path();
   std::string key = path + '\n' + std::string(part);

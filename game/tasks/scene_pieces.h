@@ -1,11 +1,15 @@
 #pragma once
-// The pieces of a scene object that a mission step works on (its renderer, its box collider,
-// its first child, a component of a given type), looked up for one component.
+// The pieces of the objects a mission step meets during play (the bay's own renderer and box
+// collider, the load's first child, the arriving vehicle's root and its rigid body), looked up
+// for one component. References the component holds are not looked up here: the registry's marks
+// on its fields (required, carrying a component) are checked when the scene loads.
 //
-// A missing piece is a scene-authoring error: the step that needs it stops there, and one error
-// line names the component, the object and the piece, "Parking: /Levels/Level4/L4Parking has no
-// box collider". A piece found missing again on the same object is not logged again, so a patch
-// that every particle of a pour hits costs one line, not hundreds.
+// A missing piece is a scene-authoring error (or one destroyed during play): the step that needs
+// it stops there, and one error line names the component, the object and the piece,
+// "Parking: /Levels/Level4/L4Parking has no box collider". A piece found missing again on the
+// same object is not logged again, so a patch that every particle of a pour hits costs one
+// line, not hundreds. `rebuild-city check-scenes` checks the same pieces on authored content
+// (game/tasks/task_scene_rules.h).
 
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
@@ -41,10 +45,6 @@ class ScenePieces {
     if (!found) missing(object, part);
     return found;
   }
-  /// A set reference, or an error line naming the field.
-  engine::GameObject* reference(const engine::Ref<engine::GameObject>& ref, const engine::GameObject& holder,
-                                std::string_view field);
-
   /// Logs the missing piece once per object and piece.
   void missing(const engine::GameObject& object, std::string_view part);
 

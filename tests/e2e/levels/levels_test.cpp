@@ -155,16 +155,24 @@ TEST(Autoplay, TenPassingRowsWellInsideTheirCountdownsAndTheSameTableTwice) {
   for (const std::string& line : rc_test::readLines(first.dir() / "run.log")) EXPECT_EQ(line.rfind("error: ", 0), std::string::npos) << line;
 }
 
-TEST(Autoplay, AtHumanSpeedTheSameTableTwiceAndEveryFinishedLevelWithAQuarterOfItsCountdownLeft) {
+TEST(Autoplay, AtHumanSpeedEveryLevelPassesWithAQuarterOfItsCountdownLeftAndTheSameTableTwice) {
   rc_test::GameProcess first("rc-autoplay-human"), second("rc-autoplay-human");
   const pid_t a = first.start({"autoplay", "--human", "--seed", "1"});
   const pid_t b = second.start({"autoplay", "--human", "--seed", "1"});
   const rc_test::GameResult ra = first.finish(a), rb = second.finish(b);
+  EXPECT_EQ(ra.exitCode, 0) << ra.out;
   const std::vector<std::string> rows = tableRows(ra.out);
-  ASSERT_EQ(rows.size(), 10u) << ra.out;
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(testing_support::levelsInGamePlay())) << ra.out;
   EXPECT_EQ(rows, tableRows(rb.out));
-  // A level a person finishes only just is one most people do not: those say "slow".
-  for (const std::string& row : rows) EXPECT_EQ(row.find("slow"), std::string::npos) << row;
+  // Under the human model "pass" is a level finished with at least a quarter of its countdown
+  // left; one finished with less says "slow", one not finished "failed".
+  for (const std::string& row : rows) {
+    std::istringstream fields(row);
+    int level = 0;
+    std::string result;
+    fields >> level >> result;
+    EXPECT_EQ(result, "pass") << row;
+  }
 }
 
 }  // namespace

@@ -1,8 +1,14 @@
-// Loading clips from files: formats, the shared cache, failures, and the game's own sounds.
+// Loading clips from files: formats, each world's own folder and cache, failures, scenes naming
+// sounds, and the game's own sounds.
 
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
+#include "engine/data/asset_loaders.h"
+#include "tests/support/yaml_world.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -16,30 +22,37 @@
 namespace {
 
 namespace fs = std::filesystem;
-using engine::Audio;
-using engine::loadAudioClip;
 
 class ClipFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    Audio::resetDefaults();
-    dir = fs::temp_directory_path() / (std::string("rc_audio_") + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-    Audio::setSoundDirectory(dir.string());
+    dir = folder("");
+    audio = std::make_unique<engine::AudioSystem>(engine::AudioOutput::None, dir.string());
   }
   void TearDown() override {
-    Audio::resetDefaults();
-    fs::remove_all(dir);
+    for (const fs::path& d : made) fs::remove_all(d);
   }
+
+  /// A fresh folder of this test's own.
+  fs::path folder(const std::string& suffix) {
+    fs::path d = fs::temp_directory_path() / (std::string("rc_audio_") + std::to_string(::getpid()) + "_" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix);
+    fs::create_directories(d);
+    made.push_back(d);
+    return d;
+  }
+  std::shared_ptr<engine::AudioClip> clip(const std::string& name) { return audio->clip(name); }
 
   /// Writes frames of a ramp with the given layout; returns the samples written.
   std::vector<short> write(const std::string& file, int format, int channels, int rate, int frames) {
+    return writeIn(dir, file, format, channels, rate, frames);
+  }
+  std::vector<short> writeIn(const fs::path& in, const std::string& file, int format, int channels, int rate, int frames) {
     SF_INFO info{};
     info.samplerate = rate;
     info.channels = channels;
     info.format = format;
-    SNDFILE* f = sf_open((dir / file).c_str(), SFM_WRITE, &info);
+    SNDFILE* f = sf_open((in / file).c_str(), SFM_WRITE, &info);
     EXPECT_NE(f, nullptr) << sf_strerror(nullptr);
     std::vector<short> s(static_cast<std::size_t>(frames * channels));
     for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<short>((i * 37) % 20000 - 10000);
@@ -51,6 +64,8 @@ class ClipFiles : public ::testing::Test {
   }
 
   fs::path dir;
+  std::vector<fs::path> made;
+  std::unique_ptr<engine::AudioSystem> audio;
   engine::LogCapture log;
 };
 
@@ -58,7 +73,7 @@ TEST_F(ClipFiles, DecodesWavAndFlacByNameWithOrWithoutExtension) {
   const auto stereo = write("door.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 4410);
   write("wind.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 22050, 22050);
 
-  auto door = loadAudioClip("door");
+  auto door = clip("door");
   ASSERT_NE(door, nullptr);
   EXPECT_EQ(door->channels(), 2);
   EXPECT_EQ(door->sampleRate(), 44100);
@@ -67,24 +82,71 @@ TEST_F(ClipFiles, DecodesWavAndFlacByNameWithOrWithoutExtension) {
   EXPECT_EQ(door->samples(), std::vector<std::int16_t>(stereo.begin(), stereo.end()));
   EXPECT_EQ(door->name(), "door");
 
-  auto wind = loadAudioClip("wind");
+  auto wind = clip("wind");
   ASSERT_NE(wind, nullptr);
   EXPECT_DOUBLE_EQ(wind->length(), 1.0);
-  EXPECT_NE(loadAudioClip("door.wav"), nullptr);
+  EXPECT_NE(clip("door.wav"), nullptr);
   EXPECT_TRUE(log.lines().empty());
 }
 
-TEST_F(ClipFiles, ClipsAreSharedWhileHeldAndFreedAfter) {
+TEST_F(ClipFiles, ClipsAreKeptForTheWorldUntilMemoryIsShortAndNobodyHoldsThem) {
   write("click.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050, 100);
-  auto a = loadAudioClip("click");
-  auto b = loadAudioClip("click");
-  EXPECT_EQ(a, b);
-  const std::uint64_t id = a->id();
+  write("tick.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050, 100);
+  auto a = clip("click");
+  EXPECT_EQ(clip("click"), a);
+  const std::uint64_t clickId = a->id();
   a.reset();
-  b.reset();
-  auto c = loadAudioClip("click");
-  ASSERT_NE(c, nullptr);
-  EXPECT_NE(c->id(), id);  // read again, not kept alive by the cache
+  EXPECT_EQ(clip("click")->id(), clickId) << "kept while nobody holds it: the next scene needs it again";
+  auto held = clip("tick");
+  audio->dropUnusedClips();
+  EXPECT_EQ(clip("tick"), held);
+  EXPECT_NE(clip("click")->id(), clickId) << "dropped, then read again";
+}
+
+TEST_F(ClipFiles, EachWorldLoadsFromItsOwnFolderAndRemembersOnlyItsOwnFailures) {
+  const fs::path other = folder("_other");
+  write("horn.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050, 100);
+  writeIn(other, "horn.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050, 300);
+  engine::AudioSystem second(engine::AudioOutput::None, other.string());
+  EXPECT_EQ(clip("bell"), nullptr);  // this world fails it first and remembers
+  writeIn(other, "bell.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050, 100);
+
+  ASSERT_NE(clip("horn"), nullptr);
+  ASSERT_NE(second.clip("horn"), nullptr);
+  EXPECT_EQ(clip("horn")->frames(), 100);
+  EXPECT_EQ(second.clip("horn")->frames(), 300) << "the other world's own file, not this one's cached clip";
+  EXPECT_NE(second.clip("bell"), nullptr) << "the failure belongs to the first world only";
+  EXPECT_EQ(log.count("Audio clip \"bell\" could not be loaded: no file " + (dir / "bell").string() + ".wav"), 1u);
+}
+
+TEST_F(ClipFiles, ASceneNamingASoundGetsItFromItsWorldsAudioSystem) {
+  engine::registerAudioTypes(engine::registry());
+  engine::assetLoaders().addWorldKind(engine::AssetKind<engine::AudioClip>::name);  // as the game declares it
+  write("horn.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050, 100);
+  const std::string scene = "objects:\n- {name: Car, components: [{type: AudioSource, fields: {clip: horn, playOnAwake: false}}]}\n";
+  {
+    testing_support::TestWorld w;
+    auto& system = w.world.addSystem<engine::AudioSystem>(engine::AudioOutput::None, dir.string());
+    ASSERT_FALSE(testing_support::loadYaml(w, scene));
+    const auto* source = w.world.find("/Car")->getComponent<engine::AudioSource>();
+    EXPECT_EQ(source->clip.shared(), system.clip("horn"));
+  }
+  {
+    testing_support::TestWorld w;  // plays no sound: the name is kept, nothing is read
+    ASSERT_FALSE(testing_support::loadYaml(w, scene));
+    const auto* source = w.world.find("/Car")->getComponent<engine::AudioSource>();
+    EXPECT_EQ(source->clip.name, "horn");
+    EXPECT_FALSE(source->clip);
+  }
+  {
+    testing_support::TestWorld w;
+    w.world.addSystem<engine::AudioSystem>(engine::AudioOutput::None, folder("_empty").string());
+    const auto error = testing_support::loadYaml(w, scene);
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->text().find("/Car AudioSource.clip: cannot load audio 'horn'; Audio clip \"horn\" could not be loaded"),
+              std::string::npos)
+        << error->text();
+  }
 }
 
 TEST_F(ClipFiles, FailuresLogOneLinePerNameAndReturnNothing) {
@@ -101,8 +163,8 @@ TEST_F(ClipFiles, FailuresLogOneLinePerNameAndReturnNothing) {
                        Case{"", "not a file name"}}) {
     SCOPED_TRACE(c.name);
     log.clear();
-    EXPECT_EQ(loadAudioClip(c.name), nullptr);
-    EXPECT_EQ(loadAudioClip(c.name), nullptr);
+    EXPECT_EQ(clip(c.name), nullptr);
+    EXPECT_EQ(clip(c.name), nullptr);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Error);
     const std::string& line = log.lines()[0].text;
@@ -113,7 +175,7 @@ TEST_F(ClipFiles, FailuresLogOneLinePerNameAndReturnNothing) {
 
 // The game's own sounds, as tools/sound_gen writes them.
 TEST(GameSounds, EveryClipLoadsAndTheLoopsHaveNoSeam) {
-  Audio::resetDefaults();
+  engine::AudioSystem audio;  // the default folder, as the tests run from the source tree
   engine::LogCapture log;
   struct Case {
     const char* name;
@@ -126,7 +188,7 @@ TEST(GameSounds, EveryClipLoadsAndTheLoopsHaveNoSeam) {
                        Case{"explosion", 0.5, 4.0, false}, Case{"water_splash", 0.3, 2.0, false},
                        Case{"typewriter_tick", 0.01, 0.1, false}, Case{"music_loop", 8.0, 60.0, true}}) {
     SCOPED_TRACE(c.name);
-    auto clip = loadAudioClip(c.name);
+    auto clip = audio.clip(c.name);
     ASSERT_NE(clip, nullptr);
     EXPECT_GE(clip->length(), c.minLength);
     EXPECT_LE(clip->length(), c.maxLength);

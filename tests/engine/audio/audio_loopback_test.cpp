@@ -12,7 +12,6 @@ using audio_test::AudioWorld;
 using audio_test::frequency;
 using audio_test::rms;
 using audio_test::sine;
-using engine::Audio;
 using engine::AudioSource;
 
 constexpr double kSilent = 1e-4;
@@ -120,7 +119,7 @@ TEST_F(LoopbackTest, ASourceOnAnInactiveObjectIsSilent) {
 }
 
 TEST_F(LoopbackTest, AClipThatFailsToLoadLogsOneLineAndStaysSilent) {
-  AudioSource& s = a.source(engine::loadAudioClip("no_such_sound_here"));
+  AudioSource& s = a.source(a.audio->clip("no_such_sound_here"));
   EXPECT_EQ(a.tw.log.lines().size(), 1u);
   EXPECT_TRUE(a.tw.log.contains("Audio clip \"no_such_sound_here\" could not be loaded: no file "
                                 "assets/sounds/no_such_sound_here.wav"));

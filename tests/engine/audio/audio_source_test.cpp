@@ -11,7 +11,6 @@ namespace {
 
 using audio_test::AudioWorld;
 using audio_test::sine;
-using engine::Audio;
 using engine::AudioSource;
 
 class AudioSourceTest : public ::testing::Test {

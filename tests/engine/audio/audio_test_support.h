@@ -28,10 +28,8 @@ inline std::shared_ptr<engine::AudioClip> sine(double hz, double seconds, int ra
 /// A headless world with an audio system; Loopback lets a test hear it.
 struct AudioWorld {
   explicit AudioWorld(engine::AudioOutput output = engine::AudioOutput::None) {
-    engine::Audio::resetDefaults();
     audio = &tw.world.addSystem<engine::AudioSystem>(output);
   }
-  ~AudioWorld() { engine::Audio::resetDefaults(); }
 
   engine::AudioSource& source(const std::shared_ptr<engine::AudioClip>& clip, const std::string& name = "Speaker") {
     auto& go = tw.world.createObject(name);

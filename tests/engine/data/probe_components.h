@@ -55,11 +55,17 @@ class Marker : public engine::Behaviour {
   std::int32_t id = 0;
 };
 
-/// A component that cannot work without the object it hitches to: a required reference.
+/// A component that cannot work without the object it hitches to: a required reference, one
+/// required only where another is set, one that must lead to a Marker, and a list whose every
+/// element is required.
 class Hitch : public engine::Behaviour {
  public:
   engine::Ref<engine::GameObject> to;
   engine::Ref<engine::GameObject> spare;
+  engine::Ref<engine::GameObject> next;
+  engine::Ref<engine::GameObject> nextPin;
+  engine::Ref<engine::GameObject> sign;
+  std::vector<engine::Ref<engine::GameObject>> chain;
 };
 
 /// Derives from Probe: Probe's fields apply to it.
@@ -75,7 +81,13 @@ inline void registerProbeTypes() {
   auto& r = engine::registry();
   r.addEnum<Mode>("Mode", {{"Idle", Mode::Idle}, {"Drive", Mode::Drive}, {"Lift", Mode::Lift}});
   r.addRecord<Waypoint>("Waypoint").field("wait", &Waypoint::wait).field("target", &Waypoint::target);
-  r.add<Hitch>("Hitch").field("to", &Hitch::to).required().field("spare", &Hitch::spare);
+  r.add<Hitch>("Hitch")
+      .field("to", &Hitch::to).required()
+      .field("spare", &Hitch::spare)
+      .field("next", &Hitch::next)
+      .field("nextPin", &Hitch::nextPin).requiredIfSet("next")
+      .field("sign", &Hitch::sign).carrying<Marker>()
+      .field("chain", &Hitch::chain).required();
   r.add<Probe>("Probe")
       .field("flag", &Probe::flag)
       .field("count", &Probe::count)

@@ -2,6 +2,7 @@
 // launch scene plays headless, and a broken copy is caught naming its file and line.
 
 #include "app/register_types.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/type_registry.h"
 #include "engine/data/scene_checker.h"
 #include "tests/support/yaml_world.h"
@@ -13,10 +14,14 @@
 
 namespace {
 
-std::string scenesFolder() {
+std::string sourceFolder(const char* sub) {
   const char* root = std::getenv("RC_SOURCE_DIR");
-  return std::string(root ? root : ".") + "/scenes";
+  return std::string(root ? root : ".") + "/" + sub;
 }
+std::string scenesFolder() { return sourceFolder("scenes"); }
+
+/// Each checked world loads its sounds from the game's folder, as check-scenes has it.
+void withGameSounds(engine::World& world) { world.addSystem<engine::AudioSystem>(engine::AudioOutput::None, sourceFolder("assets/sounds")); }
 
 class RepositoryScenes : public ::testing::Test {
  protected:
@@ -25,7 +30,7 @@ class RepositoryScenes : public ::testing::Test {
 
 TEST_F(RepositoryScenes, EverySceneAndPrefabLoads) {
   std::ostringstream report;
-  EXPECT_EQ(engine::checkScenes(scenesFolder(), report), 0) << report.str();
+  EXPECT_EQ(engine::checkScenes(scenesFolder(), report, &withGameSounds), 0) << report.str();
 }
 
 TEST_F(RepositoryScenes, TheLaunchSceneIsBuildIndexZeroAndPlays) {
@@ -42,6 +47,7 @@ TEST_F(RepositoryScenes, TheLaunchSceneIsBuildIndexZeroAndPlays) {
 
 TEST_F(RepositoryScenes, TheGameLoadsEveryAssetKindItsScenesName) {
   testing_support::TestWorld w;
+  withGameSounds(w.world);
   const auto error = testing_support::loadYaml(w, R"(
 objects:
   - name: Truck
@@ -65,10 +71,14 @@ TEST_F(RepositoryScenes, ABrokenCopyIsCaughtWithFileAndLine) {
   std::string& text = copy[launch];
   const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
   text += "  - name: Broken\n    components: [{type: NoSuchComponent}]\n";
+  // A sound the game's folder lacks is caught too: each checked world has the game's sounds.
+  copy["Horn.yaml"] = "objects:\n- {name: Horn, components: [{type: AudioSource, fields: {clip: no_such_horn}}]}\n";
   std::ostringstream report;
-  EXPECT_EQ(engine::checkScenes(engine::memorySceneFiles(copy), report), 1);
+  EXPECT_EQ(engine::checkScenes(engine::memorySceneFiles(copy), report, &withGameSounds), 1);
   const std::string expected = launch + ":" + std::to_string(lines + 2) + ":25: /Broken: unknown component type 'NoSuchComponent'";
   EXPECT_NE(report.str().find(expected), std::string::npos) << report.str();
+  EXPECT_NE(report.str().find("Horn.yaml:2:64: /Horn AudioSource.clip: cannot load audio 'no_such_horn'"), std::string::npos)
+      << report.str();
 }
 
 }  // namespace

@@ -53,42 +53,47 @@ TEST(SceneChecker, ReportsTheBuildOrderAndEachBrokenFile) {
   EXPECT_EQ(problems[2].file, "Other.yaml");
 }
 
-TEST(SceneChecker, ARequiredReferenceLeftEmptyNamesTheFileLineAndFieldAtLoadAndInTheCheck) {
+TEST(SceneChecker, AReferenceBreakingItsMarkNamesTheFileLineAndFieldAtLoadAndInTheCheck) {
   data_test::registerProbeTypes();
-  // The prefab leaves its hitch to the scenes that place it; one sets it through an override.
+  // The prefab leaves its hitch to the scenes that place it; one sets it through an override. The
+  // cart keeps every mark: its pin is there for its next, its sign has the Marker, its chain is whole.
   std::map<std::string, std::string> files = {
       {"build.yaml", "scenes: [Yard]\n"},
-      {"Yard.yaml", "objects:\n- {name: Post}\n- prefab: trailer\n  overrides: [{path: Bar, components: [{type: Hitch, fields: {to: /Post}}]}]\n"},
+      {"Yard.yaml", "objects:\n- {name: Post}\n- prefab: trailer\n  overrides: [{path: Bar, components: [{type: Hitch, fields: {to: /Post}}]}]\n"
+                    "- {name: Sign, components: [{type: Marker}]}\n"
+                    "- {name: Cart, components: [{type: Hitch, fields: {to: /Post, next: /Post, nextPin: /Sign, sign: /Sign, chain: [/Post, /Sign]}}]}\n"},
       {"prefabs/trailer.yaml", "object:\n  name: Trailer\n  children:\n    - name: Bar\n      components: [{type: Hitch}]\n"},
   };
   {
     std::ostringstream out;
     EXPECT_EQ(engine::checkScenes(engine::memorySceneFiles(files), out), 0) << out.str();
   }
-  struct Case {
-    const char* what;
-    const char* yard;
-    const char* error;
-  } cases[] = {
+  const std::string cart = "objects:\n- {name: Post}\n- {name: Cart, components: [{type: Hitch, fields: ";
+  const std::string cases[][3] = {  // what, the yard, the one line
       {"the instance sets nothing", "objects:\n- {name: Post}\n- prefab: trailer\n",
        "prefabs/trailer.yaml:5:27: /Trailer/Bar Hitch.to: a required reference is not set"},
       {"the override sets another field", "objects:\n- {name: Post}\n- prefab: trailer\n  overrides: [{path: Bar, components: [{type: Hitch, fields: {spare: /Post}}]}]\n",
        "Yard.yaml:4:47: /Trailer/Bar Hitch.to: a required reference is not set"},
-      {"written out as null", "objects:\n- {name: Post}\n- {name: Cart, components: [{type: Hitch, fields: {to: null}}]}\n",
-       "Yard.yaml:3:36: /Cart Hitch.to: a required reference is not set"},
+      {"written out as null", cart + "{to: null}}]}\n", "Yard.yaml:3:36: /Cart Hitch.to: a required reference is not set"},
+      {"a next without its pin", cart + "{to: /Post, next: /Post}}]}\n",
+       "Yard.yaml:3:36: /Cart Hitch.nextPin: a required reference is not set (next is set)"},
+      {"a sign without the Marker it must carry", cart + "{to: /Post, sign: /Post}}]}\n",
+       "Yard.yaml:3:36: /Cart Hitch.sign: /Post has no Marker"},
+      {"a gap in the chain", cart + "{to: /Post, chain: [/Post, null]}}]}\n",
+       "Yard.yaml:3:36: /Cart Hitch.chain[1]: a required reference is not set"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    files["Yard.yaml"] = c.yard;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[0]);
+    files["Yard.yaml"] = c[1];
     std::ostringstream out;
     EXPECT_EQ(engine::checkScenes(engine::memorySceneFiles(files), out), 1);
-    EXPECT_NE(out.str().find(c.error), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find(c[2]), std::string::npos) << out.str();
     // Loading the scene to play it fails with the same line.
     testing_support::TestWorld w;
     engine::SceneFileLoader loader(w.world, engine::memorySceneFiles(files));
     const auto error = loader.loadScene("Yard");
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->text(), c.error);
+    EXPECT_EQ(error->text(), c[2]);
     EXPECT_EQ(w.world.find("Post"), nullptr) << "nothing of the scene stays";
   }
 }

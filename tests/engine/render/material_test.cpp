@@ -91,6 +91,42 @@ TEST(Texture, PngWrittenAndLoadedBackKeepsItsPixels) {
   EXPECT_EQ(t->pixels(), img.rgba);
 }
 
+TEST(Texture, PixelsLetGoAreMadeAgainOnlyWhereASourceCanMakeThem) {
+  engine::Image img;
+  img.width = 2;
+  img.height = 1;
+  img.rgba = {10, 20, 30, 255, 40, 50, 60, 0};
+  const auto path = std::filesystem::temp_directory_path() / ("rc_source_" + std::to_string(::getpid()) + ".png");
+  ASSERT_TRUE(engine::writePng(path.string(), img));
+  auto file = engine::loadTextureAsset(path.string());
+  ASSERT_TRUE(file && file->hasPixelSource());
+
+  // A file's texture lets its pixels go and decodes the file again when they are read.
+  file->releasePixels();
+  EXPECT_FALSE(file->pixelsHeld());
+  EXPECT_EQ(file->pixels(), img.rgba);
+  EXPECT_TRUE(file->pixelsHeld());
+
+  // Pixels made in memory have nowhere to come from again: they stay.
+  auto made = engine::Texture::fromRgba(2, 1, img.rgba);
+  made->releasePixels();
+  EXPECT_TRUE(made->pixelsHeld());
+
+  // New pixels are not the file's: the source is forgotten and they stay too.
+  file->setPixels(1, 1, {1, 2, 3, 4});
+  file->releasePixels();
+  EXPECT_EQ(file->pixels(), (std::vector<std::uint8_t>{1, 2, 3, 4}));
+
+  // A source that fails (the file gone) gives no pixels, and says so.
+  engine::LogCapture log;
+  auto gone = engine::Texture::fromRgba(2, 1, img.rgba, "gone");
+  gone->setPixelSource([] { return std::vector<std::uint8_t>{}; });
+  gone->releasePixels();
+  EXPECT_TRUE(gone->pixels().empty());
+  EXPECT_TRUE(log.contains("texture \"gone\": its pixels could not be made again"));
+  std::filesystem::remove(path);
+}
+
 TEST(Sprite, UvRectOfAPartOfATexture) {
   auto t = engine::Texture::fromRgba(8, 4, std::vector<std::uint8_t>(8 * 4 * 4));
   engine::Sprite s(t, {2.0f, 1.0f, 4.0f, 2.0f});

@@ -74,6 +74,23 @@ TEST_F(FocusTest, KeysStepBetweenEnabledButtonsByTheirPlaceOnScreen) {
   EXPECT_EQ(*others, 0);
 }
 
+// The settings card's layout: a wide switch under a column of small "-" buttons, the nearest
+// of them just above its right end. Up goes to that one, not to one further up whose centre
+// lies within 45 degrees; Down comes back.
+TEST_F(FocusTest, UpFromAWideButtonGoesToTheSmallOneJustAboveIt) {
+  GameObject& root = canvas("Canvas");
+  ui::Button& wide = buttonAt(root, "Sound", {400, 100}, {300, 50});
+  ui::Button& near = buttonAt(root, "EffectsMinus", {520, 160}, {40, 40});
+  buttonAt(root, "MusicMinus", {520, 240}, {40, 40});
+  buttonAt(root, "MasterMinus", {520, 320}, {40, 40});
+  w.step();
+  ui().setFocus(wide);
+  press(Key::UpArrow);
+  EXPECT_EQ(ui().focused(), &near);
+  press(Key::DownArrow);
+  EXPECT_EQ(ui().focused(), &wide);
+}
+
 TEST_F(FocusTest, APanelThatOpensFocusesItsMainButtonAndGivesItBackWhenItCloses) {
   GameObject& root = canvas("Canvas");
   ui::Button& play = buttonAt(root, "Play", {640, 400});

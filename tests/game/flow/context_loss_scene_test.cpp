@@ -1,6 +1,7 @@
 // A lost GL context in the middle of a level: the renderer builds every GPU resource again from
-// what it keeps on the CPU side (meshes, textures, shaders, render targets, the UI's text), and
-// the picture after is the picture before.
+// what it keeps on the CPU side (meshes, shaders, render targets) and from the sources of what
+// it let go once uploaded (textures decoded from their files again, the UI's text rendered
+// again), and the picture after is the picture before.
 #include "ads/clients/ad_client_hub.h"
 #include "app/register_types.h"
 #include "engine/core/game_object.h"
@@ -8,6 +9,7 @@
 #include "engine/data/scene_loader.h"
 #include "engine/platform/settings.h"
 #include "engine/render/render_system.h"
+#include "engine/render/texture.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_system.h"
@@ -79,6 +81,9 @@ TEST(ContextLoss, TheLevelLooksTheSameAfterEveryGpuResourceIsBuiltAgain) {
     renderer.drawNow(w.world);
     engine::Image before, after;
     ASSERT_TRUE(renderer.readFrame(before));
+
+    // Uploaded, the level's pictures were let go: the rebuild decodes them again.
+    EXPECT_FALSE(engine::loadTextureAsset("ui/panel.png")->pixelsHeld());
 
     if (lost) renderer.dropContextForTest();
     ASSERT_TRUE(renderer.rebuildContext(lost));

@@ -5,7 +5,6 @@
 #include "ads/ad_types.h"
 #include "ads/clients/ad_client_hub.h"
 #include "ads/tellar_sdk.h"
-#include "engine/audio/audio.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/type_registry.h"
 #include "engine/store/key_value_store.h"
@@ -32,12 +31,10 @@ class FlowTest : public ::testing::Test {
     ads::registerAdTypes(engine::registry());
     previous = engine::KeyValueStore::setCurrent(store.get());
     game::Preferences::discardInstance();
-    engine::Audio::resetDefaults();
   }
   ~FlowTest() override {
     game::Preferences::discardInstance();
     engine::KeyValueStore::setCurrent(previous);
-    engine::Audio::resetDefaults();
   }
 
   void storeProgress(int level, int unlock) {

@@ -1,6 +1,7 @@
-// The real scene files of the menus, loaded headless: what the player meets is wired the way the
-// screens expect (order, bindings, locks, bar, timer and fader).
+// The real scene files of the menus, loaded headless with a silent audio system: what the player
+// meets is wired the way the screens expect (order, bindings, locks, bar, timer, fader, sounds).
 #include "app/register_types.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/type_registry.h"
 #include "engine/data/scene_loader.h"
 #include "engine/store/key_value_store.h"
@@ -34,6 +35,7 @@ class MenuScenes : public ::testing::Test {
     game::Preferences::discardInstance();
     const char* root = std::getenv("RC_SOURCE_DIR");
     const std::string scenes = std::string(root ? root : ".") + "/scenes";
+    w.world.addSystem<engine::AudioSystem>(engine::AudioOutput::None, std::string(root ? root : ".") + "/assets/sounds");
     auto error = engine::installSceneFiles(w.world, scenes);
     EXPECT_FALSE(error) << (error ? error->text() : "");
   }

@@ -2,7 +2,6 @@
 // A headless world for the screens: an in-memory store, settings, application services, a
 // build order of the game's scenes and a scene loader that only records what was asked for.
 
-#include "engine/audio/audio.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/type_registry.h"
 #include "engine/platform/app_services.h"
@@ -35,7 +34,6 @@ class MenusTest : public ::testing::Test {
     }
     previous = engine::KeyValueStore::setCurrent(store.get());
     game::Preferences::discardInstance();
-    engine::Audio::resetDefaults();
     w.world.provide(settings);
     w.world.provide(services);
     w.world.setBuildOrder({"privacy", "splash", "MainMenu", "LevelSelection", "LoadingScene", "GamePlay"});
@@ -48,7 +46,6 @@ class MenusTest : public ::testing::Test {
   ~MenusTest() override {
     game::Preferences::discardInstance();
     engine::KeyValueStore::setCurrent(previous);
-    engine::Audio::resetDefaults();
   }
 
   /// Values a player kept from an earlier run.

@@ -144,4 +144,24 @@ TEST(Level1Cutscene, SkipEndsItInTheStateTheFullRunEndsIn) {
   }
 }
 
+// The truck's axes are fed by the keyboard and the pad whatever its buttons show: held through
+// the cutscene they must not move it, and once it is handed over they do.
+TEST(Level1Cutscene, TheMixerTruckStandsStillWhateverIsHeldUntilTheHandOver) {
+  Level1 l;
+  ASSERT_TRUE(l.loaded);
+  const engine::Transform& truck = l.s.object("/Levels/Level1/Mixture").transform();
+  auto ground = [&] { return engine::Vec3(truck.position().x, 0.0f, truck.position().z); };
+  l.s.advance(0.5);
+  const engine::Vec3 parked = ground();
+  l.s.world.input().setAxis("Vertical", &l, 1.0f);
+  l.s.world.input().setAxis("Horizontal", &l, 1.0f);
+  l.s.advance(8.0);
+  ASSERT_FALSE(l.cutscene->finished());
+  EXPECT_LT(glm::length(ground() - parked), 0.05f);
+  l.key(engine::Key::Escape);
+  ASSERT_TRUE(l.cutscene->finished());
+  l.s.advance(3.0);
+  EXPECT_GT(glm::length(ground() - parked), 2.0f);
+}
+
 }  // namespace

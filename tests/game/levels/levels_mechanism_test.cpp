@@ -1,5 +1,5 @@
-// The level setup: each level's row of switches, the level 1 hand-over, the control groups
-// and empty references.
+// The level setup: each level's row of switches, the level 1 hand-over, the control groups,
+// and references left empty or leading to the wrong object.
 #include "tests/game/levels/levels_fixture.h"
 
 #include "engine/core/world.h"
@@ -161,33 +161,50 @@ TEST_F(LevelsMechanismTest, AfterTheCutsceneLevelOneIsPlayedWithTheMixerTruck) {
   EXPECT_EQ(tw.log.count("Disable"), 1u);
 }
 
-TEST_F(LevelsMechanismTest, AnEmptyReferenceSkipsOnlyItsElementWithOneErrorLine) {
+TEST_F(LevelsMechanismTest, AReferenceLeftEmptyOrWithoutItsComponentFailsTheLoadNamingTheField) {
   struct Case {
-    const char* field;  // left empty
-    int level;
-    std::set<std::string> images;
+    const char* field;
+    const char* path;  // written instead; nullptr: the line is left out
+    const char* says;
   };
   const Case cases[] = {
-      {"RightBtn", 2, {"/Canvas/GasBtn", "/Canvas/RevBtn", "/Canvas/LeftBtn"}},
-      {"FillArea", 5, {"/Canvas/ShipLeft", "/Canvas/ShipRight", "/Canvas/SliderBG", "/Canvas/SliderBG/HandleSlideArea"}},
-      {"VehicleCam", 4, kVehicle},
-      {"MobileCrane", 6, kVehicle},
-      {"L7Parking", 7, kVehicle},
-      {"Ship", 5, kShip},
+      {"RightBtn", nullptr, "a required reference is not set"},
+      {"FillArea", nullptr, "a required reference is not set"},
+      {"L7Parking", nullptr, "a required reference is not set"},
+      {"Ship", "/Play", "/Play has no ShipController"},
+      {"VehicleCam", "/ShipCam", "/ShipCam has no OrbitCameraRig"},
+      {"RuntimeInst", "/Canvas/InstPanel", "/Canvas/InstPanel has no AutoType2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
-    testing_support::TestWorld tw;
     std::string fields = kLevelsMechanismFields;
     const std::string key = std::string("\n          ") + c.field + ":";
     const auto at = fields.find(key);
     ASSERT_NE(at, std::string::npos);
-    fields.erase(at, fields.find('\n', at + 1) - at);
-    startLevel(tw, c.level, fields);
-    EXPECT_EQ(enabledImages(tw), c.images);
-    EXPECT_EQ(errorLines(tw), 1u);
-    EXPECT_EQ(tw.log.count(std::string("LevelsMechanism: ") + c.field + " is not set"), 1u);
+    const auto end = fields.find('\n', at + 1);
+    fields.replace(at, end - at, c.path ? key + " " + c.path : std::string());
+    testing_support::TestWorld tw;
+    const auto error = testing_support::loadYaml(tw, levelScene(fields));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->text(), std::string("test.yaml:4:15: /Setup LevelsMechanism.") + c.field + ": " + c.says);
   }
+}
+
+TEST_F(LevelsMechanismTest, ALevelLeftOutOfTheSceneLeavesItsTargetEmptyAndTheOthersPlay) {
+  // Level 7's bay lives in its own level file; a scene whose file for it is missing still loads.
+  std::string fields = kLevelsMechanismFields;
+  const std::string bay = "L7Parking: /L7Parking";
+  fields.replace(fields.find(bay), bay.size(), "L7Parking: /Level7/L7Parking");
+  std::string scene = levelScene(fields);
+  const std::string inline7 = "  - {name: L7Parking}\n";
+  scene.replace(scene.find(inline7), inline7.size(), "  - {prefab: levels/no_level_7, optional: true, name: Level7}\n");
+  storeLevel(8);
+  testing_support::TestWorld tw;
+  const auto error = testing_support::loadYaml(tw, scene);
+  ASSERT_FALSE(error) << error->text();
+  tw.step();
+  EXPECT_EQ(game::LevelsMechanism::Instance()->L7Parking.get(), nullptr);
+  EXPECT_EQ(object(tw, "/Pointer").getComponent<game::LookatTarg>()->Target.get(), &object(tw, "/L8Parking").transform());
 }
 
 TEST_F(LevelsMechanismTest, LevelFiveGivesInputToTheCraneTruckAfterTheShip) {

@@ -17,7 +17,9 @@
 #include "game/levels/levels_mechanism.h"
 #include "game/levels/mission_guide.h"
 #include "game/cameras/lookat_targ.h"
+#include "game/machines/cursor_controller.h"
 #include "game/machines/hook_detector.h"
+#include "game/machines/mobile_crane_controller.h"
 #include "game/tasks/base_detector.h"
 #include "game/tasks/parking.h"
 #include "game/tasks/particle_collision.h"
@@ -31,8 +33,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -260,6 +264,99 @@ TEST_P(CraneLevel, BayThenEveryLoadArmedByTheOneBeforeUntilTheLastCompletes) {
   EXPECT_EQ(walk.log, c.chain);
   EXPECT_TRUE(walk.completes);
   EXPECT_TRUE(walk.faults.empty()) << ::testing::PrintToString(walk.faults);
+}
+
+/// The crane of a level, parked in its bay, its boom posed by hand (no physics is stepped).
+struct ParkedCrane {
+  game::MobileCraneController* crane = nullptr;
+  engine::Transform* tip = nullptr;
+  float hang = 0.0f;  // from the boom tip down to the bottom of the hook's catch, on the shortest rope
+
+  ParkedCrane(engine::World& world, const game::Parking& bay) {
+    GameObject* truck = world.find("/MobileCrane", true);
+    if (!truck || !bay.parkingPos) return;
+    truck->transform().setPosition(bay.parkingPos->position());
+    truck->transform().setRotation(bay.parkingPos->rotation());
+    crane = truck->getComponentInChildren<game::MobileCraneController>(true);
+    auto* winch = truck->getComponentInChildren<game::CursorController>(true);
+    GameObject* hook = world.find("/MobileCrane/CraneMount/CraneSuperstructure/Hook", true);
+    auto* ball = hook ? hook->getComponent<engine::SphereCollider>() : nullptr;
+    if (!crane || !winch || !ball) return;
+    tip = crane->LengthForeArm->find("BoomTip");
+    hang = winch->minLength - ball->center().y + ball->radius();
+  }
+  engine::Vec3 axis() const { return crane->body->position(); }
+  float radiusOf(const engine::Vec3& p) const { return std::hypot(p.x - axis().x, p.z - axis().z); }
+  /// The boom tip at a luffing angle, the telescope in, the swing at rest.
+  engine::Vec3 tipAt(float angle) const {
+    const engine::Vec3 e = crane->arm->localEulerAngles();
+    crane->arm->setLocalEulerAngles({angle, e.y, e.z});
+    const engine::Vec3 p = tip->position();
+    crane->arm->setLocalEulerAngles(e);
+    return p;
+  }
+  /// The highest the tip stands over `p`'s radius (within 0.2 m) with the boom luffed no lower
+  /// than `lowest` degrees, or nothing when the boom does not reach it.
+  std::optional<float> tipHeightOver(const engine::Vec3& p, float lowest) const {
+    std::optional<float> best;
+    for (float a = std::max(lowest, crane->minArm); a <= crane->maxArm; a += 0.5f) {
+      const engine::Vec3 q = tipAt(a);
+      if (std::abs(radiusOf(q) - radiusOf(p)) <= 0.2f && (!best || q.y > *best)) best = q.y;
+    }
+    return best;
+  }
+  /// Whether the swing's limits let the boom point at `p`.
+  bool swingsTo(const engine::Vec3& p) const {
+    const engine::Vec3 rest = crane->body->localEulerAngles();
+    bool found = false;
+    for (float s = crane->minBody; s <= crane->maxBody && !found; s += 1.0f) {
+      crane->body->setLocalEulerAngles({rest.x, s, rest.z});
+      const engine::Vec3 q = tip->position() - axis(), d = p - axis();
+      found = std::abs(std::atan2(q.x * d.z - q.z * d.x, q.x * d.x + q.z * d.z)) < 0.05f;
+    }
+    crane->body->setLocalEulerAngles(rest);
+    return found;
+  }
+};
+
+// A person works the crane with the boom and the hook: every load must be one the hook can be
+// brought over and lowered onto, with the telescope in, and every slot and grid one the boom
+// reaches without lying flat. A load out at the end of the boom's reach is only caught from the
+// side or from below (the hook hangs lower than the load's top before the tip is over it).
+TEST_P(CraneLevel, EveryLoadHookedFromAboveAndEveryTargetReachedWithTheBoomAlone) {
+  constexpr float kHeadroom = 1.0f;    // metres between the hook's catch and a load's top, at the least
+  constexpr float kLowestBoom = 20.0f;  // degrees: a flatter boom swings its load in at ground level
+  const CraneCase& c = GetParam();
+  Level l(c.level);
+  ASSERT_TRUE(l.loaded);
+  GameObject* bay = l.world.find(std::string("/Levels/Level") + std::to_string(c.level) + "/" + c.bay, true);
+  ASSERT_NE(bay, nullptr);
+  ParkedCrane crane(l.world, *bay->getComponent<game::Parking>());
+  ASSERT_TRUE(crane.tip);
+
+  for (auto* load : under<game::HookDetector>(*l.root)) {
+    SCOPED_TRACE(load->gameObject().name());
+    const auto* box = load->getComponent<engine::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    const engine::Vec3 top = load->transform().transformPoint(box->center() + engine::Vec3(0.0f, box->size().y * 0.5f, 0.0f));
+    EXPECT_TRUE(crane.swingsTo(top));
+    const auto tipY = crane.tipHeightOver(top, crane.crane->minArm);
+    ASSERT_TRUE(tipY) << "out of the boom's reach, " << crane.radiusOf(top) << " m out";
+    EXPECT_GE(*tipY - crane.hang - top.y, kHeadroom) << crane.radiusOf(top) << " m out";
+  }
+  std::vector<GameObject*> targets;
+  for (auto* slot : under<game::PillarDetector>(*l.root)) targets.push_back(&slot->gameObject());
+  for (auto* slot : under<game::BaseDetector>(*l.root)) targets.push_back(&slot->gameObject());
+  for (auto* box : under<engine::BoxCollider>(*l.root)) {
+    if (box->gameObject().tag() == "Grid") targets.push_back(&box->gameObject());
+  }
+  EXPECT_FALSE(targets.empty());
+  for (GameObject* target : targets) {
+    SCOPED_TRACE(target->name());
+    const engine::Vec3 p = target->transform().position();
+    EXPECT_TRUE(crane.swingsTo(p));
+    EXPECT_TRUE(crane.tipHeightOver(p, kLowestBoom)) << crane.radiusOf(p) << " m out";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -547,3 +644,4 @@ TEST(LevelList, OneTileForEveryLevelOfTheScene) {
 }
 
 }  // namespace
+

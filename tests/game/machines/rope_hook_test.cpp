@@ -307,6 +307,26 @@ TEST_F(Hook, TheHookCatchesTheLoadOnceKeepingItsWorldPose) {
   EXPECT_EQ(load->transform().parent(), &hook->transform());
 }
 
+// A bundle that waits its turn in a chain has its own collider off, but a child's trigger (its
+// Detector, 2 m wide here against the load's 1 m box) is still on and its contacts reach the load.
+TEST_F(Hook, AnUnarmedLoadIsPassedByEvenWhereAChildsTriggerMeetsTheHook) {
+  GameObject& detector = w.world.createObject("Detector", &load->transform());
+  auto* trigger = detector.addComponent<engine::BoxCollider>();
+  trigger->setSize({2.0f, 1.0f, 2.0f});
+  trigger->setIsTrigger(true);
+  auto* own = load->getComponent<engine::BoxCollider>();
+  own->setEnabled(false);
+  w.step();
+  moveTo(*hook, {0.0f, 1.6f, 0.0f});  // resting on the load, inside the child's trigger
+  EXPECT_EQ(load->transform().parent(), nullptr);
+  EXPECT_FALSE(load->getComponent<game::HookDetector>()->picked());
+  EXPECT_TRUE(w.world.find("/Load/Marker")->activeSelf());
+  // Armed (its own collider on), the load is taken by the hook that rests on it.
+  own->setEnabled(true);
+  w.step(2);
+  EXPECT_EQ(load->transform().parent(), &hook->transform());
+}
+
 TEST_F(Hook, OtherTagsAreIgnored) {
   moveTo(*probe, {0.0f, 1.6f, 0.0f});
   EXPECT_EQ(load->transform().parent(), nullptr);

@@ -56,14 +56,22 @@ const char* kSite = R"(
     children: [{name: Line, components: [{type: Text}, {type: AutoType2, fields: {letterPause: 0}}]}]
   - name: Levels
     components:
+      # Only its control groups are switched here; the level targets it requires are stand-ins.
       - type: LevelsMechanism
         enabled: false
         fields: {GasBtn: /Levels/Gas, RevBtn: /Levels/Rev, RightBtn: /Levels/Right, LeftBtn: /Levels/Left,
                  CraneArmInc: /Levels/ArmInc, CraneArmDec: /Levels/ArmDec, CraneJoyFG: /Levels/JoyFG,
                  CraneJoyBG: /Levels/JoyBG, ArmImg: /Levels/Arm, ShipLeft: /Levels/ShipLeft,
                  ShipRight: /Levels/ShipRight, SliderBG: /Levels/Slider, FillArea: /Levels/Slider/Fill,
-                 HandleSlideArea: /Levels/Slider/Handle}
+                 HandleSlideArea: /Levels/Slider/Handle, Pointer: /Levels/Arrow, VehicleCam: /VehicleCam,
+                 ShipCam: /ShipCam, RuntimeInst: /Inst/Line, MobileCrane: /Truck, Ship: /Ship,
+                 BrokenRoundBridge: /Levels/Target, BrokenBridge: /Levels/Target, Cutscene: /Levels/Target,
+                 Play: /Levels/Target, Mixture: /Levels/Target, Roler: /Levels/Target, RoadCreator: /Levels/Target,
+                 L4Parking: /Levels/Target, L6Parking: /Levels/Target, L7Parking: /Levels/Target,
+                 L8Parking: /Levels/Target, L9Mixture: /Levels/Target, L10RoadCreator: /Levels/Target}
     children:
+      - {name: Arrow, active: false, components: [{type: LookatTarg}]}
+      - {name: Target}
       - {name: Gas, components: [{type: Image}]}
       - {name: Rev, components: [{type: Image}]}
       - {name: Right, components: [{type: Image}]}

@@ -159,8 +159,6 @@ TEST(PillarSlot, AMissingPieceStopsTheDeliveryWithOneErrorLine) {
        "PillarDetector: /Slot has no renderer"},
       {"load without marker", [](BridgeScene& s) { s.w.world.destroy(s.obj("/Hook/Pillar/Marker")); },
        "PillarDetector: /Slot/Pillar has no first child"},
-      {"next load without a next slot", [](BridgeScene& s) { s.comp<game::PillarDetector>("/Slot").NextDetector = nullptr; },
-       "PillarDetector: /Slot has no NextDetector set"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,8 +1,10 @@
 #pragma once
-// A small mission scene for the task triggers: every component type registered, physics
-// installed, a game manager and a fader, an in-memory progress store, and the test's own
-// objects given as inline YAML (a list of root objects, indented by two spaces).
+// A small mission scene for the task triggers: every component type registered, physics and a
+// silent audio system installed (the tasks' sounds are loaded and played, unheard), a game
+// manager and a fader, an in-memory progress store, and the test's own objects given as inline
+// YAML (a list of root objects, indented by two spaces).
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/store/key_value_store.h"
@@ -21,6 +23,7 @@ namespace tasks_test {
 
 struct TaskScene {
   TaskScene() : store(engine::KeyValueStore::inMemory()) {
+    w.world.addSystem<engine::AudioSystem>();
     previous = engine::KeyValueStore::setCurrent(store.get());
     game::Preferences::discardInstance();
   }
