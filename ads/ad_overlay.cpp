@@ -73,7 +73,11 @@ void AdOverlay::awake() {
       uiObject(w, "Text", strip.transform(), {0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
   bannerText_ = label(stripText, "Ad - banner", 26, {0.15f, 0.1f, 0.05f, 1.0f});
   engine::Ref<AdOverlay> self(this);
-  strip.addComponent<engine::ui::Button>()->addListener([self] {
+  auto* tap = strip.addComponent<engine::ui::Button>();
+  // A tap opens the ad; a key never does: the banner takes no focus, so a Return meant for the
+  // screen's own buttons cannot land on it.
+  tap->navigable = false;
+  tap->addListener([self] {
     if (self) adClients(self->world()).screen().tapBanner();
   });
   strip.setActive(false);

@@ -30,6 +30,18 @@ void Input::setAxis(std::string_view name, const void* source, float value) {
   }
 }
 
+bool Input::focusHeld(FocusStep step) const {
+  return std::any_of(focusHolders_.begin(), focusHolders_.end(), [step](const auto& h) { return h.second == step; });
+}
+
+void Input::holdFocus(FocusStep step, const void* source, bool held) {
+  if (held) {
+    focusHolders_.emplace(source, step);
+  } else {
+    focusHolders_.erase({source, step});
+  }
+}
+
 void Input::clearAxisSource(const void* source) {
   for (auto& [name, sources] : axes_) sources.erase(source);
 }
@@ -81,6 +93,7 @@ void Input::clear() {
   axes_.clear();
   pendingKeys_.clear();
   pendingFocusSteps_.clear();
+  focusHolders_.clear();
 }
 
 }  // namespace engine

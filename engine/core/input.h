@@ -18,6 +18,7 @@
 #include <bitset>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,9 @@ class Input {
   float zoomThisFrame() const { return zoom_; }
   /// Focus steps of this frame, in arrival order (consumed by the UI).
   const std::vector<FocusStep>& focusSteps() const { return focusSteps_; }
+  /// Whether a device holds a focus direction (the d-pad button down, the stick out): the UI
+  /// repeats the step while it stays held.
+  bool focusHeld(FocusStep step) const;
 
   // Feeding. A source is any stable id (a control, a device, a script line).
   /// Takes effect at once (see the top of this file); 0 removes the source.
@@ -73,6 +77,8 @@ class Input {
   void queuePointer(const PointerEvent& e) { pendingPointers_.push_back(e); }
   void queueZoom(float amount) { pendingZoom_ += amount; }
   void queueFocusStep(FocusStep step) { pendingFocusSteps_.push_back(step); }
+  /// Takes effect at once, like an axis; a direction is held while any source holds it.
+  void holdFocus(FocusStep step, const void* source, bool held);
 
   // Vibration.
   void setVibrationEnabled(bool on) { vibrationEnabled_ = on; }
@@ -98,6 +104,7 @@ class Input {
   std::vector<PointerEvent> pointers_, pendingPointers_;
   float zoom_ = 0.0f, pendingZoom_ = 0.0f;
   std::vector<FocusStep> focusSteps_, pendingFocusSteps_;
+  std::set<std::pair<const void*, FocusStep>> focusHolders_;
   bool vibrationEnabled_ = true;
   std::vector<VibrationPulse> vibrations_;
   std::uint64_t vibrationsAsked_ = 0;

@@ -195,6 +195,7 @@ void RenderSystem::Impl::drawCamera(Camera& cam, const SceneCollection& s, const
     Mesh* drawn = meshSeenFrom(d, camPos, farScale());
     if (!drawn) continue;
     items.push_back(d);
+    items.back().order = static_cast<int>(items.size());
     items.back().mesh = drawn;
     items.back().receiveShadows = d.receiveShadows && shadowsOn && shadowed.sphereVisible(d.centre, d.radius);
     // Opaque: the nearest point of the bounds (front to back); see-through: the centre (back to front).
@@ -205,8 +206,8 @@ void RenderSystem::Impl::drawCamera(Camera& cam, const SceneCollection& s, const
   auto isBlended = [](const DrawItem& d) { return d.material && d.material->blended(); };
   auto firstBlended = std::stable_partition(items.begin(), items.end(), [&](const DrawItem& d) { return !isBlended(d); });
   std::sort(items.begin(), firstBlended, [](const DrawItem& a, const DrawItem& b) {
-    return std::tie(a.material, a.mesh, a.receiveShadows, a.mirrored) <
-           std::tie(b.material, b.mesh, b.receiveShadows, b.mirrored);
+    return std::tie(a.material, a.mesh, a.receiveShadows, a.mirrored, a.order) <
+           std::tie(b.material, b.mesh, b.receiveShadows, b.mirrored, b.order);
   });
   orderBatchesNearFirst(items.begin(), firstBlended);
   std::sort(firstBlended, items.end(), [](const DrawItem& a, const DrawItem& b) { return a.sortKey > b.sortKey; });

@@ -19,15 +19,21 @@ void orderBatchesNearFirst(std::vector<DrawItem>::iterator first, std::vector<Dr
   struct Run {
     std::vector<DrawItem>::iterator begin, end;
     float nearest;
+    int firstOrder;
   };
   std::vector<Run> runs;
   for (auto it = first; it != last;) {
-    Run r{it, it, it->sortKey};
-    while (r.end != last && sameBatch(*r.end, *it)) r.nearest = std::min(r.nearest, (r.end++)->sortKey);
+    Run r{it, it, it->sortKey, it->order};
+    for (; r.end != last && sameBatch(*r.end, *it); ++r.end) {
+      r.nearest = std::min(r.nearest, r.end->sortKey);
+      r.firstOrder = std::min(r.firstOrder, r.end->order);
+    }
     runs.push_back(r);
     it = r.end;
   }
-  std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
+  std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) {
+    return a.nearest != b.nearest ? a.nearest < b.nearest : a.firstOrder < b.firstOrder;
+  });
   std::vector<DrawItem> ordered;
   ordered.reserve(static_cast<std::size_t>(last - first));
   for (const Run& r : runs) ordered.insert(ordered.end(), r.begin, r.end);

@@ -25,6 +25,7 @@ struct DrawItem {
   bool receiveShadows = true;
   bool mirrored = false;  // negative scale on an odd number of axes turns the winding round
   float sortKey = 0.0f;
+  int order = 0;  ///< the place the pass gathered it in: ties go by it, never by where things sit in memory
 };
 
 /// The mesh a camera at camPos draws for the item (and casts its shadow with): the near mesh
@@ -38,8 +39,10 @@ Mesh* meshSeenFrom(const DrawItem& d, const Vec3& camPos, float farScale = 1.0f)
 bool sameBatch(const DrawItem& a, const DrawItem& b);
 
 /// Reorders opaque items already sorted by batch key so that whole batches go nearest first:
-/// each run of one batch keeps together, and runs are ordered by their nearest item's sortKey
-/// (ties keep their order). Nearer surfaces then hide farther ones before those are shaded.
+/// each run of one batch keeps together, and runs are ordered by their nearest item's sortKey,
+/// ties by the first `order` in the run. Nearer surfaces then hide farther ones before those are
+/// shaded, and surfaces in one plane (a patch on a road) win the depth test the same way in
+/// every run, whatever addresses the batch key's pointers had.
 void orderBatchesNearFirst(std::vector<DrawItem>::iterator first, std::vector<DrawItem>::iterator last);
 
 }  // namespace engine

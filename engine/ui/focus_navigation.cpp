@@ -86,4 +86,21 @@ int focusTarget(const std::vector<Rect>& rects, int from, FocusMove move) {
   return best < 0 ? from : best;
 }
 
+int FocusRepeat::update(bool pressed, bool held, double dt) {
+  if (!held) {
+    reset();
+    return 0;
+  }
+  if (pressed) {
+    heldFor_ = 0.0;  // the press's own frame
+    return 0;
+  }
+  if (heldFor_ < 0.0) return 0;
+  // Steps due by a time held: one at kDelay and one each kInterval after it.
+  auto due = [](double t) { return t < kDelay ? 0 : static_cast<int>(std::floor((t - kDelay) / kInterval + 1e-9)) + 1; };
+  const double before = heldFor_;
+  heldFor_ += dt;
+  return due(heldFor_) - due(before);
+}
+
 }  // namespace engine::ui

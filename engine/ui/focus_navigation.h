@@ -23,6 +23,23 @@ enum class FocusMove { Up, Down, Left, Right, Next, Previous };
 /// when nothing lies that way, and -1 only when there are no rectangles.
 int focusTarget(const std::vector<Rect>& rects, int from, FocusMove move);
 
+/// A held direction's steps after the first, as menus repeat them: none for `kDelay` seconds
+/// from the press (the press itself steps once, elsewhere), then one every `kInterval` seconds
+/// while it stays held. Only a press starts it: a key already held when the buttons came up
+/// (steering when an end panel opens) does not walk the focus. Fed once a frame with the
+/// frame's unscaled time, so a paused game's menus repeat too.
+class FocusRepeat {
+ public:
+  static constexpr double kDelay = 0.4;
+  static constexpr double kInterval = 0.1;
+  /// The repeated steps this frame gives.
+  int update(bool pressed, bool held, double dt);
+  void reset() { heldFor_ = -1.0; }
+
+ private:
+  double heldFor_ = -1.0;  // seconds since the press; negative while not held
+};
+
 /// The indices of the rectangles in reading order: rows from the top (centres less than half a
 /// rectangle's height apart share a row), each from the left.
 std::vector<int> readingOrder(const std::vector<Rect>& rects);

@@ -465,6 +465,16 @@ void UiSystem::updateFocus(const std::vector<Button*>& now) {
   focus_ = next ? Ref<Button>(next) : Ref<Button>();
 }
 
+namespace {
+
+struct HeldMove {
+  bool pressed = false;
+  bool held = false;
+  FocusMove move = FocusMove::Up;
+};
+
+}  // namespace
+
 void UiSystem::moveFocus(World& world, const std::vector<Button*>& now) {
   const Input& input = world.input();
   std::vector<FocusMove> moves;
@@ -476,8 +486,7 @@ void UiSystem::moveFocus(World& world, const std::vector<Button*>& now) {
   key(Key::LeftArrow, FocusMove::Left);
   key(Key::RightArrow, FocusMove::Right);
   if (input.keyDown(Key::Tab)) {
-    const bool back = input.key(Key::LeftShift) || input.key(Key::RightShift);
-    moves.push_back(back ? FocusMove::Previous : FocusMove::Next);
+    moves.push_back(input.key(Key::LeftShift) || input.key(Key::RightShift) ? FocusMove::Previous : FocusMove::Next);
   }
   for (FocusStep step : input.focusSteps()) {
     switch (step) {
@@ -486,6 +495,30 @@ void UiSystem::moveFocus(World& world, const std::vector<Button*>& now) {
       case FocusStep::Left: moves.push_back(FocusMove::Left); break;
       case FocusStep::Right: moves.push_back(FocusMove::Right); break;
     }
+  }
+  // A direction pressed and held on any device goes on stepping.
+  const double dt = world.time().unscaledDeltaTime;
+  const bool back = input.key(Key::LeftShift) || input.key(Key::RightShift);
+  auto stepped = [&](FocusStep s) {
+    return std::find(input.focusSteps().begin(), input.focusSteps().end(), s) != input.focusSteps().end();
+  };
+  auto direction = [&](Key k, FocusStep s, FocusMove m) {
+    return HeldMove{input.keyDown(k) || stepped(s), input.key(k) || input.focusHeld(s), m};
+  };
+  const HeldMove held[] = {
+      direction(Key::UpArrow, FocusStep::Up, FocusMove::Up),
+      direction(Key::DownArrow, FocusStep::Down, FocusMove::Down),
+      direction(Key::LeftArrow, FocusStep::Left, FocusMove::Left),
+      direction(Key::RightArrow, FocusStep::Right, FocusMove::Right),
+      {input.keyDown(Key::Tab), input.key(Key::Tab), back ? FocusMove::Previous : FocusMove::Next},
+  };
+  static_assert(std::size(held) == std::tuple_size_v<decltype(repeats_)>);
+  for (std::size_t i = 0; i < std::size(held); ++i) {
+    if (now.empty()) {
+      repeats_[i].reset();
+      continue;
+    }
+    for (int n = repeats_[i].update(held[i].pressed, held[i].held, dt); n > 0; --n) moves.push_back(held[i].move);
   }
   if (moves.empty() || now.empty()) return;
   std::size_t first = 0;

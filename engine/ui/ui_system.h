@@ -15,7 +15,8 @@
 //   1. a button marked `focusFirst` that has just come up (its panel opened) takes the focus;
 //      so does, when the focused button is gone or covered, a marked one or else the first of
 //      those that came up, or else the first of all, in reading order;
-//   2. the arrow keys, Tab / Shift+Tab and the gamepad's focus steps move it (focus_navigation.h);
+//   2. the arrow keys, Tab / Shift+Tab and the gamepad's focus steps move it (focus_navigation.h),
+//      and go on moving it while held (after a short delay, at a steady rate);
 //   3. Return (a gamepad's A) presses the focused button; a Return shortcut acts only when no
 //      button has the focus.
 // A ring is drawn round the focused button. A pointer going down hides it; the next step by
@@ -26,9 +27,11 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/ui/focus_navigation.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/rect_transform.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -158,6 +161,7 @@ class UiSystem : public System {
   Ref<Button> focus_;
   std::vector<Ref<Button>> focusable_;  // the buttons that could take the focus last frame
   bool ringShown_ = true;
+  std::array<FocusRepeat, 5> repeats_;  // Up, Down, Left, Right, Tab held
   bool dirty_ = true;
   // The tree the node list was walked from: while neither changes, a layout only recomputes
   // rectangles, alpha and hit flags from the fields of the components it found.

@@ -6,6 +6,7 @@
 #include "ads/ad_overlay.h"
 #include "engine/core/input.h"
 #include "engine/platform/settings.h"
+#include "engine/ui/ui_system.h"
 
 namespace ads_test {
 namespace {
@@ -31,6 +32,23 @@ TEST_F(OverlayTest, CardWhileAnAdIsUpAndStripWhileTheBannerShows) {
   w.step();
   EXPECT_FALSE(overlay->cardShown());
   EXPECT_EQ(hub.screen().showing(), nullptr);
+}
+
+// The strip is a button for the finger only: with it alone on screen nothing holds the focus,
+// so a Return (or a pad's A) meant for something else opens no ad.
+TEST_F(OverlayTest, TheBannerTakesNoFocus) {
+  auto& ui = w.world.addSystem<engine::ui::UiSystem>(w.world);
+  ui.setScreenSize({1280.0f, 720.0f});
+  makeSdk({placement({AdNetwork::AdmobInterstitial})});
+  w.step(2);
+  ASSERT_TRUE(overlay->bannerShown());
+  for (engine::Key k : {engine::Key::DownArrow, engine::Key::Tab}) {
+    w.world.input().queueKey(k, true);
+    w.step();
+    w.world.input().queueKey(k, false);
+    w.step();
+    EXPECT_EQ(ui.focused(), nullptr) << engine::keyName(k);
+  }
 }
 
 TEST_F(OverlayTest, KeysThatCloseTheCard) {

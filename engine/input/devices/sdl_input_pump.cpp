@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace engine {
 
@@ -121,14 +122,17 @@ void SdlInputPump::keyChanged(Key k, bool down) {
 
 void SdlInputPump::padButton(int button, bool down) {
   if (down ? !buttonsHeld_.insert(button).second : buttonsHeld_.erase(button) == 0) return;
-  if (down) {
-    switch (static_cast<PadButton>(button)) {
-      case PadButton::DpadUp: input_.queueFocusStep(FocusStep::Up); break;
-      case PadButton::DpadDown: input_.queueFocusStep(FocusStep::Down); break;
-      case PadButton::DpadLeft: input_.queueFocusStep(FocusStep::Left); break;
-      case PadButton::DpadRight: input_.queueFocusStep(FocusStep::Right); break;
-      default: break;
-    }
+  std::optional<FocusStep> step;
+  switch (static_cast<PadButton>(button)) {
+    case PadButton::DpadUp: step = FocusStep::Up; break;
+    case PadButton::DpadDown: step = FocusStep::Down; break;
+    case PadButton::DpadLeft: step = FocusStep::Left; break;
+    case PadButton::DpadRight: step = FocusStep::Right; break;
+    default: break;
+  }
+  if (step) {
+    if (down) input_.queueFocusStep(*step);
+    input_.holdFocus(*step, &buttonsHeld_, down);
   }
   for (const InputBinding& b : bindings_.entries()) {
     if (b.source != InputBinding::Source::PadButton || static_cast<int>(b.button) != button) continue;
@@ -142,20 +146,27 @@ void SdlInputPump::stickFocusStep(int axis, float value) {
   constexpr float kStepAt = 0.5f;
   constexpr float kRearmAt = 0.35f;
   int& stepped = stickStepped_[axis];
+  // SDL's y grows downwards.
+  const bool across = axis == static_cast<int>(PadAxis::LeftX);
+  auto stepOf = [across](int direction) {
+    if (across) return direction > 0 ? FocusStep::Right : FocusStep::Left;
+    return direction > 0 ? FocusStep::Down : FocusStep::Up;
+  };
+  // Out, the stick holds its step (the UI repeats it) until it is back inside the re-arm mark.
+  auto setStepped = [&](int direction) {
+    if (stepped != 0) input_.holdFocus(stepOf(stepped), &stickStepped_, false);
+    stepped = direction;
+    if (stepped != 0) input_.holdFocus(stepOf(stepped), &stickStepped_, true);
+  };
   if (std::abs(value) < kRearmAt) {
-    stepped = 0;
+    setStepped(0);
     return;
   }
   if (std::abs(value) < kStepAt) return;
   const int direction = value > 0.0f ? 1 : -1;
   if (stepped == direction) return;
-  stepped = direction;
-  // SDL's y grows downwards.
-  if (axis == static_cast<int>(PadAxis::LeftX)) {
-    input_.queueFocusStep(direction > 0 ? FocusStep::Right : FocusStep::Left);
-  } else {
-    input_.queueFocusStep(direction > 0 ? FocusStep::Down : FocusStep::Up);
-  }
+  setStepped(direction);
+  input_.queueFocusStep(stepOf(direction));
 }
 
 void SdlInputPump::padAxis(int axis, float value) {

@@ -5,7 +5,8 @@
 // button and every finger go in as pointers (window pixels, origin bottom-left; the mouse is
 // pointer 0, a finger is its finger id + 1); the wheel and a two-finger pinch zoom; game
 // controllers' sticks, triggers and buttons drive axes and keys; the d-pad and the left stick
-// also step the UI focus (a stick steps once as it passes half way out). Window focus, going to
+// also step the UI focus (a stick steps once as it passes half way out) and hold the step while
+// they stay pressed or out, for the UI to repeat. Window focus, going to
 // the background, low memory, a lost GL context and quit requests reach the app through
 // callbacks. When focus is lost every held key, pointer and axis is let go, so nothing stays
 // held while the player is away.

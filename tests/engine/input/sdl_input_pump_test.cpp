@@ -253,6 +253,32 @@ TEST_F(PumpTest, TheDpadAndTheLeftStickStepTheUiFocusOncePerPush) {
   EXPECT_EQ(input.focusSteps(), (Steps{FocusStep::Down, FocusStep::Up, FocusStep::Left}));
 }
 
+// What stays pushed holds its step, for the UI to repeat: the d-pad while down, the stick until
+// it comes back near the centre (past the mark where it would step again).
+TEST_F(PumpTest, TheDpadAndTheLeftStickHoldTheirStepWhilePushed) {
+  auto held = [&] {
+    std::vector<FocusStep> out;
+    for (FocusStep s : {FocusStep::Up, FocusStep::Down, FocusStep::Left, FocusStep::Right})
+      if (input.focusHeld(s)) out.push_back(s);
+    return out;
+  };
+  using Steps = std::vector<FocusStep>;
+  pump.handle(padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_RIGHT));
+  EXPECT_EQ(held(), (Steps{FocusStep::Right}));
+  pump.handle(padAxis(SDL_CONTROLLER_AXIS_LEFTX, 30000));  // the stick the same way: still one step held
+  pump.handle(padButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_RIGHT));
+  EXPECT_EQ(held(), (Steps{FocusStep::Right}));
+  pump.handle(padAxis(SDL_CONTROLLER_AXIS_LEFTX, 14000));  // between the marks: still out
+  EXPECT_EQ(held(), (Steps{FocusStep::Right}));
+  pump.handle(padAxis(SDL_CONTROLLER_AXIS_LEFTX, -30000));  // across to the other side
+  EXPECT_EQ(held(), (Steps{FocusStep::Left}));
+  pump.handle(padAxis(SDL_CONTROLLER_AXIS_LEFTX, 3000));
+  EXPECT_TRUE(held().empty());
+  pump.handle(padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_UP));
+  pump.releaseAll();  // the window lost the focus
+  EXPECT_TRUE(held().empty());
+}
+
 TEST_F(PumpTest, WheelAndPinchZoomUnlessAFingerIsOnAControl) {
   SDL_Event wheel = event(SDL_MOUSEWHEEL);
   wheel.wheel.y = 2;

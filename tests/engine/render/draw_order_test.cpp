@@ -1,5 +1,6 @@
-// The camera pass's opaque order: batches stay whole and go nearest first; which mesh a pass
-// draws at a distance.
+// The camera pass's opaque order: batches stay whole and go nearest first, ties in the order
+// the pass gathered them (not by the batch key's pointers, which follow the heap's layout);
+// which mesh a pass draws at a distance.
 #include "engine/render/draw_order.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +19,17 @@ TEST(DrawOrder, WholeBatchesGoNearestFirstByTheirNearestItem) {
   struct Case {
     const char* what;
     std::vector<std::pair<engine::Mesh*, float>> in;  // sorted by batch, with sortKeys
+    std::vector<int> order;                          // gathered order; empty: as listed
     std::string expected;                            // batch letters and keys after
   };
   const Case cases[] = {
-      {"runs by their nearest item", {{a, 30}, {a, 5}, {b, 10}, {c, 1}}, "c1 a30 a5 b10"},
-      {"ties keep their order", {{a, 4}, {b, 4}, {c, 2}}, "c2 a4 b4"},
-      {"already in order", {{a, 1}, {b, 2}, {b, 9}}, "a1 b2 b9"},
-      {"one batch", {{a, 7}, {a, 3}}, "a7 a3"},
-      {"nothing", {}, ""},
+      {"runs by their nearest item", {{a, 30}, {a, 5}, {b, 10}, {c, 1}}, {}, "c1 a30 a5 b10"},
+      {"ties keep their order", {{a, 4}, {b, 4}, {c, 2}}, {}, "c2 a4 b4"},
+      {"ties go by the gathered order", {{a, 0}, {a, 6}, {b, 0}}, {5, 2, 3}, "a0 a6 b0"},
+      {"ties go by the gathered order, not the pointers", {{a, 0}, {b, 0}, {c, 0}}, {7, 1, 4}, "b0 c0 a0"},
+      {"already in order", {{a, 1}, {b, 2}, {b, 9}}, {}, "a1 b2 b9"},
+      {"one batch", {{a, 7}, {a, 3}}, {}, "a7 a3"},
+      {"nothing", {}, {}, ""},
   };
   for (const Case& k : cases) {
     std::vector<engine::DrawItem> items;
@@ -33,6 +37,7 @@ TEST(DrawOrder, WholeBatchesGoNearestFirstByTheirNearestItem) {
       engine::DrawItem d;
       d.mesh = mesh;
       d.sortKey = key;
+      d.order = k.order.empty() ? static_cast<int>(items.size()) : k.order[items.size()];
       items.push_back(d);
     }
     engine::orderBatchesNearFirst(items.begin(), items.end());

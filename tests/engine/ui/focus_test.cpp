@@ -74,6 +74,54 @@ TEST_F(FocusTest, KeysStepBetweenEnabledButtonsByTheirPlaceOnScreen) {
   EXPECT_EQ(*others, 0);
 }
 
+// Held, an arrow key, a d-pad button or the stick steps once, then after a delay at a steady
+// rate, as any menu does; paused (time scale 0) too, as the pause panel is.
+TEST_F(FocusTest, AHeldDirectionStepsOnAfterADelayAtASteadyRate) {
+  GameObject& root = canvas("Canvas");
+  std::vector<ui::Button*> row;
+  for (int i = 0; i < 9; ++i) row.push_back(&buttonAt(root, "B" + std::to_string(i), {100.0f + 120.0f * i, 300.0f}));
+  w.step();
+  enum class By { Key, Pad };
+  for (By by : {By::Key, By::Pad}) {
+    for (float timeScale : {1.0f, 0.0f}) {
+      SCOPED_TRACE(testing::Message() << (by == By::Key ? "arrow key" : "pad") << ", time scale " << timeScale);
+      w.world.setTimeScale(timeScale);
+      ui().setFocus(*row[0]);
+      auto hold = [&](bool on) {
+        if (by == By::Key) {
+          w.world.input().queueKey(Key::RightArrow, on);
+        } else {
+          if (on) w.world.input().queueFocusStep(engine::FocusStep::Right);
+          w.world.input().holdFocus(engine::FocusStep::Right, this, on);
+        }
+      };
+      auto at = [&] { return std::find(row.begin(), row.end(), ui().focused()) - row.begin(); };
+      hold(true);
+      w.step();
+      EXPECT_EQ(at(), 1) << "the press steps at once";
+      w.advance(0.35);
+      EXPECT_EQ(at(), 1) << "and waits";
+      w.advance(0.1);
+      EXPECT_EQ(at(), 2) << "0.4 s after the press";
+      w.advance(0.3);
+      EXPECT_EQ(at(), 5) << "then every 0.1 s";
+      hold(false);
+      w.advance(1.0);
+      EXPECT_EQ(at(), 5) << "let go, it stays";
+    }
+  }
+  w.world.setTimeScale(1.0f);
+  // A key held since before the buttons came up (steering as an end panel opens) stays put.
+  root.setActive(false);
+  w.world.input().queueKey(Key::RightArrow, true);
+  w.step();
+  root.setActive(true);
+  w.step();
+  ui().setFocus(*row[0]);
+  w.advance(1.0);
+  EXPECT_EQ(ui().focused(), row[0]);
+}
+
 // The settings card's layout: a wide switch under a column of small "-" buttons, the nearest
 // of them just above its right end. Up goes to that one, not to one further up whose centre
 // lies within 45 degrees; Down comes back.
