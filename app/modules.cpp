@@ -45,6 +45,10 @@ bool installSceneData(engine::AppContext& context) {
     return false;
   }
   context.world.addSystem<SceneMemoryTrim>();
+  // With a window, the first scene's files are parsed while the window and its context open.
+  const std::vector<std::string>& order = context.world.buildOrder();
+  const std::string first = !context.firstScene.empty() ? context.firstScene : order.empty() ? std::string() : order.front();
+  if (auto* loader = context.world.get<engine::SceneFileLoader>(); loader && !context.headless && !first.empty()) loader->prefetch(first);
   return true;
 }
 
@@ -55,6 +59,14 @@ struct ParticleCollisions final : engine::System {
                                   engine::LayerMask mask) -> std::optional<engine::ParticleHit> {
       if (auto hit = physics.segmentCast(from, to, mask)) return engine::ParticleHit{&hit->gameObject(), hit->point, hit->normal};
       return std::nullopt;
+    };
+    hook.castsWithin = [&physics](const engine::Vec3& min, const engine::Vec3& max) -> engine::ParticlePhysics::Cast {
+      engine::RayNeighbourhood near = physics.neighbourhood(min, max);
+      if (!near.local()) return nullptr;
+      return [near](const engine::Vec3& from, const engine::Vec3& to, engine::LayerMask mask) -> std::optional<engine::ParticleHit> {
+        if (auto hit = near.segmentCast(from, to, mask)) return engine::ParticleHit{&hit->gameObject(), hit->point, hit->normal};
+        return std::nullopt;
+      };
     };
   }
   engine::ParticlePhysics hook;

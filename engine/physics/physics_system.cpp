@@ -74,7 +74,7 @@ PhysicsSystem::Impl::Impl() {
   pools.m_defaultMaxCollisionAlgorithmPoolSize = 512;
   config = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
-  broadphase = std::make_unique<btDbvtBroadphase>();
+  broadphase = std::make_unique<CountedBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   dynamics = std::make_unique<SteppedWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
   dynamics->setGravity(btVector3(0.0f, PhysicsSystem::kGravity, 0.0f));

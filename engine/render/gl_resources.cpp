@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -44,6 +45,8 @@ GpuMesh* meshFor(Mesh& mesh, const ContextToken& ctx, GLuint instanceBuffer) {
     mesh.gpu = fresh;
     g = fresh.get();
   }
+  // Arrays let go after an earlier upload are made again (a new context).
+  if (!mesh.ensureArrays()) Log::error("mesh \"{}\": its arrays could not be made again; it is not drawn", mesh.name);
   // Interleaved position, normal, uv and an 8-bit colour (36 bytes a vertex).
   struct Vertex {
     float p[3];
@@ -94,6 +97,8 @@ GpuMesh* meshFor(Mesh& mesh, const ContextToken& ctx, GLuint instanceBuffer) {
   bindInstanceMatrices(instanceBuffer, 0);
   glBindVertexArray(0);
   mesh.gpuRevision = mesh.revision();
+  // Drawn from the GPU copy from now on; a mesh that can make its arrays again lets them go.
+  mesh.releaseArrays();
   return g->indexCount > 0 ? g : nullptr;
 }
 
@@ -210,6 +215,27 @@ GLint Program::loc(const char* uniform) {
   const GLint l = glGetUniformLocation(id_, uniform);
   locs_.emplace(uniform, l);
   return l;
+}
+
+Image readPixels(int width, int height) {
+  Image out;
+  out.width = width;
+  out.height = height;
+  out.rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+  // GL rows start at the bottom; pictures start at the top.
+  const std::size_t row = static_cast<std::size_t>(width) * 4u;
+  std::vector<std::uint8_t> tmp(row);
+  for (int y = 0; y < height / 2; ++y) {
+    std::uint8_t* a = out.rgba.data() + static_cast<std::size_t>(y) * row;
+    std::uint8_t* b = out.rgba.data() + static_cast<std::size_t>(height - 1 - y) * row;
+    std::memcpy(tmp.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, tmp.data(), row);
+  }
+  for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;  // the window is opaque
+  return out;
 }
 
 std::string readShader(const std::string& file) {

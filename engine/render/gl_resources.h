@@ -2,6 +2,7 @@
 // GL objects behind meshes, textures and shader programs. Private to engine/render: the only
 // header of the engine that includes GL.
 
+#include "engine/core/image.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
 
@@ -67,6 +68,9 @@ class Program {
   GLuint id_ = 0;
   std::map<std::string, GLint> locs_;
 };
+
+/// The bound framebuffer's pixels from (0, 0), top row first, opaque.
+Image readPixels(int width, int height);
 
 /// Reads a shader source from assets/shaders; empty (after logging) when missing.
 std::string readShader(const std::string& file);

@@ -25,12 +25,15 @@ std::optional<RenderQuality> renderQualityPreset(std::string_view name) {
   return std::nullopt;
 }
 
-std::string_view autoRenderQuality(std::string_view glRenderer, int threads) {
+bool isSoftwareRenderer(std::string_view glRenderer) {
   std::string name(glRenderer);
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  const bool software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
-                        name.find("swrast") != std::string::npos || name.find("swiftshader") != std::string::npos;
-  if (!software) return "high";
+  return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+         name.find("swrast") != std::string::npos || name.find("swiftshader") != std::string::npos;
+}
+
+std::string_view autoRenderQuality(std::string_view glRenderer, int threads) {
+  if (!isSoftwareRenderer(glRenderer)) return "high";
   // Measured with render_bench on llvmpipe at 1280x720: medium needs 70-95 ms of CPU a level
   // frame, software 35-45 ms; pinned to two cores medium gives 12-25 fps, software over 30.
   return threads <= 4 ? "software" : "medium";

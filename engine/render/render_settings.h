@@ -28,6 +28,9 @@ struct RenderQuality {
 /// The preset of a `render.quality` value; nullopt for an unknown name (and for "auto").
 std::optional<RenderQuality> renderQualityPreset(std::string_view name);
 
+/// Whether GL_RENDERER's text names a renderer that draws on the CPU (Mesa's llvmpipe, ...).
+bool isSoftwareRenderer(std::string_view glRenderer);
+
 /// The preset "auto" stands for on a renderer (GL_RENDERER's text) that shades on `threads`.
 std::string_view autoRenderQuality(std::string_view glRenderer, int threads);
 

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,10 @@ struct RenderOptions {
   /// Draw objects that share mesh and material with one instanced call (off: one call each,
   /// for comparison in the benchmark).
   bool batching = true;
+  /// Show each frame one frame late, from a second context, so that the swap does not hold up
+  /// the next frame (see RenderSystem::Impl::presentLate). Unset: where a swap waits for the
+  /// frame to be drawn, a software renderer drawing into a window.
+  std::optional<bool> presentLate;
 };
 
 struct FrameStats {
@@ -102,6 +107,9 @@ class RenderSystem final : public System {
   const std::vector<std::string>& writtenScreenshots() const;
   /// Copies the frame drawn last (before it was presented).
   bool readFrame(Image& out) const;
+  /// With keepFrames: copies what was last put on the window, which is the frame before the
+  /// last one drawn while frames are shown late (the first frame is shown at once).
+  bool readShownFrame(Image& out) const;
 
   const FrameStats& stats() const;
   /// Drawable size in pixels (larger than the window on high-DPI screens). Read afresh at the

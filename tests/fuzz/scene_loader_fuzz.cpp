@@ -1,6 +1,7 @@
 // A scene file and one prefab it may instance ("prefabs/p.yaml"), split at the first NUL byte,
 // loaded with every component type of the game registered, as check-scenes loads them.
 #include "app/register_types.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/data/asset_loaders.h"
@@ -26,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (split != std::string::npos) files["prefabs/p.yaml"] = input.substr(split + 1);
   {
     engine::World world;
+    world.addSystem<engine::AudioSystem>();  // sounds named in the input are looked up, as check-scenes does
     world.createScene("Fuzz");
     engine::SceneFileLoader loader(world, engine::memorySceneFiles(std::move(files)));
     loader.loadSceneText(input.substr(0, split), "fuzz.yaml");
