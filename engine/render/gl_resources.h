@@ -21,6 +21,7 @@ namespace engine::gl {
 struct ContextToken {
   std::uint64_t id = 0;
   std::shared_ptr<bool> alive;
+  bool blendMips = true;  ///< textures uploaded in this context blend two mip levels (else sample one)
 };
 
 struct GpuMesh {

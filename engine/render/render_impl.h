@@ -11,6 +11,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -102,8 +103,10 @@ struct RenderSystem::Impl {
   int drawW = 0;
   int drawH = 0;
 
-  // water and litUnshadowed: lit's sources with WATER or NO_SUN_SHADOW defined
-  gl::Program lit, water, litUnshadowed, shadow, sky, particle, ui;
+  // water, litUnshadowed, litPlain and litPlainUnshadowed: lit's sources with WATER,
+  // NO_SUN_SHADOW, NO_TEXTURE or both of the last defined
+  // uiPlain: ui's sources with NO_TEXTURE defined, for quads without a texture
+  gl::Program lit, water, litUnshadowed, litPlain, litPlainUnshadowed, shadow, sky, particle, ui, uiPlain;
   GLuint instanceVbo = 0;
   GLuint emptyVao = 0;
   GLuint particleVao = 0, particleVbo = 0, particleIbo = 0;
@@ -184,6 +187,8 @@ struct RenderSystem::Impl {
   /// The framebuffer the 3D pass draws into and its size.
   GLuint sceneTarget() const { return scaledScene() ? sceneFbo : frameTarget(); }
   int targetW() const { return scaledScene() ? sceneW : drawW; }
+  /// Far meshes take over nearer in a view drawn at a fraction of the window's size.
+  float farScale() const { return std::clamp(options.renderScale, 0.25f, 1.0f); }
   int targetH() const { return scaledScene() ? sceneH : drawH; }
   /// (Re)makes the scaled scene target for the current drawable size.
   void ensureSceneTarget();

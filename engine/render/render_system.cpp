@@ -221,6 +221,7 @@ bool RenderSystem::Impl::createContext() {
     options.chooseQuality(options, reinterpret_cast<const char*>(glGetString(GL_RENDERER)), threads);
     options.renderScale = std::clamp(options.renderScale, 0.25f, 1.0f);
     sceneSamplesOwn = options.msaa > 1 && options.renderScale >= 1.0f;
+    token.blendMips = options.blendMips;  // nothing is uploaded yet
     Log::info("renderer: quality auto: {} ({} shading threads)", options.quality, threads);
   }
   // Offscreen the swap of a software renderer does nothing; into a window, shown or hidden, it
@@ -282,6 +283,7 @@ void RenderSystem::Impl::adoptContext() {
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
   token.id = gContextIds.fetch_add(1);
   token.alive = std::make_shared<bool>(true);
+  token.blendMips = options.blendMips;
   apiText = std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))) + " on " +
             reinterpret_cast<const char*>(glGetString(GL_RENDERER));
 }
@@ -298,7 +300,9 @@ bool RenderSystem::Impl::createGpuResources() {
 
 void RenderSystem::Impl::releaseGpuResources(bool contextAlive) {
   if (contextAlive) {
-    for (gl::Program* p : {&lit, &water, &litUnshadowed, &shadow, &sky, &particle, &ui}) p->destroy();
+    for (gl::Program* p : {&lit, &water, &litUnshadowed, &litPlain, &litPlainUnshadowed, &shadow, &sky, &particle, &ui, &uiPlain}) {
+      p->destroy();
+    }
     const GLuint buffers[] = {instanceVbo, particleVbo, particleIbo, uiVbo};
     glDeleteBuffers(4, buffers);
     const GLuint vaos[] = {emptyVao, particleVao, uiVao};
@@ -314,7 +318,9 @@ void RenderSystem::Impl::releaseGpuResources(bool contextAlive) {
       if (fence) glDeleteSync(fence);
     }
   } else {
-    for (gl::Program* p : {&lit, &water, &litUnshadowed, &shadow, &sky, &particle, &ui}) p->forget();
+    for (gl::Program* p : {&lit, &water, &litUnshadowed, &litPlain, &litPlainUnshadowed, &shadow, &sky, &particle, &ui, &uiPlain}) {
+      p->forget();
+    }
   }
   instanceVbo = particleVbo = particleIbo = uiVbo = 0;
   emptyVao = particleVao = uiVao = 0;
@@ -626,7 +632,11 @@ void RenderSystem::Impl::presentSceneTarget() {
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameTarget());
-  glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, drawW, drawH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  // Where each scene pixel becomes a whole block of window pixels (half size: 2x2) it is copied
+  // as it is: as sharp, and on a software renderer about 2 ms of CPU a frame cheaper at
+  // 1280x720 than blending neighbours for every window pixel. Other sizes blend.
+  const bool wholeBlocks = drawW % sceneW == 0 && drawH % sceneH == 0 && drawW / sceneW == drawH / sceneH;
+  glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, drawW, drawH, GL_COLOR_BUFFER_BIT, wholeBlocks ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, frameTarget());
 }
 

@@ -49,6 +49,9 @@ struct RenderOptions {
   float renderScale = 1.0f;
   /// Filtered lookups of the shadow map per pixel: 4 soften an edge over 3x3 texels, 1 over 2x2.
   int shadowTaps = 4;
+  /// Minified textures blend the two nearest mip levels (off: they sample the nearer one, half
+  /// the texel reads; the step between levels shows as a faint seam on tiled ground).
+  bool blendMips = true;
   /// The quality preset these figures come from ("medium", "software", ...; "auto" until chosen).
   std::string quality;
   /// Set: the three figures above are chosen by it once the context is up, from the renderer's

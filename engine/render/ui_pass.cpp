@@ -290,9 +290,13 @@ void RenderSystem::Impl::drawUi() {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  ui.use();
-  glUniform2f(ui.loc("uScreen"), static_cast<float>(drawW), static_cast<float>(drawH));
-  glUniform1i(ui.loc("uTex"), 0);
+  const bool plainReady = ready(uiPlain, "ui", "#define NO_TEXTURE 1\n");
+  for (gl::Program* p : {&ui, &uiPlain}) {
+    if (p == &uiPlain && !plainReady) continue;
+    p->use();
+    glUniform2f(p->loc("uScreen"), static_cast<float>(drawW), static_cast<float>(drawH));
+    glUniform1i(p->loc("uTex"), 0);
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
@@ -308,6 +312,7 @@ void RenderSystem::Impl::drawUi() {
       glDisable(GL_SCISSOR_TEST);
     }
     glBindTexture(GL_TEXTURE_2D, batch.texture);
+    (batch.texture == whiteTex && plainReady ? uiPlain : ui).use();
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first), static_cast<GLsizei>(batch.count));
     ++stats.drawCalls;
   }

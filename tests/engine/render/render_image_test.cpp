@@ -382,6 +382,28 @@ TEST_P(RenderImage, MirroredObjectsShowTheirOutside) {
   }
 }
 
+// Textured and untextured materials draw with programs of their own: in one frame the floor
+// shows its checker and the plain block stays one even colour.
+TEST_P(RenderImage, TexturedAndPlainMaterialsInOneFrameEachShowTheirOwnSurface) {
+  buildYard();
+  auto checker = engine::makeColorMaterial({1.0f, 1.0f, 1.0f, 1.0f}, engine::Shading::Lit, "checker floor");
+  checker->texture = engine::builtinTexture("checker");
+  checker->tiling = {40.0f, 40.0f};  // 1.25 m squares on the 400 m floor
+  w.world.find("/Floor")->getComponent<engine::MeshRenderer>()->setMaterial(checker);
+  const engine::Image img = frame();
+  auto spread = [&](Vec3 from, Vec3 step) {
+    float lo = 1.0f, hi = 0.0f;
+    for (int i = 0; i <= 12; ++i) {
+      const float l = luma(at(img, from + step * static_cast<float>(i)));
+      lo = std::min(lo, l);
+      hi = std::max(hi, l);
+    }
+    return hi - lo;
+  };
+  EXPECT_GT(spread({-4.5f, 0.0f, 6.0f}, {0.25f, 0.0f, 0.0f}), 0.12f) << "the floor's checker shows";
+  EXPECT_LT(spread({-0.6f, 2.0f, 9.4f}, {0.1f, 0.0f, 0.1f}), 0.03f) << "the plain block's top is even";
+}
+
 TEST_P(RenderImage, ParticlesShowUp) {
   buildYard();
   auto& fx = w.world.createObject("Fire");
