@@ -1,11 +1,11 @@
 #include "app/app_lifecycle.h"
 
+#include "app/scene_memory.h"
+
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
-#include "engine/data/asset_loaders.h"
 #include "engine/input/devices/sdl_input_pump.h"
 #include "engine/render/render_system.h"
-#include "engine/render/texture.h"
 #include "engine/store/key_value_store.h"
 
 namespace app {
@@ -42,10 +42,9 @@ void AppLifecycle::setForeground(bool foreground) {
 }
 
 void AppLifecycle::lowMemory() {
-  engine::assetLoaders().dropUnused();
   if (auto* audio = engine::AudioSystem::of(world_)) audio->dropUnusedClips();
-  engine::dropUnusedTextureAssets();
   if (auto* renderer = world_.get<engine::RenderSystem>()) renderer->releaseCaches();
+  trimUnusedMemory();  // cached assets nobody holds, then the heap's free pages
   engine::Log::info("app: memory is low, cached assets not in use let go");
 }
 

@@ -8,7 +8,8 @@
 // or the whole context, away meanwhile. Back in front: the renderer takes up its context (or
 // builds it and every GPU resource again when it was lost), sound goes on unless the game
 // paused it, and behaviours hear onApplicationPause(false). Low memory drops what loads again
-// on demand: cached assets nobody holds and text lines not on screen.
+// on demand (cached assets nobody holds, text lines not on screen) and gives the heap's free
+// pages back to the system.
 
 #include "engine/core/world.h"
 

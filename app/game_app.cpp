@@ -177,6 +177,7 @@ int runGame(const RunOptions& options) {
     context.headless = options.headless;
     context.seed = options.seed;
     context.gameRoot = engine::paths::gameRoot();
+    context.firstScene = options.scene;
     context.screenshots = options.screenshots;
     context.scriptScreenshots = !options.scriptFile.empty() && engine::scriptFileUses(options.scriptFile.string(), "screenshot");
 

@@ -14,6 +14,7 @@
 #include "engine/net/net_module.h"
 #include "engine/physics/physics_system.h"
 #include "engine/platform/app_services.h"
+#include "engine/platform/paths.h"
 #include "engine/render/screen_sleep.h"
 #include "engine/platform/settings.h"
 #include "engine/render/render_settings.h"
@@ -45,6 +46,10 @@ bool installSceneData(engine::AppContext& context) {
     return false;
   }
   context.world.addSystem<SceneMemoryTrim>();
+  // With a window, the first scene's files are parsed while the window and its context open.
+  const std::vector<std::string>& order = context.world.buildOrder();
+  const std::string first = !context.firstScene.empty() ? context.firstScene : order.empty() ? std::string() : order.front();
+  if (auto* loader = context.world.get<engine::SceneFileLoader>(); loader && !context.headless && !first.empty()) loader->prefetch(first);
   return true;
 }
 
@@ -55,6 +60,14 @@ struct ParticleCollisions final : engine::System {
                                   engine::LayerMask mask) -> std::optional<engine::ParticleHit> {
       if (auto hit = physics.segmentCast(from, to, mask)) return engine::ParticleHit{&hit->gameObject(), hit->point, hit->normal};
       return std::nullopt;
+    };
+    hook.castsWithin = [&physics](const engine::Vec3& min, const engine::Vec3& max) -> engine::ParticlePhysics::Cast {
+      engine::RayNeighbourhood near = physics.neighbourhood(min, max);
+      if (!near.local()) return nullptr;
+      return [near](const engine::Vec3& from, const engine::Vec3& to, engine::LayerMask mask) -> std::optional<engine::ParticleHit> {
+        if (auto hit = near.segmentCast(from, to, mask)) return engine::ParticleHit{&hit->gameObject(), hit->point, hit->normal};
+        return std::nullopt;
+      };
     };
   }
   engine::ParticlePhysics hook;
@@ -86,6 +99,7 @@ bool installRenderer(engine::AppContext& context) {
   engine::applyRenderSettings(s, options);
   options.preferOffscreen = context.headless;  // a headless run probes no display (and hears nothing from one)
   options.iconFile = (context.gameRoot / "assets" / "ui" / "icon.png").string();
+  options.programCacheDir = (engine::paths::cacheDir() / "programs").string();
   auto& renderer = context.world.addSystem<engine::RenderSystem>(context.world, options);
   if (!renderer.ok()) {
     engine::Log::error("cannot open the game window: " + renderer.error());

@@ -112,6 +112,7 @@ struct Options {
   bool batching = true;
   int level = 0;  // > 0: run this level here
   bool noRenderer = false;
+  bool windowed = false;  // the level in the game's own windowed loop, not the bench's
 };
 
 /// The flags given, over what the preset chose.
@@ -300,7 +301,9 @@ int runLevel(const Options& o) {
   }
   app::RunOptions run;
   run.scriptFile = script;
-  run.headless = true;  // fixed frame time, no sound device; unpaced frames
+  // The bench's loop: fixed frame time, no sound device, no window events, unpaced frames. The
+  // game's own (windowed): the wall clock, its frame pacing, sound, input, a window shown.
+  run.headless = !o.windowed;
   run.prefsFile = prefs;
   run.scene = "MainMenu";  // then "GamePlay", timed, as from the level list
   const int warmup = 60;  // the briefing closes after about 0.3 s
@@ -449,6 +452,7 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--no-batching")) o.batching = false;
     else if (!std::strcmp(argv[i], "--level") && i + 1 < argc) o.level = std::clamp(std::atoi(argv[++i]), 1, 10);
     else if (!std::strcmp(argv[i], "--no-renderer")) o.noRenderer = true;
+    else if (!std::strcmp(argv[i], "--windowed")) o.windowed = true;
   }
   if (o.level > 0) return runLevel(o);
 

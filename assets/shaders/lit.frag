@@ -1,6 +1,8 @@
 // Sun with soft shadow, hemisphere ambient, a small highlight, emission and fog; waves, sky
 // reflection and the shine of water where WATER is defined (water's own program); no shadow
-// lookups where NO_SUN_SHADOW is (for what no shadow reaches), one where SHADOW_ONE_TAP is.
+// lookups where NO_SUN_SHADOW is (for what no shadow reaches), one where SHADOW_ONE_TAP is;
+// no texture lookup where NO_TEXTURE is (for untextured materials: a software renderer samples
+// the texture of every pixel whatever uHasTex says, and that lookup is a fifth of a pixel's cost).
 in vec4 vWorldPosU;  // world position, texture u
 in vec4 vNormalV;    // normal, texture v
 in vec4 vLightPos;
@@ -66,7 +68,9 @@ void main() {
   vec3 vNormal = vNormalV.xyz;
   vec2 vUv = vec2(vWorldPosU.w, vNormalV.w);
   vec4 base = uColor * vColor;
+#ifndef NO_TEXTURE
   if (uHasTex == 1) base *= texture(uTex, vUv);
+#endif
   vec3 n = normalize(vNormal);
   if (uDoubleSided == 1 && !gl_FrontFacing) n = -n;
   vec3 toCam = uCamPos - vWorldPos;
@@ -96,7 +100,12 @@ void main() {
 #ifdef WATER
     float specular = pow(clamp(dot(n, h), 0.0, 1.0), 90.0) * uSpecular * step(0.0, ndl);
 #else
-    float specular = pow(clamp(dot(n, h), 0.0, 1.0), 24.0) * uSpecular * step(0.0, ndl);
+    // The 24th power by squaring: five products instead of a logarithm and an exponential.
+    float nh2 = clamp(dot(n, h), 0.0, 1.0);
+    nh2 *= nh2;
+    float nh8 = nh2 * nh2;
+    nh8 *= nh8;
+    float specular = nh8 * nh8 * nh8 * uSpecular * step(0.0, ndl);
 #endif
     colour = base.rgb * (ambient + uSunColor * diffuse * shadow) + uSunColor * specular * shadow;
 #ifdef WATER

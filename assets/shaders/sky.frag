@@ -19,6 +19,8 @@ void main() {
     colour = mix(uSkyHorizon, uGround, clamp(-dir.y * 6.0, 0.0, 1.0));
   }
   float s = max(dot(dir, uToSun), 0.0);
-  colour += uSunColor * (pow(s, 900.0) * 1.5 + pow(s, 12.0) * 0.12);
+  float s4 = s * s;
+  s4 *= s4;
+  colour += uSunColor * (pow(s, 900.0) * 1.5 + s4 * s4 * s4 * 0.12);  // the glow: the 12th power by squaring
   fragColor = vec4(colour, 1.0);
 }

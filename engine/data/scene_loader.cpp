@@ -51,7 +51,58 @@ std::optional<SceneError> SceneFileLoader::readBuildOrder(std::vector<std::strin
   return std::nullopt;
 }
 
+namespace {
+
+/// Adds the names of the prefabs the tree instances ("prefab: levels/level_1" at any depth).
+void collectPrefabs(const YAML::Node& node, std::vector<std::string>& out) {
+  if (node.IsMap()) {
+    for (const auto& kv : node) {
+      if (kv.first.IsScalar() && kv.first.Scalar() == "prefab" && kv.second.IsScalar()) out.push_back(kv.second.Scalar());
+      else collectPrefabs(kv.second, out);
+    }
+  } else if (node.IsSequence()) {
+    for (const auto& item : node) collectPrefabs(item, out);
+  }
+}
+
+}  // namespace
+
+void SceneFileLoader::prefetch(const std::string& sceneName) {
+  if (!isSafeSceneName(sceneName) || prefetched_.valid()) return;
+  prefetched_ = std::async(std::launch::async, [files = files_, first = sceneName + ".yaml"] {
+    Prefetched out;
+    std::vector<std::string> queue{first};
+    while (!queue.empty()) {
+      const std::string path = queue.back();
+      queue.pop_back();
+      if (out.texts.count(path) != 0) continue;
+      std::optional<std::string> text = files->read(path);
+      if (!text) continue;
+      const std::string& kept = out.texts.emplace(path, std::move(*text)).first->second;
+      try {
+        std::shared_ptr<const ParsedFile> doc = parseFile(kept, files->displayName(path));
+        std::vector<std::string> prefabs;
+        collectPrefabs(doc->root, prefabs);
+        for (const std::string& name : prefabs) {
+          if (isSafeSceneName(name)) queue.push_back("prefabs/" + name + ".yaml");
+        }
+        out.parsed.emplace(path, std::move(doc));
+      } catch (const LoadFailure&) {
+        // the load parses it again and says what is wrong
+      }
+    }
+    return out;
+  });
+}
+
+void SceneFileLoader::adoptPrefetched() {
+  Prefetched ahead = prefetched_.get();
+  for (auto& [path, text] : ahead.texts) texts_.try_emplace(path, std::move(text));
+  for (auto& [path, doc] : ahead.parsed) parsed_.try_emplace(path, std::move(doc));
+}
+
 std::shared_ptr<const ParsedFile> SceneFileLoader::parsed(const std::string& path) {
+  if (prefetched_.valid()) adoptPrefetched();  // kept like the load's own, until it ends
   if (auto it = parsed_.find(path); it != parsed_.end()) return it->second;
   auto text = texts_.find(path);
   if (text == texts_.end()) {

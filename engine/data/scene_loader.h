@@ -18,6 +18,7 @@
 #include "engine/data/scene_error.h"
 #include "engine/data/scene_files.h"
 
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -66,6 +67,12 @@ class SceneFileLoader {
   /// per missing file naming the first field that asked for it.
   void setStrictAssets(bool strict) { strictAssets_ = strict; }
 
+  /// Starts reading and parsing scenes/<name>.yaml and the prefab files it instances on a thread
+  /// of its own, for the next load to take instead of parsing them itself: the app asks for it
+  /// before it opens the window, which takes about as long. A file the thread could not parse
+  /// is parsed, and its error reported, by the load as it would be without.
+  void prefetch(const std::string& sceneName);
+
   /// The error of the last failed load (for the app's exit message).
   const std::optional<SceneError>& lastError() const { return lastError_; }
   /// How many loadScene calls failed so far: a run whose scene failed to load exits non-zero.
@@ -83,6 +90,13 @@ class SceneFileLoader {
   /// The parsed file, read once per loader and parsed once per load; nullptr if there is none.
   /// A syntax error throws.
   std::shared_ptr<const ParsedFile> parsed(const std::string& path);
+  /// What prefetch read and parsed, taken by the first load once it needs a file.
+  struct Prefetched {
+    std::map<std::string, std::string> texts;
+    std::map<std::string, std::shared_ptr<const ParsedFile>> parsed;
+  };
+  std::future<Prefetched> prefetched_;
+  void adoptPrefetched();
   /// Keeps parsed files while a load is under way (one prefab file may be instanced dozens of
   /// times in a scene) and drops them when the outermost load ends: the texts and the prefab
   /// templates stay, and the parse trees of a level would otherwise hold some 9 MB (thirty times

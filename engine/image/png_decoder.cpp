@@ -1,6 +1,7 @@
 #include "engine/image/png_decoder.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstring>
@@ -97,6 +98,41 @@ bool decodeInto(DecodeState& s, const PngLimits& limits, Image& out) {
 
 bool hasPngSignature(const std::uint8_t* data, std::size_t size) {
   return data && size >= 8 && png_sig_cmp(data, 0, 8) == 0;
+}
+
+PngCheck checkPng(const std::uint8_t* data, std::size_t size, const PngLimits& limits) {
+  PngCheck out;
+  auto fail = [&](const char* why) {
+    out = PngCheck{};
+    out.error = std::string("bad PNG image: ") + why;
+    return out;
+  };
+  if (!hasPngSignature(data, size)) return fail("not a PNG image");
+  auto word = [&](std::size_t at) {
+    return (std::uint32_t{data[at]} << 24) | (std::uint32_t{data[at + 1]} << 16) | (std::uint32_t{data[at + 2]} << 8) |
+           std::uint32_t{data[at + 3]};
+  };
+  bool header = false;
+  for (std::size_t at = 8;;) {
+    if (size - at < 12) return fail("truncated PNG data");
+    const std::uint32_t length = word(at);
+    if (length > 0x7FFFFFFFu || length > size - at - 12) return fail("truncated PNG data");
+    const std::uint8_t* type = data + at + 4;
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), type, static_cast<uInt>(length + 4));
+    if (crc != word(at + 8 + length)) return fail("a chunk's checksum does not match");
+    const bool isHeader = std::memcmp(type, "IHDR", 4) == 0;
+    if (isHeader != !header) return fail(header ? "a second header" : "no header first");
+    if (isHeader) {
+      if (length != 13) return fail("bad header length");
+      const std::uint32_t w = word(at + 8), h = word(at + 12);
+      if (w == 0 || h == 0 || w > limits.maxWidth || h > limits.maxHeight) return fail("PNG size out of bounds");
+      out.width = static_cast<int>(w);
+      out.height = static_cast<int>(h);
+      header = true;
+    }
+    at += 12 + length;
+    if (std::memcmp(type, "IEND", 4) == 0) return out;
+  }
 }
 
 PngResult decodePng(const std::uint8_t* data, std::size_t size, const PngLimits& limits) {

@@ -29,4 +29,15 @@ bool hasPngSignature(const std::uint8_t* data, std::size_t size);
 /// Decodes a whole PNG file held in memory to RGBA8. Never throws; failures come back as text.
 PngResult decodePng(const std::uint8_t* data, std::size_t size, const PngLimits& limits = {});
 
+struct PngCheck {
+  int width = 0;      ///< from the header, when sound
+  int height = 0;
+  std::string error;  ///< why the file is not a sound PNG; empty when it is
+};
+
+/// Reads a PNG file's size from its header and checks the whole file without decoding it: the
+/// signature, a header within the limits, every chunk's length and checksum, and the end chunk.
+/// A file that passes decodes unless its compressed pixels themselves are malformed.
+PngCheck checkPng(const std::uint8_t* data, std::size_t size, const PngLimits& limits = {});
+
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -144,6 +145,61 @@ inline bool blocks(const btCollisionObject* self, const btCollisionObject* other
 /// hits `cb` takes, from `from` to `to`.
 void rayTest(const btCollisionWorld& world, const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);
 
+/// Bullet's tree broadphase, counting the changes to its trees: leaves gathered from it once
+/// (LeafBox below) are out of date as soon as the count moves.
+struct CountedBroadphase final : btDbvtBroadphase {
+  std::uint64_t changes = 0;
+  btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                 int group, int mask, btDispatcher* dispatcher) override {
+    ++changes;
+    return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
+  }
+  void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
+    ++changes;
+    btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+  }
+  void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher) override {
+    ++changes;
+    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+  }
+  void calculateOverlappingPairs(btDispatcher* dispatcher) override {  // also rebalances the trees
+    ++changes;
+    btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+  }
+  void resetPool(btDispatcher* dispatcher) override {
+    ++changes;
+    btDbvtBroadphase::resetPool(dispatcher);
+  }
+};
+
+/// A leaf of the broadphase's trees: its proxy and its box as the trees hold it.
+struct LeafBox {
+  btVector3 min;
+  btVector3 max;
+  btBroadphaseProxy* proxy = nullptr;
+};
+
+}  // namespace physics_detail
+
+/// The broadphase leaves in a box, as they were when gathered.
+struct RayNeighbourhood::Leaves {
+  btVector3 min;  // the box rays are taken within
+  btVector3 max;
+  std::uint64_t changes = 0;  // the broadphase's count of changes then
+  std::vector<physics_detail::LeafBox> leaves;
+};
+
+namespace physics_detail {
+
+/// The leaves whose boxes overlap min..max, in the order the broadphase's ray walk meets them;
+/// false (and `out` cleared) when there are more than `most`.
+bool leavesWithin(const btDbvtBroadphase& broadphase, const btVector3& min, const btVector3& max, std::size_t most,
+                  std::vector<LeafBox>& out);
+/// rayTest for a ray that lies inside the box the leaves were gathered for: the same leaves are
+/// met in the same order, so `cb` takes the same hits.
+void rayTestAmong(const std::vector<LeafBox>& leaves, const btVector3& from, const btVector3& to,
+                  btCollisionWorld::RayResultCallback& cb);
+
 /// A layer's bit in Bullet's filter words; a layer out of range counts as the nearest one.
 inline std::uint32_t layerBit(int layer) { return 1u << std::clamp(layer, 0, PhysicsLayers::kCount - 1); }
 
@@ -223,7 +279,8 @@ struct PhysicsSystem::Impl {
 
   std::unique_ptr<btDefaultCollisionConfiguration> config;
   std::unique_ptr<btCollisionDispatcher> dispatcher;
-  std::unique_ptr<btBroadphaseInterface> broadphase;
+  std::unique_ptr<physics_detail::CountedBroadphase> broadphase;
+  std::array<std::shared_ptr<const RayNeighbourhood::Leaves>, 2> recentNeighbourhoods;  // newest first
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
   std::unique_ptr<btOverlapFilterCallback> filter;

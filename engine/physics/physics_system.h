@@ -110,6 +110,29 @@ struct PhysicsStats {
   double bulletSeconds = 0.0;  ///< of that, inside Bullet's own step (the callbacks it makes included)
 };
 
+class PhysicsSystem;
+
+/// Many rays in one small part of the world at one moment (a spray of particles, the path of a
+/// pour): the colliders in that box are looked up once, and each ray inside it then meets only
+/// those. Every answer is the one PhysicsSystem::raycast or segmentCast would give; a ray that
+/// leaves the box, or any ray once colliders have been added, moved or removed since, is cast
+/// the ordinary way. Made by PhysicsSystem::neighbourhood; meant to be used at once.
+class RayNeighbourhood {
+ public:
+  std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance = 1.0e5f,
+                                    LayerMask mask = {}, QueryTriggers triggers = QueryTriggers::Ignore) const;
+  std::optional<RaycastHit> segmentCast(const Vec3& from, const Vec3& to, LayerMask mask = {}) const;
+  /// False when the box held too many colliders to help: then every ray is cast the ordinary way.
+  bool local() const { return leaves_ != nullptr; }
+
+  struct Leaves;
+
+ private:
+  friend class PhysicsSystem;
+  const PhysicsSystem* system_ = nullptr;
+  std::shared_ptr<const Leaves> leaves_;
+};
+
 class PhysicsSystem final : public System {
  public:
   static constexpr float kGravity = -9.81f;
@@ -138,6 +161,8 @@ class PhysicsSystem final : public System {
   /// For moving particles: the first solid collider on a layer in mask crossed by the segment
   /// from -> to (triggers are passed through).
   std::optional<RaycastHit> segmentCast(const Vec3& from, const Vec3& to, LayerMask mask = {}) const;
+  /// For many rays that all lie between the corners min and max, cast at once (see RayNeighbourhood).
+  RayNeighbourhood neighbourhood(const Vec3& min, const Vec3& max) const;
 
   PhysicsStats stats() const;
 

@@ -76,9 +76,19 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-std::optional<RaycastHit> PhysicsSystem::raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                                 LayerMask mask, QueryTriggers triggers) const {
-  Impl& m = *impl_;
+namespace {
+
+// More leaves than this and testing each one's box costs about what the broadphase's own walk
+// from the top of its trees does.
+constexpr std::size_t kMostNeighbourhoodLeaves = 48;
+
+bool inside(const btVector3& p, const btVector3& min, const btVector3& max) {
+  return p.x() >= min.x() && p.y() >= min.y() && p.z() >= min.z() && p.x() <= max.x() && p.y() <= max.y() &&
+         p.z() <= max.z();
+}
+
+std::optional<RaycastHit> castRay(PhysicsSystem::Impl& m, const RayNeighbourhood::Leaves* near, const Vec3& origin,
+                                  const Vec3& direction, float maxDistance, LayerMask mask, QueryTriggers triggers) {
   m.flush();
   const float len = glm::length(direction);
   if (!(len > 1.0e-6f) || !(maxDistance > 0.0f) || !std::isfinite(len)) return std::nullopt;
@@ -87,7 +97,11 @@ std::optional<RaycastHit> PhysicsSystem::raycast(const Vec3& origin, const Vec3&
   const btVector3 from = toBt(origin);
   const btVector3 to = toBt(origin + dir * reach);
   RayCallback cb(m, mask, triggers);
-  rayTest(*m.dynamics, from, to, cb);
+  if (near && near->changes == m.broadphase->changes && inside(from, near->min, near->max) && inside(to, near->min, near->max)) {
+    rayTestAmong(near->leaves, from, to, cb);
+  } else {
+    rayTest(*m.dynamics, from, to, cb);
+  }
   if (!cb.hit) return std::nullopt;
   RaycastHit hit;
   hit.collider = cb.hit->collider;
@@ -96,6 +110,58 @@ std::optional<RaycastHit> PhysicsSystem::raycast(const Vec3& origin, const Vec3&
   const btVector3 n = cb.normal.length2() > 0.0f ? cb.normal.normalized() : btVector3(0.0f, 1.0f, 0.0f);
   hit.normal = toVec(n);
   return hit;
+}
+
+}  // namespace
+
+std::optional<RaycastHit> PhysicsSystem::raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                 LayerMask mask, QueryTriggers triggers) const {
+  return castRay(*impl_, nullptr, origin, direction, maxDistance, mask, triggers);
+}
+
+RayNeighbourhood PhysicsSystem::neighbourhood(const Vec3& min, const Vec3& max) const {
+  Impl& m = *impl_;
+  m.flush();
+  RayNeighbourhood out;
+  out.system_ = this;
+  auto near = std::make_shared<RayNeighbourhood::Leaves>();
+  const Vec3 lo = glm::min(min, max), hi = glm::max(min, max);
+  near->changes = m.broadphase->changes;
+  // A ray is taken within a little more than the box (an end point rounded just outside it
+  // still counts), and the leaves are gathered from more again: a leaf that such a ray only
+  // grazes, within rounding, is still among them.
+  const Vec3 far = glm::max(glm::abs(lo), glm::abs(hi));
+  const float pad = 0.01f + 1.0e-5f * std::max({far.x, far.y, far.z});
+  const btVector3 grow(pad, pad, pad);
+  near->min = toBt(lo) - grow * 0.5f;
+  near->max = toBt(hi) + grow * 0.5f;
+  // A neighbourhood gathered a moment ago around this box serves as it is (a pour's mark follows
+  // the pour's own particles).
+  for (const auto& recent : m.recentNeighbourhoods) {
+    if (recent && recent->changes == near->changes && inside(near->min, recent->min, recent->max) &&
+        inside(near->max, recent->min, recent->max)) {
+      out.leaves_ = recent;
+      return out;
+    }
+  }
+  if (!leavesWithin(*m.broadphase, toBt(lo) - grow, toBt(hi) + grow, kMostNeighbourhoodLeaves, near->leaves)) return out;
+  out.leaves_ = near;
+  std::rotate(m.recentNeighbourhoods.rbegin(), m.recentNeighbourhoods.rbegin() + 1, m.recentNeighbourhoods.rend());
+  m.recentNeighbourhoods.front() = std::move(near);
+  return out;
+}
+
+std::optional<RaycastHit> RayNeighbourhood::raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                    LayerMask mask, QueryTriggers triggers) const {
+  if (!system_) return std::nullopt;
+  return castRay(system_->impl(), leaves_.get(), origin, direction, maxDistance, mask, triggers);
+}
+
+std::optional<RaycastHit> RayNeighbourhood::segmentCast(const Vec3& from, const Vec3& to, LayerMask mask) const {
+  const Vec3 d = to - from;
+  const float len = glm::length(d);
+  if (!(len > 1.0e-6f)) return std::nullopt;
+  return raycast(from, d, len, mask, QueryTriggers::Ignore);
 }
 
 std::vector<Collider*> PhysicsSystem::overlapSphere(const Vec3& centre, float radius, LayerMask mask,

@@ -139,4 +139,48 @@ void rayTest(const btCollisionWorld& world, const btVector3& from, const btVecto
   const_cast<btCollisionWorld&>(world).getBroadphase()->rayTest(from, to, ray, btVector3(0.0f, 0.0f, 0.0f), btVector3(0.0f, 0.0f, 0.0f));
 }
 
+// The broadphase's ray walk goes depth first through its moving tree, then its fixed tree,
+// taking a node's second child before its first, and hands each leaf whose box the ray meets to
+// the callback. Gathering the leaves in a box by the same walk keeps that order among them.
+bool leavesWithin(const btDbvtBroadphase& broadphase, const btVector3& min, const btVector3& max, std::size_t most,
+                  std::vector<LeafBox>& out) {
+  out.clear();
+  const btDbvtVolume box = btDbvtVolume::FromMM(min, max);
+  btAlignedObjectArray<const btDbvtNode*> stack;
+  for (const btDbvt& tree : broadphase.m_sets) {
+    if (!tree.m_root) continue;
+    stack.resize(0);
+    stack.push_back(tree.m_root);
+    while (stack.size() > 0) {
+      const btDbvtNode* node = stack[stack.size() - 1];
+      stack.pop_back();
+      if (!Intersect(node->volume, box)) continue;
+      if (node->isinternal()) {
+        stack.push_back(node->childs[0]);
+        stack.push_back(node->childs[1]);
+        continue;
+      }
+      if (out.size() == most) {
+        out.clear();
+        return false;
+      }
+      out.push_back(LeafBox{node->volume.Mins(), node->volume.Maxs(), static_cast<btBroadphaseProxy*>(node->data)});
+    }
+  }
+  return true;
+}
+
+void rayTestAmong(const std::vector<LeafBox>& leaves, const btVector3& from, const btVector3& to,
+                  btCollisionWorld::RayResultCallback& cb) {
+  BroadphaseRay ray(from, to, cb);
+  btVector3 bounds[2];
+  for (const LeafBox& leaf : leaves) {
+    // The walk's own test of a leaf's box, with the ray's zero extent.
+    bounds[0] = leaf.min;
+    bounds[1] = leaf.max;
+    btScalar tmin = 1.0f;
+    if (btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0.0f, ray.m_lambda_max)) ray.process(leaf.proxy);
+  }
+}
+
 }  // namespace engine::physics_detail

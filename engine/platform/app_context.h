@@ -33,6 +33,7 @@ struct AppContext {
   std::vector<ScreenshotRequest> screenshots;   ///< for the renderer
   bool scriptScreenshots = false;               ///< the script has screenshot steps
   bool framesPaced = false;                     ///< set by a module that waits for the display
+  std::string firstScene;                       ///< the scene the run starts in; empty: build index 0
 };
 
 /// Installs one module. Returns false (after logging why) when the module cannot start; the

@@ -42,16 +42,40 @@ void RenderSystem::Impl::drawSurfaces(const std::vector<DrawItem>& items, std::s
                                       const ShadowMap& sun, const Vec3& camPos) {
   // Water has a program of its own: the software renderer runs every branch of a shader for
   // every pixel, so one program for both would pay the water's waves on every wall and road.
-  bool anyWater = false;
-  for (std::size_t i = from; i < to && !anyWater; ++i) anyWater = items[i].material && items[i].material->shading == Shading::Water;
-  const bool waterReady = anyWater && ready(water, "lit", "#define WATER 1\n");
   // So has what no shadow reaches (beyond the shadow map, or not receiving): it skips the
-  // shadow lookups, a quarter of a pixel's cost.
-  bool anyUnshadowed = false;
-  for (std::size_t i = from; i < to && !anyUnshadowed; ++i) anyUnshadowed = !items[i].receiveShadows;
+  // shadow lookups, a quarter of a pixel's cost. And what has no texture skips the texture
+  // lookup, which that renderer makes whether the material has a texture or not.
+  auto isWater = [](const DrawItem& d) { return d.material && d.material->shading == Shading::Water; };
+  auto untextured = [&](const DrawItem& d) { return !isWater(d) && !(d.material && d.material->texture); };
+  bool anyWater = false, anyUnshadowed = false, anyPlain = false, anyPlainUnshadowed = false;
+  for (std::size_t i = from; i < to; ++i) {
+    const DrawItem& d = items[i];
+    anyWater = anyWater || isWater(d);
+    anyUnshadowed = anyUnshadowed || (!d.receiveShadows && !untextured(d));
+    anyPlain = anyPlain || (d.receiveShadows && untextured(d));
+    anyPlainUnshadowed = anyPlainUnshadowed || (!d.receiveShadows && untextured(d));
+  }
+  const bool waterReady = anyWater && ready(water, "lit", "#define WATER 1\n");
   const bool unshadowedReady = anyUnshadowed && ready(litUnshadowed, "lit", "#define NO_SUN_SHADOW 1\n");
-  for (gl::Program* p : {&lit, &water, &litUnshadowed}) {
-    if ((p == &water && !waterReady) || (p == &litUnshadowed && !unshadowedReady)) continue;
+  const bool plainReady = anyPlain && ready(litPlain, "lit", "#define NO_TEXTURE 1\n");
+  const bool plainUnshadowedReady =
+      anyPlainUnshadowed && ready(litPlainUnshadowed, "lit", "#define NO_SUN_SHADOW 1\n#define NO_TEXTURE 1\n");
+  // The program an item draws with: its own variant where that built, else the full one.
+  auto programFor = [&](const DrawItem& d) -> gl::Program* {
+    if (isWater(d)) return waterReady ? &water : &lit;
+    if (untextured(d)) {
+      if (!d.receiveShadows && plainUnshadowedReady) return &litPlainUnshadowed;
+      if (d.receiveShadows && plainReady) return &litPlain;
+    }
+    return !d.receiveShadows && unshadowedReady ? &litUnshadowed : &lit;
+  };
+  const std::pair<gl::Program*, bool> programs[] = {{&lit, true},
+                                                    {&water, waterReady},
+                                                    {&litUnshadowed, unshadowedReady},
+                                                    {&litPlain, plainReady},
+                                                    {&litPlainUnshadowed, plainUnshadowedReady}};
+  for (const auto& [p, built] : programs) {
+    if (!built) continue;
     p->use();
     glUniformMatrix4fv(p->loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniformMatrix4fv(p->loc("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(sun.lightViewProj));
@@ -91,9 +115,7 @@ void RenderSystem::Impl::drawSurfaces(const std::vector<DrawItem>& items, std::s
     }
     const DrawItem& d = items[i];
     const Material& mat = d.material ? *d.material : kDefault;
-    gl::Program* program = mat.shading == Shading::Water && waterReady ? &water
-                           : !d.receiveShadows && unshadowedReady   ? &litUnshadowed
-                                                                    : &lit;
+    gl::Program* program = programFor(d);
     if (program != current) {
       program->use();
       current = program;
@@ -170,7 +192,7 @@ void RenderSystem::Impl::drawCamera(Camera& cam, const SceneCollection& s, const
   items.reserve(s.items.size());
   for (const DrawItem& d : s.items) {
     if (!cam.cullingMask.contains(d.layer) || !frustum.sphereVisible(d.centre, d.radius)) continue;
-    Mesh* drawn = meshSeenFrom(d, camPos);
+    Mesh* drawn = meshSeenFrom(d, camPos, farScale());
     if (!drawn) continue;
     items.push_back(d);
     items.back().order = static_cast<int>(items.size());

@@ -50,14 +50,23 @@ MeshRenderer* rendererFor(Behaviour& b, const char* what) {
 void StripMesh::rebuild() {
   MeshRenderer* r = rendererFor(*this, "StripMesh");
   if (!r) return;
-  r->setMesh(makeStrip(points, width, thickness, uvLength));
+  auto mesh = makeStrip(points, width, thickness, uvLength);
+  mesh->setSource(remadeBy([points = points, width = width, thickness = thickness, uvLength = uvLength] {
+    return makeStrip(points, width, thickness, uvLength);
+  }));
+  r->setMesh(std::move(mesh));
   if (!r->material) r->setMaterial(builtinMaterial("road"));
 }
 
 void HeapMesh::rebuild() {
   MeshRenderer* r = rendererFor(*this, "HeapMesh");
   if (!r) return;
-  r->setMesh(makeHeap(radius, segments, static_cast<std::uint32_t>(seed), roughness));
+  const auto heapSeed = static_cast<std::uint32_t>(seed);
+  auto mesh = makeHeap(radius, segments, heapSeed, roughness);
+  mesh->setSource(remadeBy([radius = radius, segments = segments, heapSeed, roughness = roughness] {
+    return makeHeap(radius, segments, heapSeed, roughness);
+  }));
+  r->setMesh(std::move(mesh));
   if (!r->material) r->setMaterial(builtinMaterial("patch"));
 }
 

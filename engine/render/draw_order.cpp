@@ -4,10 +4,11 @@
 
 namespace engine {
 
-Mesh* meshSeenFrom(const DrawItem& d, const Vec3& camPos) {
+Mesh* meshSeenFrom(const DrawItem& d, const Vec3& camPos, float farScale) {
   if (d.farDistance <= 0.0f) return d.mesh;
   const Vec3 off = d.centre - camPos;
-  return glm::dot(off, off) > d.farDistance * d.farDistance ? d.farMesh : d.mesh;
+  const float far = d.farDistance * farScale;
+  return glm::dot(off, off) > far * far ? d.farMesh : d.mesh;
 }
 
 bool sameBatch(const DrawItem& a, const DrawItem& b) {

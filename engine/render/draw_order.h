@@ -30,7 +30,10 @@ struct DrawItem {
 
 /// The mesh a camera at camPos draws for the item (and casts its shadow with): the near mesh
 /// up to farDistance from the bounds' centre, the far mesh beyond; nullptr when that is nothing.
-Mesh* meshSeenFrom(const DrawItem& d, const Vec3& camPos);
+/// A 3D view drawn at a fraction of the window's resolution passes that fraction as farScale:
+/// a far version stands in where the near one's detail is a few pixels across, and with half
+/// the pixels that is at half the distance.
+Mesh* meshSeenFrom(const DrawItem& d, const Vec3& camPos, float farScale = 1.0f);
 
 /// Items that one instanced draw can cover: same mesh, material, shadowing and winding.
 bool sameBatch(const DrawItem& a, const DrawItem& b);

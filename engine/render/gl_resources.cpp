@@ -3,10 +3,14 @@
 #include "engine/core/log.h"
 #include "engine/render/mip_chain.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace engine::gl {
@@ -44,6 +48,8 @@ GpuMesh* meshFor(Mesh& mesh, const ContextToken& ctx, GLuint instanceBuffer) {
     mesh.gpu = fresh;
     g = fresh.get();
   }
+  // Arrays let go after an earlier upload are made again (a new context).
+  if (!mesh.ensureArrays()) Log::error("mesh \"{}\": its arrays could not be made again; it is not drawn", mesh.name);
   // Interleaved position, normal, uv and an 8-bit colour (36 bytes a vertex).
   struct Vertex {
     float p[3];
@@ -94,7 +100,31 @@ GpuMesh* meshFor(Mesh& mesh, const ContextToken& ctx, GLuint instanceBuffer) {
   bindInstanceMatrices(instanceBuffer, 0);
   glBindVertexArray(0);
   mesh.gpuRevision = mesh.revision();
+  // Drawn from the GPU copy from now on; a mesh that can make its arrays again lets them go.
+  mesh.releaseArrays();
   return g->indexCount > 0 ? g : nullptr;
+}
+
+void preparePixels(std::vector<const Texture*> textures, const ContextToken& ctx) {
+  std::sort(textures.begin(), textures.end());
+  textures.erase(std::unique(textures.begin(), textures.end()), textures.end());
+  std::vector<const Texture*> todo;
+  for (const Texture* tex : textures) {
+    const auto* g = static_cast<const GpuTexture*>(tex->gpu.get());
+    const bool uploaded = g && g->owner == ctx.id && tex->gpuRevision == tex->revision();
+    if (!uploaded && !tex->pixelsHeld()) todo.push_back(tex);
+  }
+  if (todo.size() < 2) return;  // one is made where it is uploaded
+  // Each texture makes only its own pixels; the game's thread takes a share too.
+  const std::size_t workers = std::min<std::size_t>({todo.size(), std::max(2u, std::thread::hardware_concurrency()), 8});
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < todo.size();) (void)todo[i]->pixels();
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t i = 1; i < workers; ++i) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
 }
 
 GLuint textureFor(Texture& tex, const ContextToken& ctx) {
@@ -130,7 +160,7 @@ GLuint textureFor(Texture& tex, const ContextToken& ctx) {
       src = mip.rgba.data();
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, ctx.blendMips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
   } else {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
@@ -172,8 +202,13 @@ GLuint compile(GLenum kind, const std::string& name, const std::string& src) {
 }  // namespace
 
 bool Program::build(const std::string& name, const std::string& preamble, const std::string& vert,
-                    const std::string& frag) {
+                    const std::string& frag, const ProgramCache* cache) {
   if (vert.empty() || frag.empty()) return false;
+  const std::string sources = cache && cache->enabled() ? preamble + '\x1f' + vert + '\x1f' + frag : std::string();
+  if (!sources.empty()) {
+    id_ = cache->load(sources);
+    if (id_) return true;
+  }
   const GLuint vs = compile(GL_VERTEX_SHADER, name, preamble + vert);
   const GLuint fs = compile(GL_FRAGMENT_SHADER, name, preamble + frag);
   if (!vs || !fs) {
@@ -182,6 +217,7 @@ bool Program::build(const std::string& name, const std::string& preamble, const 
     return false;
   }
   id_ = glCreateProgram();
+  if (!sources.empty()) glProgramParameteri(id_, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
   glAttachShader(id_, vs);
   glAttachShader(id_, fs);
   glLinkProgram(id_);
@@ -201,6 +237,7 @@ bool Program::build(const std::string& name, const std::string& preamble, const 
     id_ = 0;
     return false;
   }
+  if (!sources.empty()) cache->store(id_, sources);
   return true;
 }
 
@@ -210,6 +247,27 @@ GLint Program::loc(const char* uniform) {
   const GLint l = glGetUniformLocation(id_, uniform);
   locs_.emplace(uniform, l);
   return l;
+}
+
+Image readPixels(int width, int height) {
+  Image out;
+  out.width = width;
+  out.height = height;
+  out.rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+  // GL rows start at the bottom; pictures start at the top.
+  const std::size_t row = static_cast<std::size_t>(width) * 4u;
+  std::vector<std::uint8_t> tmp(row);
+  for (int y = 0; y < height / 2; ++y) {
+    std::uint8_t* a = out.rgba.data() + static_cast<std::size_t>(y) * row;
+    std::uint8_t* b = out.rgba.data() + static_cast<std::size_t>(height - 1 - y) * row;
+    std::memcpy(tmp.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, tmp.data(), row);
+  }
+  for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;  // the window is opaque
+  return out;
 }
 
 std::string readShader(const std::string& file) {

@@ -445,7 +445,8 @@ class GltfReader {
     if (img.image.size() < 8 || std::memcmp(img.image.data(), kPng, 8) != 0) {
       return fail("image " + std::to_string(t.source) + " is not an embedded PNG"), nullptr;
     }
-    auto tex = decodePngTexture(img.image.data(), img.image.size(), name_ + "/" + img.name);
+    // Decoded when first drawn, like the pictures of the assets folder.
+    auto tex = Texture::fromPngFile(std::vector<std::uint8_t>(img.image.begin(), img.image.end()), name_ + "/" + img.name);
     if (!tex) return fail("image " + std::to_string(t.source) + " does not decode"), nullptr;
     tex->wrap = TextureWrap::Repeat;
     if (t.sampler >= 0 && t.sampler < static_cast<int>(gltf_.samplers.size()) &&

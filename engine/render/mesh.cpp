@@ -7,6 +7,8 @@
 namespace engine {
 
 void Mesh::markChanged() {
+  source_ = nullptr;
+  released_ = false;
   if (positions.empty()) {
     bounds_ = Bounds{};
   } else {
@@ -17,6 +19,43 @@ void Mesh::markChanged() {
     }
   }
   ++revision_;
+}
+
+void Mesh::releaseArrays() {
+  if (!source_ || released_) return;
+  releasedTriangles_ = indices.size() / 3;
+  released_ = true;
+  std::vector<Vec3>().swap(positions);
+  std::vector<Vec3>().swap(normals);
+  std::vector<Vec2>().swap(uvs);
+  std::vector<Color>().swap(colors);
+  std::vector<std::uint32_t>().swap(indices);
+}
+
+bool Mesh::ensureArrays() {
+  if (!released_) return true;
+  Mesh fresh;
+  if (!source_ || !source_(fresh) || fresh.indices.size() / 3 != releasedTriangles_) return false;
+  takeArrays(std::move(fresh));
+  return true;
+}
+
+void Mesh::takeArrays(Mesh&& from) {
+  positions = std::move(from.positions);
+  normals = std::move(from.normals);
+  uvs = std::move(from.uvs);
+  colors = std::move(from.colors);
+  indices = std::move(from.indices);
+  released_ = false;
+}
+
+Mesh::Source remadeBy(std::function<std::shared_ptr<Mesh>()> make) {
+  return [make = std::move(make)](Mesh& out) {
+    const std::shared_ptr<Mesh> again = make();
+    if (!again) return false;
+    out.takeArrays(std::move(*again));
+    return true;
+  };
 }
 
 void Mesh::recalculateNormals() {

@@ -289,21 +289,28 @@ std::shared_ptr<Mesh> makeHeap(float radius, int segments, std::uint32_t seed, f
   return m;
 }
 
+namespace {
+std::shared_ptr<Mesh> makeBuiltin(std::string_view name) {
+  if (name == "box" || name == "cube") return makeBox();
+  if (name == "plane") return makePlane(4);
+  if (name == "quad") return makePlane(1);
+  if (name == "cylinder") return makeCylinder(20);
+  if (name == "sphere") return makeSphere();
+  if (name == "capsule") return makeCapsule();
+  if (name == "cone") return makeCone();
+  if (name == "wedge") return makeWedge();
+  if (name == "heap" || name == "patch") return makeHeap();
+  return nullptr;
+}
+}  // namespace
+
 std::shared_ptr<Mesh> builtinMesh(std::string_view name) {
   static std::map<std::string, std::shared_ptr<Mesh>, std::less<>> cache;
   if (auto it = cache.find(name); it != cache.end()) return it->second;
-  std::shared_ptr<Mesh> m;
-  if (name == "box" || name == "cube") m = makeBox();
-  else if (name == "plane") m = makePlane(4);
-  else if (name == "quad") m = makePlane(1);
-  else if (name == "cylinder") m = makeCylinder(20);
-  else if (name == "sphere") m = makeSphere();
-  else if (name == "capsule") m = makeCapsule();
-  else if (name == "cone") m = makeCone();
-  else if (name == "wedge") m = makeWedge();
-  else if (name == "heap" || name == "patch") m = makeHeap();
+  std::shared_ptr<Mesh> m = makeBuiltin(name);
   if (!m) return nullptr;
   m->name = std::string(name);
+  m->setSource(remadeBy([n = std::string(name)] { return makeBuiltin(n); }));
   cache.emplace(std::string(name), m);
   return m;
 }

@@ -73,6 +73,50 @@ std::size_t Model::triangleCount() const {
   return sum;
 }
 
+namespace {
+std::mutex reloadMutex;
+std::map<std::string, std::shared_ptr<Model>>& reloadedModels() {
+  static std::map<std::string, std::shared_ptr<Model>> models;
+  return models;
+}
+
+std::shared_ptr<Model> reloadedModel(const std::string& name) {
+  std::lock_guard lock(reloadMutex);
+  auto& models = reloadedModels();
+  if (auto it = models.find(name); it != models.end()) return it->second;
+  auto model = loadModelFile(assetsDir() + "/models/" + name + ".glb", name);
+  if (model) models.emplace(name, model);
+  return model;
+}
+
+/// Gives each mesh of the model a source that copies its arrays from the same place (node, part,
+/// near or far) of the file read again. A mesh shared by several places takes the first.
+void giveMeshesSources(Model& model, const std::string& name) {
+  for (std::size_t n = 0; n < model.nodes.size(); ++n) {
+    for (const bool far : {false, true}) {
+      const std::vector<ModelPart>& parts = far ? model.nodes[n].farParts : model.nodes[n].parts;
+      for (std::size_t k = 0; k < parts.size(); ++k) {
+        Mesh* mesh = parts[k].mesh.get();
+        if (!mesh || mesh->hasSource()) continue;
+        mesh->setSource([name, n, k, far](Mesh& out) {
+          const auto again = reloadedModel(name);
+          if (!again || n >= again->nodes.size()) return false;
+          const std::vector<ModelPart>& sameParts = far ? again->nodes[n].farParts : again->nodes[n].parts;
+          if (k >= sameParts.size() || !sameParts[k].mesh) return false;
+          out.takeArrays(Mesh(*sameParts[k].mesh));
+          return true;
+        });
+      }
+    }
+  }
+}
+}  // namespace
+
+void forgetReloadedModels() {
+  std::lock_guard lock(reloadMutex);
+  reloadedModels().clear();
+}
+
 std::shared_ptr<Model> modelAsset(const std::string& name) {
   static std::mutex mutex;
   static std::map<std::string, std::shared_ptr<Model>> cache;
@@ -86,6 +130,7 @@ std::shared_ptr<Model> modelAsset(const std::string& name) {
   }
   auto model = loadModelFile(assetsDir() + "/models/" + name + ".glb", name);
   if (!model) return nullptr;
+  giveMeshesSources(*model, name);
   std::lock_guard lock(mutex);
   return cache.emplace(name, std::move(model)).first->second;
 }

@@ -87,8 +87,11 @@ std::shared_ptr<Model> loadModelFile(const std::string& path, const std::string&
                                      const ModelLimits& limits = {});
 
 /// The model assets/models/<name>.glb, loaded once and shared; nullptr (logged) when the name is
-/// not a plain model name or the file is missing or bad.
+/// not a plain model name or the file is missing or bad. Its meshes' sources read the file again.
 std::shared_ptr<Model> modelAsset(const std::string& name);
+/// Lets go of models read again for their meshes' arrays: a frame that makes the arrays of many
+/// meshes of one model (a new GL context) reads its file once. The renderer calls it after each frame.
+void forgetReloadedModels();
 
 /// "mixer_truck/Drum" → the first part of node Drum of model mixer_truck; "mixer_truck/Drum#1" its
 /// second part. nullptr (logged) when the model or node is missing or the node has no mesh.

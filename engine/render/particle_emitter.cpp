@@ -64,20 +64,49 @@ void ParticleEmitter::simulate(float dt) {
   const float keep = glm::clamp(1.0f - damping * dt, 0.0f, 1.0f);
   const ParticlePhysics* physics = collisions ? world().get<ParticlePhysics>() : nullptr;
   std::vector<Ref<GameObject>> hits;  // held by Ref: a message handler may end an object that was hit
+  const bool casting = physics && physics->segmentCast;
 
-  std::size_t out = 0;
-  for (std::size_t i = 0; i < particles_.size(); ++i) {
-    Particle p = particles_[i];
-    p.age += dt;
-    if (p.age >= p.lifetime) continue;
-    const Vec3 from = p.position;
-    p.velocity = (p.velocity + g * dt) * keep;
-    p.position += p.velocity * dt;
-    bool alive = true;
-    if (physics && physics->segmentCast) {
+  if (!casting) {
+    // Without collisions a step is the same few sums for every particle; the dead drop out after.
+    const Vec3 fall = g * dt;
+    for (Particle& p : particles_) {
+      p.age += dt;
+      p.velocity = (p.velocity + fall) * keep;
+      p.position += p.velocity * dt;
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+  } else {
+    // Every particle ages and moves first (the dead drop out); then the segments they moved
+    // along are cast, all within the box around them when the physics can do that more
+    // cheaply than one by one.
+    segments_.clear();
+    Vec3 lo{0.0f}, hi{0.0f};
+    std::size_t living = 0;
+    for (std::size_t i = 0; i < particles_.size(); ++i) {
+      Particle p = particles_[i];
+      p.age += dt;
+      if (p.age >= p.lifetime) continue;
+      const Vec3 from = p.position;
+      p.velocity = (p.velocity + g * dt) * keep;
+      p.position += p.velocity * dt;
       const Vec3 wFrom = worldSpace ? from : transform().transformPoint(from);
       const Vec3 wTo = worldSpace ? p.position : transform().transformPoint(p.position);
-      if (auto hit = physics->segmentCast(wFrom, wTo, collidesWith)) {
+      lo = segments_.empty() ? glm::min(wFrom, wTo) : glm::min(lo, glm::min(wFrom, wTo));
+      hi = segments_.empty() ? glm::max(wFrom, wTo) : glm::max(hi, glm::max(wFrom, wTo));
+      segments_.push_back({wFrom, wTo});
+      particles_[living++] = p;
+    }
+    particles_.resize(living);
+
+    constexpr std::size_t kFewestToGather = 4;  // below this, one cast each costs no more
+    ParticlePhysics::Cast gathered;
+    if (physics->castsWithin && segments_.size() >= kFewestToGather) gathered = physics->castsWithin(lo, hi);
+    const ParticlePhysics::Cast& cast = gathered ? gathered : physics->segmentCast;
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < particles_.size(); ++i) {
+      Particle p = particles_[i];
+      bool alive = true;
+      if (auto hit = cast(segments_[i].first, segments_[i].second, collidesWith)) {
         if (hit->object) hits.push_back(hit->object);
         if (bounce > 0.0f) {
           Vec3 n = glm::length(hit->normal) > 1e-6f ? glm::normalize(hit->normal) : kUp;
@@ -90,10 +119,10 @@ void ParticleEmitter::simulate(float dt) {
           alive = false;
         }
       }
+      if (alive) particles_[out++] = p;
     }
-    if (alive) particles_[out++] = p;
+    particles_.resize(out);
   }
-  particles_.resize(out);
 
   if (emit && rate > 0.0f) {
     emitDebt_ += rate * dt;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -31,7 +32,12 @@ struct ParticleHit {
 /// The physics query particles use: the first collider on a layer in mask crossed by the
 /// segment from -> to, or nothing.
 struct ParticlePhysics {
-  std::function<std::optional<ParticleHit>(const Vec3& from, const Vec3& to, LayerMask mask)> segmentCast;
+  using Cast = std::function<std::optional<ParticleHit>(const Vec3& from, const Vec3& to, LayerMask mask)>;
+  Cast segmentCast;
+  /// Optional: a cast for many segments that all lie between the corners min and max, made at
+  /// once (an emitter's particles in one frame). It answers each as segmentCast would, only
+  /// cheaper, until the world next changes; empty when it would not be cheaper.
+  std::function<Cast(const Vec3& min, const Vec3& max)> castsWithin;
 };
 
 struct Particle {
@@ -93,6 +99,7 @@ class ParticleEmitter : public Behaviour {
   void ensureSeeded();
   float random01();
   std::vector<Particle> particles_;
+  std::vector<std::pair<Vec3, Vec3>> segments_;  // this step's, per particle, in world space (kept for its memory)
   float emitDebt_ = 0.0f;
   std::mt19937 rng_{1u};
   bool seeded_ = false;

@@ -3,6 +3,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/draw_order.h"
+#include "engine/render/frame_presenter.h"
 #include "engine/render/gl_resources.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_emitter.h"
@@ -10,6 +11,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -101,8 +103,10 @@ struct RenderSystem::Impl {
   int drawW = 0;
   int drawH = 0;
 
-  // water and litUnshadowed: lit's sources with WATER or NO_SUN_SHADOW defined
-  gl::Program lit, water, litUnshadowed, shadow, sky, particle, ui;
+  // water, litUnshadowed, litPlain and litPlainUnshadowed: lit's sources with WATER,
+  // NO_SUN_SHADOW, NO_TEXTURE or both of the last defined
+  // uiPlain: ui's sources with NO_TEXTURE defined, for quads without a texture
+  gl::Program lit, water, litUnshadowed, litPlain, litPlainUnshadowed, shadow, sky, particle, ui, uiPlain;
   GLuint instanceVbo = 0;
   GLuint emptyVao = 0;
   GLuint particleVao = 0, particleVbo = 0, particleIbo = 0;
@@ -119,9 +123,9 @@ struct RenderSystem::Impl {
   };
   std::array<ShadowMap, 2> shadowMaps;
   std::uint64_t renderCalls = 0;  ///< frames rendered or skipped: a map from before a skip is stale
-  // The 3D pass's own target when it is drawn smaller than the window (render scale below 1):
-  // multisampled colour and depth, resolved into a plain image that is stretched to the window.
-  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0, resolveFbo = 0, resolveColor = 0;
+  // The 3D pass's own target (see scaledScene): depth and colour, multisampled (sceneColor,
+  // resolved into sceneColorTex) or not (sceneColorTex itself), stretched to the window.
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0, resolveFbo = 0;
   int sceneW = 0;
   int sceneH = 0;
   std::shared_ptr<Texture> white;
@@ -175,14 +179,17 @@ struct RenderSystem::Impl {
   /// when it cannot be built, and what it draws is left out.
   bool ready(gl::Program& program, const char* name, const char* defines = "");
   std::map<const gl::Program*, bool> programsBuilt;  // tried so far: whether it built
+  gl::ProgramCache programCache;  ///< set up with the first context (off where GL cannot load binaries)
   void updateDrawableSize();
   /// The 3D pass draws into a target of its own: scaled, or multisampled where the window has
   /// no samples (a preset chosen after the window was made).
   bool scaledScene() const { return options.renderScale < 1.0f || sceneSamplesOwn; }
   bool sceneSamplesOwn = false;
   /// The framebuffer the 3D pass draws into and its size.
-  GLuint sceneTarget() const { return scaledScene() ? sceneFbo : 0; }
+  GLuint sceneTarget() const { return scaledScene() ? sceneFbo : frameTarget(); }
   int targetW() const { return scaledScene() ? sceneW : drawW; }
+  /// Far meshes take over nearer in a view drawn at a fraction of the window's size.
+  float farScale() const { return std::clamp(options.renderScale, 0.25f, 1.0f); }
   int targetH() const { return scaledScene() ? sceneH : drawH; }
   /// (Re)makes the scaled scene target for the current drawable size.
   void ensureSceneTarget();
@@ -193,8 +200,44 @@ struct RenderSystem::Impl {
   /// would be a pass of its own.
   void clearTargetsOnce();
   bool targetsCleared = false;
-  /// Stretches the scaled scene onto the window.
+  /// Stretches the scaled scene onto the window (or the frame's own picture).
   void presentSceneTarget();
+  /// The scene target's colour, single-sampled: drawn into, or resolved into from samples.
+  /// Copied at the same size it is drawn as a quad, which the driver's threads do in turn; a
+  /// blit of equal size makes a software renderer wait for the picture and copy it itself.
+  GLuint sceneColorTex = 0;
+  /// Draws a window-sized texture texel for pixel into the bound framebuffer.
+  void drawWindowTexture(GLuint texture);
+
+  // --- frames shown late ------------------------------------------------------------------
+  // A software renderer's swap into a window waits until the driver has drawn everything it
+  // was given, then copies the picture out: swapped here, the next frame could not start until
+  // this one is drawn, where offscreen (and on a GPU) it is prepared while the driver still
+  // draws the last one. So there each frame is drawn into a picture of its own (three, in
+  // turn), and once the driver has drawn it (at the end of the next frame, see
+  // limitFramesInFlight) a FramePresenter puts it on the window and swaps on a thread of its
+  // own. The renderer's context is then current on a hidden window of its own, never on the
+  // one shown. Frames are seen a frame later; the first one is shown at once, before any of
+  // this is set up. A context made again shows its frames itself.
+  bool wantPresentLate = false;  ///< from the second frame on
+  bool presentLate = false;
+  std::unique_ptr<FramePresenter> presenter;
+  Image lastShown;  ///< with keepFrames: what was last swapped onto the window here
+  SDL_Window* contextWindow = nullptr;  ///< where the renderer's context is current while presenting late
+  SDL_Window* glWindow() const { return contextWindow ? contextWindow : window; }
+  static constexpr std::size_t kPictures = 3;
+  std::array<GLuint, kPictures> frameFbo{}, frameTex{};
+  GLuint frameDepth = 0;  ///< the 3D pass's depth when it draws straight into the picture
+  int frameW = 0, frameH = 0;
+  std::size_t frameIndex = 0;    ///< the picture this frame draws into
+  bool framePending = false;     ///< the picture before holds a frame not handed over yet
+  /// The framebuffer a frame's window-sized picture is drawn into: the window's, or its own.
+  GLuint frameTarget() const { return presentLate ? frameFbo[frameIndex] : 0; }
+  /// Sets up presenting late (see above); false leaves frames shown at once.
+  bool startPresenting();
+  void stopPresenting();
+  void ensureFrameTargets();
+  void releaseFrameTargets();
   SceneCollection collect(World& w) const;
   SceneUniforms sceneUniforms(const SceneCollection& s) const;
   void drawCamera(Camera& cam, const SceneCollection& s, const SceneUniforms& u);

@@ -17,20 +17,25 @@ std::optional<RenderQuality> renderQualityPreset(std::string_view name) {
   // render_bench), so the cheaper presets give those up first; low also draws fewer pixels.
   // "software" draws the 3D view at half the window's size each way: a quarter of the pixels
   // to shade, the rest of the frame (vertices, the shadow map, the UI) left as it is.
-  // One shadow lookup instead of four: the edge softens over two texels instead of three.
-  if (name == "software") return RenderQuality{0, 512, 0.5f, 1};
+  // One shadow lookup instead of four: the edge softens over two texels instead of three. One
+  // mip level per texture lookup instead of two: texture lookups are a fifth of a 3D pixel's
+  // cost there and most of the UI's, and half of it is the second level.
+  if (name == "software") return RenderQuality{0, 512, 0.5f, 1, false};
   if (name == "low") return RenderQuality{0, 512, 0.75f};
   if (name == "medium") return RenderQuality{0, 1024, 1.0f};
   if (name == "high") return RenderQuality{4, 2048, 1.0f};
   return std::nullopt;
 }
 
-std::string_view autoRenderQuality(std::string_view glRenderer, int threads) {
+bool isSoftwareRenderer(std::string_view glRenderer) {
   std::string name(glRenderer);
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  const bool software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
-                        name.find("swrast") != std::string::npos || name.find("swiftshader") != std::string::npos;
-  if (!software) return "high";
+  return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+         name.find("swrast") != std::string::npos || name.find("swiftshader") != std::string::npos;
+}
+
+std::string_view autoRenderQuality(std::string_view glRenderer, int threads) {
+  if (!isSoftwareRenderer(glRenderer)) return "high";
   // Measured with render_bench on llvmpipe at 1280x720: medium needs 70-95 ms of CPU a level
   // frame, software 35-45 ms; pinned to two cores medium gives 12-25 fps, software over 30.
   return threads <= 4 ? "software" : "medium";
@@ -76,6 +81,7 @@ void applyRenderSettings(const Settings& settings, RenderOptions& options) {
     o.shadowMapSize = shadowMap.value_or(preset.shadowMapSize);
     o.renderScale = scale.value_or(preset.scale);
     o.shadowTaps = preset.shadowTaps;
+    o.blendMips = preset.blendMips;
   };
   if (quality != "auto") {
     apply(options, quality);

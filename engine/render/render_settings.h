@@ -23,10 +23,14 @@ struct RenderQuality {
   int shadowMapSize = 1024;  ///< texels along a side of the shadow map
   float scale = 1.0f;        ///< resolution of the 3D pass relative to the window
   int shadowTaps = 4;        ///< filtered shadow lookups per pixel (the preset's own: no setting)
+  bool blendMips = true;     ///< minified textures blend two mip levels (the preset's own: no setting)
 };
 
 /// The preset of a `render.quality` value; nullopt for an unknown name (and for "auto").
 std::optional<RenderQuality> renderQualityPreset(std::string_view name);
+
+/// Whether GL_RENDERER's text names a renderer that draws on the CPU (Mesa's llvmpipe, ...).
+bool isSoftwareRenderer(std::string_view glRenderer);
 
 /// The preset "auto" stands for on a renderer (GL_RENDERER's text) that shades on `threads`.
 std::string_view autoRenderQuality(std::string_view glRenderer, int threads);

@@ -2,6 +2,7 @@
 #include "engine/render/render_impl.h"
 
 #include "engine/core/log.h"
+#include "engine/render/model.h"
 #include "engine/render/render_settings.h"
 
 #include "engine/core/regular_file.h"
@@ -220,9 +221,47 @@ bool RenderSystem::Impl::createContext() {
     options.chooseQuality(options, reinterpret_cast<const char*>(glGetString(GL_RENDERER)), threads);
     options.renderScale = std::clamp(options.renderScale, 0.25f, 1.0f);
     sceneSamplesOwn = options.msaa > 1 && options.renderScale >= 1.0f;
+    token.blendMips = options.blendMips;  // nothing is uploaded yet
     Log::info("renderer: quality auto: {} ({} shading threads)", options.quality, threads);
   }
+  // Offscreen the swap of a software renderer does nothing; into a window, shown or hidden, it
+  // waits for the frame and copies it out (see presentLate).
+  const bool intoWindow = driver && std::string_view(driver) != "offscreen";
+  // Set up once the first frame is shown, which goes to the window at once as a start needs.
+  wantPresentLate = options.presentLate.value_or(intoWindow && isSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER))));
   return true;
+}
+
+bool RenderSystem::Impl::startPresenting() {
+  // The presenter's context shares the pictures; the renderer's own moves to a hidden window of
+  // the same kind, so no window is current in two threads.
+  setContextAttributes(gles, windowSamples);
+  SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+  SDL_GLContext shared = SDL_GL_CreateContext(window);  // current from here
+  SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+  if (shared) contextWindow = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!shared || !contextWindow || SDL_GL_MakeCurrent(contextWindow, context) != 0) {
+    Log::info("renderer: frames are shown at once ({})", SDL_GetError());
+    SDL_GL_MakeCurrent(window, context);
+    if (shared) SDL_GL_DeleteContext(shared);
+    if (contextWindow) SDL_DestroyWindow(contextWindow);
+    contextWindow = nullptr;
+    return false;
+  }
+  presenter = std::make_unique<FramePresenter>(window, shared, gles ? kGlesPreamble : kDesktopPreamble, options.vsync);
+  // A multisampled window is drawn into no more: the samples move to the scene's own target.
+  if (windowSamples > 1) sceneSamplesOwn = options.msaa > 1 && options.renderScale >= 1.0f;
+  return true;
+}
+
+void RenderSystem::Impl::stopPresenting() {
+  presenter.reset();  // shows what it was given, then lets go of the window
+  if (contextWindow) {
+    if (context) SDL_GL_MakeCurrent(window, context);
+    SDL_DestroyWindow(contextWindow);
+    contextWindow = nullptr;
+  }
+  presentLate = false;
 }
 
 void RenderSystem::Impl::setContextAttributes(bool es, int samples) const {
@@ -244,6 +283,7 @@ void RenderSystem::Impl::adoptContext() {
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
   token.id = gContextIds.fetch_add(1);
   token.alive = std::make_shared<bool>(true);
+  token.blendMips = options.blendMips;
   apiText = std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))) + " on " +
             reinterpret_cast<const char*>(glGetString(GL_RENDERER));
 }
@@ -260,7 +300,9 @@ bool RenderSystem::Impl::createGpuResources() {
 
 void RenderSystem::Impl::releaseGpuResources(bool contextAlive) {
   if (contextAlive) {
-    for (gl::Program* p : {&lit, &water, &litUnshadowed, &shadow, &sky, &particle, &ui}) p->destroy();
+    for (gl::Program* p : {&lit, &water, &litUnshadowed, &litPlain, &litPlainUnshadowed, &shadow, &sky, &particle, &ui, &uiPlain}) {
+      p->destroy();
+    }
     const GLuint buffers[] = {instanceVbo, particleVbo, particleIbo, uiVbo};
     glDeleteBuffers(4, buffers);
     const GLuint vaos[] = {emptyVao, particleVao, uiVao};
@@ -271,18 +313,25 @@ void RenderSystem::Impl::releaseGpuResources(bool contextAlive) {
       if (map.drawn) glDeleteSync(map.drawn);
     }
     releaseSceneTarget();
+    releaseFrameTargets();
     for (GLsync fence : frameFences) {
       if (fence) glDeleteSync(fence);
     }
   } else {
-    for (gl::Program* p : {&lit, &water, &litUnshadowed, &shadow, &sky, &particle, &ui}) p->forget();
+    for (gl::Program* p : {&lit, &water, &litUnshadowed, &litPlain, &litPlainUnshadowed, &shadow, &sky, &particle, &ui, &uiPlain}) {
+      p->forget();
+    }
   }
   instanceVbo = particleVbo = particleIbo = uiVbo = 0;
   emptyVao = particleVao = uiVao = 0;
   particleQuadCapacity = 0;
   for (ShadowMap& map : shadowMaps) map = ShadowMap{};
-  sceneFbo = resolveFbo = sceneColor = sceneDepth = resolveColor = 0;
+  sceneFbo = resolveFbo = sceneColor = sceneDepth = sceneColorTex = 0;
   sceneW = sceneH = 0;
+  frameFbo = frameTex = {};
+  frameDepth = 0;
+  frameW = frameH = 0;
+  framePending = false;
   frameFences.clear();
   programsBuilt.clear();
   // The copies of meshes, textures and text lines made in this context are dropped without a
@@ -292,6 +341,7 @@ void RenderSystem::Impl::releaseGpuResources(bool contextAlive) {
 
 bool RenderSystem::Impl::rebuildContext(bool lost) {
   if (!window) return false;
+  stopPresenting();
   if (context && !lost) {
     SDL_GL_MakeCurrent(window, context);
     releaseGpuResources(true);
@@ -390,8 +440,11 @@ void RenderSystem::Impl::createShadowMaps() {
 }
 
 bool RenderSystem::Impl::buildPrograms() {
+  if (!options.programCacheDir.empty() && !programCache.enabled() && gl::ProgramCache::supported()) {
+    programCache = gl::ProgramCache(options.programCacheDir);
+  }
   const std::string pre = gles ? kGlesPreamble : kDesktopPreamble;
-  return ui.build("ui", pre, shaderSource("ui.vert"), shaderSource("ui.frag"));
+  return ui.build("ui", pre, shaderSource("ui.vert"), shaderSource("ui.frag"), &programCache);
 }
 
 bool RenderSystem::Impl::ready(gl::Program& program, const char* name, const char* defines) {
@@ -399,7 +452,7 @@ bool RenderSystem::Impl::ready(gl::Program& program, const char* name, const cha
   const std::string pre = std::string(gles ? kGlesPreamble : kDesktopPreamble) +
                           (options.shadowTaps == 1 ? "#define SHADOW_ONE_TAP 1\n" : "") + defines;
   const std::string file(name);
-  const bool built = program.build(file, pre, shaderSource(file + ".vert"), shaderSource(file + ".frag"));
+  const bool built = program.build(file, pre, shaderSource(file + ".vert"), shaderSource(file + ".frag"), &programCache);
   if (!built) Log::error("renderer: the {} shader did not build, drawing without it", file);
   programsBuilt[&program] = built;
   return built;
@@ -407,6 +460,7 @@ bool RenderSystem::Impl::ready(gl::Program& program, const char* name, const cha
 
 void RenderSystem::Impl::shutdown() {
   text.shutdown();
+  stopPresenting();
   if (context) {
     SDL_GL_MakeCurrent(window, context);
     // Meshes and textures still holding GPU copies release them now, while the context lives.
@@ -437,11 +491,70 @@ void RenderSystem::Impl::updateDrawableSize() {
 
 void RenderSystem::Impl::releaseSceneTarget() {
   const GLuint fbos[] = {sceneFbo, resolveFbo};
-  const GLuint rbs[] = {sceneColor, sceneDepth, resolveColor};
+  const GLuint rbs[] = {sceneColor, sceneDepth};
   glDeleteFramebuffers(2, fbos);
-  glDeleteRenderbuffers(3, rbs);
-  sceneFbo = resolveFbo = sceneColor = sceneDepth = resolveColor = 0;
+  glDeleteRenderbuffers(2, rbs);
+  glDeleteTextures(1, &sceneColorTex);
+  sceneFbo = resolveFbo = sceneColor = sceneDepth = sceneColorTex = 0;
   sceneW = sceneH = 0;
+}
+
+namespace {
+
+/// A window-sized RGBA picture to draw into and to copy texel for pixel.
+GLuint pictureTexture(int w, int h) {
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return tex;
+}
+
+}  // namespace
+
+void RenderSystem::Impl::releaseFrameTargets() {
+  if (presenter) presenter->waitIdle();  // none of them is on its way to the window
+  glDeleteFramebuffers(static_cast<GLsizei>(kPictures), frameFbo.data());
+  glDeleteTextures(static_cast<GLsizei>(kPictures), frameTex.data());
+  glDeleteRenderbuffers(1, &frameDepth);
+  frameFbo = frameTex = {};
+  frameDepth = 0;
+  frameW = frameH = 0;
+  frameIndex = 0;
+  framePending = false;  // a frame still in the old pictures is not shown
+}
+
+void RenderSystem::Impl::ensureFrameTargets() {
+  if (frameFbo[0] && frameW == drawW && frameH == drawH) return;
+  releaseFrameTargets();
+  // One depth buffer for all: the driver draws the frames in turn.
+  glGenRenderbuffers(1, &frameDepth);
+  glBindRenderbuffer(GL_RENDERBUFFER, frameDepth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, drawW, drawH);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  bool complete = true;
+  for (std::size_t i = 0; i < kPictures; ++i) {
+    frameTex[i] = pictureTexture(drawW, drawH);
+    glGenFramebuffers(1, &frameFbo[i]);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo[i]);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTex[i], 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
+    complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    Log::error("renderer: no picture of its own for a frame, frames are shown at once");
+    releaseFrameTargets();
+    stopPresenting();
+    return;
+  }
+  frameW = drawW;
+  frameH = drawH;
 }
 
 void RenderSystem::Impl::ensureSceneTarget() {
@@ -453,25 +566,27 @@ void RenderSystem::Impl::ensureSceneTarget() {
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   const int samples = options.msaa > 1 ? std::min(options.msaa, static_cast<int>(maxSamples)) : 0;
+  sceneColorTex = pictureTexture(w, h);
   glGenFramebuffers(1, &sceneFbo);
-  glGenRenderbuffers(1, &sceneColor);
   glGenRenderbuffers(1, &sceneDepth);
-  glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
   glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
   glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+  if (samples > 1) {
+    glGenRenderbuffers(1, &sceneColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+  } else {
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColorTex, 0);
+  }
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
   bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   if (complete && samples > 1) {
     // A multisampled image is resolved at its own size before it can be stretched.
     glGenFramebuffers(1, &resolveFbo);
-    glGenRenderbuffers(1, &resolveColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, resolveColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColorTex, 0);
     complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   }
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
@@ -490,7 +605,7 @@ void RenderSystem::Impl::ensureSceneTarget() {
 void RenderSystem::Impl::clearTargetsOnce() {
   if (targetsCleared) return;
   targetsCleared = true;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, frameTarget());
   glViewport(0, 0, drawW, drawH);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -513,30 +628,47 @@ void RenderSystem::Impl::presentSceneTarget() {
     glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, sceneW, sceneH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     source = resolveFbo;
   }
+  if (sceneW == drawW && sceneH == drawH) {
+    glBindFramebuffer(GL_FRAMEBUFFER, frameTarget());
+    drawWindowTexture(sceneColorTex);
+    return;
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, drawW, drawH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameTarget());
+  // Where each scene pixel becomes a whole block of window pixels (half size: 2x2) it is copied
+  // as it is: as sharp, and on a software renderer about 2 ms of CPU a frame cheaper at
+  // 1280x720 than blending neighbours for every window pixel. Other sizes blend.
+  const bool wholeBlocks = drawW % sceneW == 0 && drawH % sceneH == 0 && drawW / sceneW == drawH / sceneH;
+  glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, drawW, drawH, GL_COLOR_BUFFER_BIT, wholeBlocks ? GL_NEAREST : GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, frameTarget());
 }
 
-void RenderSystem::Impl::capture(Image& out) const {
-  out.width = drawW;
-  out.height = drawH;
-  out.rgba.assign(static_cast<std::size_t>(drawW) * static_cast<std::size_t>(drawH) * 4u, 0);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, drawW, drawH, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
-  // GL rows start at the bottom; pictures start at the top.
-  const std::size_t row = static_cast<std::size_t>(drawW) * 4u;
-  std::vector<std::uint8_t> tmp(row);
-  for (int y = 0; y < drawH / 2; ++y) {
-    std::uint8_t* a = out.rgba.data() + static_cast<std::size_t>(y) * row;
-    std::uint8_t* b = out.rgba.data() + static_cast<std::size_t>(drawH - 1 - y) * row;
-    std::memcpy(tmp.data(), a, row);
-    std::memcpy(a, b, row);
-    std::memcpy(b, tmp.data(), row);
-  }
-  for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;  // the window is opaque
+void RenderSystem::Impl::drawWindowTexture(GLuint texture) {
+  // Window pixels from the top left, as the UI's; the texture's first row is the bottom.
+  const float w = static_cast<float>(drawW);
+  const float h = static_cast<float>(drawH);
+  const float quad[6][8] = {{0, 0, 0, 1, 1, 1, 1, 1}, {w, 0, 1, 1, 1, 1, 1, 1}, {0, h, 0, 0, 1, 1, 1, 1},
+                            {0, h, 0, 0, 1, 1, 1, 1}, {w, 0, 1, 1, 1, 1, 1, 1}, {w, h, 1, 0, 1, 1, 1, 1}};
+  glViewport(0, 0, drawW, drawH);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  ui.use();
+  glUniform2f(ui.loc("uScreen"), w, h);
+  glUniform1i(ui.loc("uTex"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glBindVertexArray(uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
 }
+
+void RenderSystem::Impl::capture(Image& out) const { out = gl::readPixels(drawW, drawH); }
 
 bool RenderSystem::ok() const { return impl_->ok; }
 const std::string& RenderSystem::error() const { return impl_->error; }
@@ -556,6 +688,14 @@ void RenderSystem::requestScreenshot(double unscaledTime, std::string path) {
 bool RenderSystem::readFrame(Image& out) const {
   if (!impl_->ok || impl_->lastFrame.rgba.empty()) return false;
   out = impl_->lastFrame;
+  return true;
+}
+
+bool RenderSystem::readShownFrame(Image& out) const {
+  Image shown = impl_->presenter ? impl_->presenter->lastShown() : Image{};
+  if (shown.rgba.empty()) shown = impl_->lastShown;  // none from the presenter yet
+  if (!impl_->ok || shown.rgba.empty()) return false;
+  out = std::move(shown);
   return true;
 }
 
@@ -594,17 +734,20 @@ bool RenderSystem::fullscreen() const {
 }
 
 void RenderSystem::setVsync(bool on) {
-  if (impl_->ok) SDL_GL_SetSwapInterval(on ? 1 : 0);
+  if (!impl_->ok) return;
+  if (impl_->presenter) impl_->presenter->setVsync(on);  // the one that swaps
+  else SDL_GL_SetSwapInterval(on ? 1 : 0);
 }
 
 void RenderSystem::setSuspended(bool on) {
   Impl& m = *impl_;
   if (on == m.suspended) return;
   m.suspended = on;
+  m.framePending = false;  // nothing is drawn or shown while away
   if (on || !m.ok) return;
   // Back in the foreground: a context the platform could not keep is built again here, before
   // the first frame draws with it.
-  if (!m.context || SDL_GL_MakeCurrent(m.window, m.context) != 0) m.rebuildContext(true);
+  if (!m.context || SDL_GL_MakeCurrent(m.glWindow(), m.context) != 0) m.rebuildContext(true);
 }
 
 bool RenderSystem::suspended() const { return impl_->suspended; }
@@ -617,12 +760,13 @@ bool RenderSystem::rebuildContext(bool lost) {
 void RenderSystem::dropContextForTest() {
   Impl& m = *impl_;
   if (!m.context) return;
-  SDL_GL_MakeCurrent(m.window, nullptr);
+  SDL_GL_MakeCurrent(m.glWindow(), nullptr);
   SDL_GL_DeleteContext(m.context);
   m.context = nullptr;
 }
 
 int RenderSystem::contextRebuilds() const { return impl_->contextRebuilds; }
+int RenderSystem::programsLoaded() const { return impl_->programCache.loaded(); }
 void RenderSystem::releaseCaches() { impl_->text.dropUnused(impl_->frameNumber); }
 
 void RenderSystem::beginFrame(World&) {
@@ -648,15 +792,25 @@ void RenderSystem::render(World& world) {
     m.stats = FrameStats{};
     return;
   }
-  SDL_GL_MakeCurrent(m.window, m.context);
+  SDL_GL_MakeCurrent(m.glWindow(), m.context);
   const auto start = std::chrono::steady_clock::now();
   m.stats = FrameStats{};
   m.time = world.time().time;
   ++m.frameNumber;
   m.ensureSceneTarget();
+  if (m.presentLate && !m.presenter->started()) m.stopPresenting();  // it said why
+  if (m.presentLate) m.ensureFrameTargets();
+  if (m.presentLate) m.presenter->waitUntilFree(m.frameTex[m.frameIndex]);  // as a rule long since shown
   m.targetsCleared = false;
 
   const SceneCollection scene = m.collect(world);
+  {
+    std::vector<const Texture*> textures;
+    for (const DrawItem& d : scene.items) {
+      if (d.material && d.material->texture) textures.push_back(d.material->texture.get());
+    }
+    gl::preparePixels(std::move(textures), m.token);
+  }
   const SceneUniforms u = m.sceneUniforms(scene);
   std::vector<Camera*> cams = scene.cameras;
   std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
@@ -664,14 +818,16 @@ void RenderSystem::render(World& world) {
   m.clearTargetsOnce();  // no camera drew: the UI goes over black
   m.presentSceneTarget();
   m.stats.cameras = static_cast<int>(cams.size());
+  forgetReloadedModels();  // read again for a new context's uploads, if any
   m.stats.submitMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 void RenderSystem::endFrame(World& world) {
   Impl& m = *impl_;
   if (!m.ok || m.suspended || m.skippedFrame) return;
-  SDL_GL_MakeCurrent(m.window, m.context);
+  SDL_GL_MakeCurrent(m.glWindow(), m.context);
   const auto start = std::chrono::steady_clock::now();
+  glBindFramebuffer(GL_FRAMEBUFFER, m.frameTarget());
   m.drawUi();
   m.text.trim(m.frameNumber);
   m.stats.submitMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -693,14 +849,24 @@ void RenderSystem::endFrame(World& world) {
     }
     if (m.keepFrames) m.lastFrame = std::move(img);
   }
-  SDL_GL_SwapWindow(m.window);
+  if (!m.presentLate) {
+    SDL_GL_SwapWindow(m.window);
+    if (m.keepFrames) m.lastShown = m.lastFrame;
+  }
   if (!m.firstFrameShown) {
     // The start-up benchmark times a windowed start to this line.
     glFinish();
     m.firstFrameShown = true;
     Log::info("renderer: first frame shown");
+    if (m.wantPresentLate) m.presentLate = m.startPresenting();
   }
-  m.limitFramesInFlight();
+  m.limitFramesInFlight();  // the frame before is drawn from here on
+  if (m.presentLate && m.frameFbo[0]) {  // a frame was drawn into a picture
+    const std::size_t before = (m.frameIndex + Impl::kPictures - 1) % Impl::kPictures;
+    if (m.framePending) m.presenter->show(m.frameTex[before], m.frameW, m.frameH, m.keepFrames);
+    m.framePending = true;
+    m.frameIndex = (m.frameIndex + 1) % Impl::kPictures;
+  }
 }
 
 void RenderSystem::Impl::limitFramesInFlight() {

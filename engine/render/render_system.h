@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,9 @@ struct RenderOptions {
   bool vsync = true;
   bool hidden = false;           ///< no visible window (benchmarks, tests)
   std::string iconFile;          ///< PNG shown as the window's icon; empty: none
+  /// Folder where linked shader programs are kept between runs and loaded instead of compiled
+  /// (engine/render/program_cache.h); empty: every program is compiled.
+  std::string programCacheDir;
   /// Try SDL's offscreen driver (Mesa EGL, no display needed) before the desktop's, unless
   /// SDL_VIDEODRIVER says otherwise. Without it the offscreen driver is still tried when no
   /// display can be opened.
@@ -48,6 +52,9 @@ struct RenderOptions {
   float renderScale = 1.0f;
   /// Filtered lookups of the shadow map per pixel: 4 soften an edge over 3x3 texels, 1 over 2x2.
   int shadowTaps = 4;
+  /// Minified textures blend the two nearest mip levels (off: they sample the nearer one, half
+  /// the texel reads; the step between levels shows as a faint seam on tiled ground).
+  bool blendMips = true;
   /// The quality preset these figures come from ("medium", "software", ...; "auto" until chosen).
   std::string quality;
   /// Set: the three figures above are chosen by it once the context is up, from the renderer's
@@ -63,6 +70,10 @@ struct RenderOptions {
   /// Draw objects that share mesh and material with one instanced call (off: one call each,
   /// for comparison in the benchmark).
   bool batching = true;
+  /// Show each frame one frame late, from a second context, so that the swap does not hold up
+  /// the next frame (see RenderSystem::Impl::presentLate). Unset: where a swap waits for the
+  /// frame to be drawn, a software renderer drawing into a window.
+  std::optional<bool> presentLate;
 };
 
 struct FrameStats {
@@ -102,6 +113,9 @@ class RenderSystem final : public System {
   const std::vector<std::string>& writtenScreenshots() const;
   /// Copies the frame drawn last (before it was presented).
   bool readFrame(Image& out) const;
+  /// With keepFrames: copies what was last put on the window, which is the frame before the
+  /// last one drawn while frames are shown late (the first frame is shown at once).
+  bool readShownFrame(Image& out) const;
 
   const FrameStats& stats() const;
   /// Drawable size in pixels (larger than the window on high-DPI screens). Read afresh at the
@@ -136,6 +150,8 @@ class RenderSystem final : public System {
   void dropContextForTest();
   /// How many times the context was built again.
   int contextRebuilds() const;
+  /// How many shader programs were loaded from the program folder instead of compiled.
+  int programsLoaded() const;
   /// Lets go of what is drawn again on demand: text lines not on screen.
   void releaseCaches();
 

@@ -20,11 +20,11 @@ namespace {
 
 std::optional<DrawItem> drawItemFor(const MeshRenderer& r) {
   Mesh* mesh = r.mesh.get();
-  if (!mesh || mesh->indices.empty()) return std::nullopt;
+  if (!mesh || mesh->triangleCount() == 0) return std::nullopt;
   DrawItem d;
   d.mesh = mesh;
   Mesh* far = r.farMesh.get();
-  d.farMesh = far && !far->indices.empty() ? far : nullptr;
+  d.farMesh = far && far->triangleCount() > 0 ? far : nullptr;
   d.farDistance = r.farDistance;
   d.material = r.material.get();
   d.model = r.transform().localToWorld();

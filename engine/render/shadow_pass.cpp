@@ -79,7 +79,7 @@ void RenderSystem::Impl::drawShadowMap(const Camera& cam, const Mat4& viewProj, 
   for (const DrawItem& d : s.items) {
     if (!d.castShadows) continue;
     if (d.material && d.material->blended()) continue;  // water and glass cast no shadow
-    Mesh* drawn = meshSeenFrom(d, camPos);
+    Mesh* drawn = meshSeenFrom(d, camPos, farScale());
     if (drawn && lightFrustum.sphereVisible(d.centre, d.radius) && seen.shadowMayEnter(d.centre, d.radius, u.toSun)) {
       casters.push_back(d);
       casters.back().mesh = drawn;

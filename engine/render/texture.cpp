@@ -36,13 +36,64 @@ bool Texture::setPixels(int width, int height, std::vector<std::uint8_t> rgba) {
   width_ = width;
   height_ = height;
   pixels_ = std::move(rgba);
+  png_.reset();
   source_ = nullptr;
   ++revision_;
   return true;
 }
 
+namespace {
+// The game's own pictures go through the same bounded decoder as downloaded ones, with room
+// for large textures.
+PngLimits gamePictureLimits() {
+  PngLimits limits;
+  limits.maxWidth = 8192;
+  limits.maxHeight = 8192;
+  return limits;
+}
+}  // namespace
+
+std::shared_ptr<Texture> Texture::fromPngFile(std::vector<std::uint8_t> png, std::string name) {
+  const PngCheck check = checkPng(png.data(), png.size(), gamePictureLimits());
+  if (!check.error.empty()) {
+    Log::error("texture \"{}\": not a PNG ({})", name, check.error);
+    return nullptr;
+  }
+  auto t = std::make_shared<Texture>();
+  t->name_ = std::move(name);
+  t->width_ = check.width;
+  t->height_ = check.height;
+  t->png_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(png));
+  return t;
+}
+
+void Texture::decode() const {
+  const std::shared_ptr<const std::vector<std::uint8_t>> png = std::move(png_);
+  png_.reset();
+  PngResult decoded = decodePng(png->data(), png->size(), gamePictureLimits());
+  if (decoded.image && decoded.image->width == width_ && decoded.image->height == height_) {
+    pixels_ = std::move(decoded.image->rgba);
+    return;
+  }
+  // The file passed its checks but its pixels do not decode: it is drawn as the missing
+  // picture's checks, at its own size.
+  Log::error("texture \"{}\": not a PNG ({}); drawn as a placeholder", name_,
+             decoded.error.empty() ? std::string("its size changed") : decoded.error);
+  pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4u, 0);
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x < width_; ++x) {
+      std::uint8_t* p = pixels_.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4u;
+      const bool magenta = ((x / 8 + y / 8) & 1) == 0;
+      p[0] = p[2] = magenta ? 255 : 0;
+      p[3] = 255;
+    }
+  }
+}
+
 const std::vector<std::uint8_t>& Texture::pixels() const {
-  if (pixels_.empty() && source_) {
+  if (png_) {
+    decode();
+  } else if (pixels_.empty() && source_) {
     std::vector<std::uint8_t> made = source_();
     if (made.size() == static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4u) {
       pixels_ = std::move(made);
@@ -98,12 +149,7 @@ std::shared_ptr<Texture> decodePngTexture(const std::uint8_t* data, std::size_t 
     Log::error("texture \"{}\": no PNG data", name);
     return nullptr;
   }
-  // The game's own pictures go through the same bounded decoder as downloaded ones, with room
-  // for large textures.
-  PngLimits limits;
-  limits.maxWidth = 8192;
-  limits.maxHeight = 8192;
-  PngResult decoded = decodePng(data, size, limits);
+  PngResult decoded = decodePng(data, size, gamePictureLimits());
   if (!decoded.image) {
     Log::error("texture \"{}\": not a PNG ({})", name, decoded.error);
     return nullptr;
@@ -145,7 +191,8 @@ std::shared_ptr<Texture> readTextureFile(const std::string& path) {
   std::vector<std::uint8_t> bytes(size > 0 ? static_cast<std::size_t>(size) : 0u);
   const std::size_t got = bytes.empty() ? 0 : SDL_RWread(rw, bytes.data(), 1, bytes.size());
   SDL_RWclose(rw);
-  return decodePngTexture(bytes.data(), got, path);
+  bytes.resize(got);
+  return Texture::fromPngFile(std::move(bytes), path);
 }
 }  // namespace
 

@@ -23,13 +23,19 @@ class Texture {
   /// Returns nullptr (after logging) if the size does not match or is not positive.
   static std::shared_ptr<Texture> fromRgba(int width, int height, std::vector<std::uint8_t> rgba,
                                            std::string name = {});
+  /// A texture of a PNG file's bytes. Its size comes from the file's header at once, after the
+  /// whole file is checked (checkPng); the pixels are decoded only when first asked for, so a
+  /// picture nothing draws (a headless run) is never decoded. Returns nullptr (after logging)
+  /// when the file is not a sound PNG.
+  static std::shared_ptr<Texture> fromPngFile(std::vector<std::uint8_t> png, std::string name);
   /// A 1x1 texture of one colour.
   static std::shared_ptr<Texture> solid(const Color& c);
 
   int width() const { return width_; }
   int height() const { return height_; }
   const std::string& name() const { return name_; }
-  /// The pixels, made again by the pixel source when they were let go (empty if it fails).
+  /// The pixels: a texture made from a PNG file decodes them the first time they are asked for,
+  /// and the pixel source makes them again when they were let go (empty if it fails).
   const std::vector<std::uint8_t>& pixels() const;
 
   /// Makes this texture's pixels again (decodes its file again, say): width*height*4 bytes, or
@@ -58,9 +64,12 @@ class Texture {
   std::uint64_t gpuRevision = 0;
 
  private:
+  void decode() const;
+
   int width_ = 0;
   int height_ = 0;
   mutable std::vector<std::uint8_t> pixels_;  // made again from source_ when let go
+  mutable std::shared_ptr<const std::vector<std::uint8_t>> png_;  // the file, until its pixels are decoded
   PixelSource source_;
   std::string name_;
   std::uint64_t revision_ = 1;

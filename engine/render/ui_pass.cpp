@@ -248,6 +248,13 @@ void RenderSystem::Impl::drawUi() {
   const auto& items = uiList.items();
   stats.uiItems = static_cast<int>(items.size());
   if (items.empty() || drawW <= 0 || drawH <= 0) return;
+  {
+    std::vector<const Texture*> textures;
+    for (const UiDrawItem& item : items) {
+      if (const auto* q = std::get_if<UiQuad>(&item); q && q->texture) textures.push_back(q->texture.get());
+    }
+    gl::preparePixels(std::move(textures), token);
+  }
   Builder b;
   const GLuint whiteTex = gl::textureFor(*white, token);
   for (const UiDrawItem& item : items) {
@@ -283,9 +290,13 @@ void RenderSystem::Impl::drawUi() {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  ui.use();
-  glUniform2f(ui.loc("uScreen"), static_cast<float>(drawW), static_cast<float>(drawH));
-  glUniform1i(ui.loc("uTex"), 0);
+  const bool plainReady = ready(uiPlain, "ui", "#define NO_TEXTURE 1\n");
+  for (gl::Program* p : {&ui, &uiPlain}) {
+    if (p == &uiPlain && !plainReady) continue;
+    p->use();
+    glUniform2f(p->loc("uScreen"), static_cast<float>(drawW), static_cast<float>(drawH));
+    glUniform1i(p->loc("uTex"), 0);
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
@@ -301,6 +312,7 @@ void RenderSystem::Impl::drawUi() {
       glDisable(GL_SCISSOR_TEST);
     }
     glBindTexture(GL_TEXTURE_2D, batch.texture);
+    (batch.texture == whiteTex && plainReady ? uiPlain : ui).use();
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first), static_cast<GLsizei>(batch.count));
     ++stats.drawCalls;
   }

@@ -4,6 +4,8 @@
 // and whether the script failed. It only reads the world; when the outcome is known (or the
 // script failed) it asks the run to end, as the player closing the game would.
 
+#include "engine/core/game_object.h"
+#include "engine/core/object.h"
 #include "engine/core/world.h"
 
 #include <cstdint>
@@ -31,6 +33,7 @@ class LevelWatch final : public engine::System {
   LevelOutcome& out_;
   double linger_;  // unscaled seconds the run goes on after the outcome (the panel's own moves)
   double quitAt_ = -1.0;
+  engine::Ref<engine::GameObject> seen_[3];  // the level's root, the complete and the game-over panel, as last found
 };
 
 }  // namespace game::autopilot

@@ -58,12 +58,22 @@ float CameraSight::clearDistance(const engine::Vec3& look, const engine::Vec3& b
                                            centre + right * halfWidth - up * halfHeight,
                                            centre - right * halfWidth + up * halfHeight,
                                            centre - right * halfWidth - up * halfHeight};
+  // The five sight lines fan out from the look point through a small part of the world.
+  engine::Vec3 lo = look, hi = look;
+  for (const engine::Vec3& p : probes) {
+    const float length = glm::distance(look, p);
+    if (length < 1e-3f) continue;
+    const engine::Vec3 reach = look + (p - look) * ((length + clearance) / length);
+    lo = glm::min(lo, reach);
+    hi = glm::max(hi, reach);
+  }
+  const engine::RayNeighbourhood near = physics->neighbourhood(lo, hi);
   float allowed = want;
   for (const engine::Vec3& p : probes) {
     const float length = glm::distance(look, p);
     if (length < 1e-3f) continue;
     // Reach a little past the probe: the surface must lie at least `clearance` beyond it.
-    const auto hit = firstSolidHit(*physics, look, (p - look) / length, length + clearance, mask);
+    const auto hit = firstSolidHit(near, look, (p - look) / length, length + clearance, mask);
     if (!hit) continue;
     allowed = std::min(allowed, want * std::max(0.0f, hit->distance - clearance) / length);
   }

@@ -17,14 +17,14 @@ namespace {
 constexpr float kStepPast = 0.05f;
 constexpr int kMostHits = 12;
 
-}  // namespace
-
-std::optional<engine::RaycastHit> firstSolidHit(const engine::PhysicsSystem& physics, const engine::Vec3& from,
-                                                const engine::Vec3& dir, float length, engine::LayerMask mask) {
+/// `rays`: the physics system or a neighbourhood of it.
+template <class Rays>
+std::optional<engine::RaycastHit> firstSolidHitOf(const Rays& rays, const engine::Vec3& from, const engine::Vec3& dir,
+                                                  float length, engine::LayerMask mask) {
   engine::Vec3 at = from;
   float travelled = 0.0f;
   for (int i = 0; i < kMostHits && travelled < length; ++i) {
-    auto hit = physics.raycast(at, dir, length - travelled, mask);
+    auto hit = rays.raycast(at, dir, length - travelled, mask);
     if (!hit) return std::nullopt;
     if (!hit->rigidbody()) {
       hit->distance += travelled;
@@ -35,6 +35,18 @@ std::optional<engine::RaycastHit> firstSolidHit(const engine::PhysicsSystem& phy
     travelled += step;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<engine::RaycastHit> firstSolidHit(const engine::PhysicsSystem& physics, const engine::Vec3& from,
+                                                const engine::Vec3& dir, float length, engine::LayerMask mask) {
+  return firstSolidHitOf(physics, from, dir, length, mask);
+}
+
+std::optional<engine::RaycastHit> firstSolidHit(const engine::RayNeighbourhood& near, const engine::Vec3& from,
+                                                const engine::Vec3& dir, float length, engine::LayerMask mask) {
+  return firstSolidHitOf(near, from, dir, length, mask);
 }
 
 void forEachSolidHit(const engine::PhysicsSystem& physics, const engine::Vec3& from, const engine::Vec3& dir,

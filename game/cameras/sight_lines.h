@@ -21,6 +21,9 @@ namespace game {
 /// The nearest collider of the fixed scenery on the ray within length.
 std::optional<engine::RaycastHit> firstSolidHit(const engine::PhysicsSystem& physics, const engine::Vec3& from,
                                                 const engine::Vec3& dir, float length, engine::LayerMask mask = {});
+/// The same, for a ray among others in one neighbourhood of the world.
+std::optional<engine::RaycastHit> firstSolidHit(const engine::RayNeighbourhood& near, const engine::Vec3& from,
+                                                const engine::Vec3& dir, float length, engine::LayerMask mask = {});
 
 /// Each collider of the fixed scenery the ray crosses within length, nearest first (at most a
 /// dozen: enough for a street of buildings).

@@ -40,7 +40,8 @@ std::string HookHeightCue::wayToGo(const HookDropGuide& g) const {
   const int octant = static_cast<int>(std::lround(std::atan2(ahead, right) / (kPi / 4.0f)) + 8) % 8;
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, " %.1f m", static_cast<double>(metres));
-  return std::string(kArrows[octant]) + buffer;
+  // Named as the target's way: a bare arrow beside the hook's height read as "lower it 2 m".
+  return std::string("target ") + kArrows[octant] + buffer;
 }
 
 const engine::Camera* HookHeightCue::viewer() const { return engine::shownCamera(world(), camera_); }
@@ -59,7 +60,7 @@ void HookHeightCue::lateUpdate() {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "Hook %.1f m", static_cast<double>(distance));
     line = buffer;
-    if (guide->hasTarget()) line += "   " + wayToGo(*guide);
+    if (guide->hasTarget()) line += "  " + wayToGo(*guide);
   }
   // Only a changed reading re-lays the text.
   if (t->text != line) t->text = line;

@@ -2,8 +2,8 @@
 // A crane aid on the HUD: a text that reads how high the hook hangs above what is below it
 // ("Hook 3.4 m"), from the drop guide. With no guide given it uses the first one in the scene;
 // with nothing below the hook it reads "Hook --". When the guide has a target it adds which way,
-// on screen, the hook still has to go and how far ("Hook 3.4 m   ↗ 2.5 m"), or a tick over the
-// target ("Hook 1.1 m   ✓").
+// on screen, the target lies from the hook and how far ("Hook 3.4 m  target ↗ 2.5 m"), or a tick
+// over the target ("Hook 1.1 m  ✓").
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"

@@ -43,4 +43,39 @@ TEST(PngDecoder, RefusesBadInputWithAReason) {
   }
 }
 
+// What checking a file without decoding it must catch: everything decoding would refuse,
+// short of malformed compressed pixels, and a file cut off after its pixels (which decodes).
+TEST(PngCheck, ReadsTheSizeAndRefusesWhatDecodingWouldRefuse) {
+  const std::string good = feed_server::makePng(16, 8, 0x00FF00FFu);
+  const engine::PngCheck sound = engine::checkPng(bytes(good), good.size());
+  EXPECT_TRUE(sound.error.empty()) << sound.error;
+  EXPECT_EQ(sound.width, 16);
+  EXPECT_EQ(sound.height, 8);
+
+  engine::PngLimits small;
+  small.maxWidth = 8;
+  std::string flipped = good;
+  flipped[good.size() - 20] ^= 0x01;  // a byte of the compressed pixels
+  struct Case {
+    const char* name;
+    std::string data;
+    engine::PngLimits limits;
+    bool decodes = false;
+  } cases[] = {
+      {"empty", "", {}},
+      {"gif", "GIF89a\x01\x00\x01\x00", {}},
+      {"signature only", good.substr(0, 8), {}},
+      {"cut in the pixels", good.substr(0, good.size() - 20), {}},
+      {"no end chunk", good.substr(0, good.size() - 12), {}, true},
+      {"a flipped byte", flipped, {}},
+      {"wider than allowed", good, small},
+  };
+  for (const Case& c : cases) {
+    const engine::PngCheck r = engine::checkPng(bytes(c.data), c.data.size(), c.limits);
+    EXPECT_FALSE(r.error.empty()) << c.name;
+    EXPECT_EQ(r.width, 0) << c.name;
+    EXPECT_EQ(engine::decodePng(bytes(c.data), c.data.size(), c.limits).image.has_value(), c.decodes) << c.name;
+  }
+}
+
 }  // namespace

@@ -219,5 +219,27 @@ TEST_F(Bodies, APlaneCarriesBodiesEverywhere) {
   EXPECT_NEAR(far.transform().position().y, 1.5f, 0.05f);
 }
 
+// Two stacks on the ground are two islands. With sleeping off they are solved together and
+// neither sleeps, and each stack stands as it would alone; on again, they fall asleep.
+TEST_F(Bodies, WithSleepingOffNoBodySleepsAndStacksStandThenOnAgainTheyFallAsleep) {
+  ground();
+  std::vector<GameObject*> boxes;
+  for (float x : {-3.0f, 3.0f}) {
+    for (int level = 0; level < 3; ++level) {
+      boxes.push_back(&box("Box", {x, 0.5f + static_cast<float>(level), 0.0f}, {1, 1, 1}, Body::Dynamic));
+    }
+  }
+  physics.setSleepingAllowed(false);
+  seconds(4.0);
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    EXPECT_FALSE(boxes[i]->getComponent<RigidBody>()->isSleeping()) << i;
+    EXPECT_NEAR(boxes[i]->transform().position().y, 0.5f + static_cast<float>(i % 3), 0.02f) << i;
+    EXPECT_NEAR(boxes[i]->transform().position().x, i < 3 ? -3.0f : 3.0f, 0.02f) << i;
+  }
+  physics.setSleepingAllowed(true);
+  seconds(4.0);
+  for (std::size_t i = 0; i < boxes.size(); ++i) EXPECT_TRUE(boxes[i]->getComponent<RigidBody>()->isSleeping()) << i;
+}
+
 }  // namespace
 }  // namespace physics_test

@@ -1,5 +1,7 @@
 #include "physics_fixture.h"
 
+#include <random>
+
 namespace physics_test {
 namespace {
 
@@ -148,6 +150,86 @@ TEST_F(Queries, SegmentCastReportsTheColliderBetweenTwoPositions) {
   EXPECT_FALSE(physics.segmentCast({0, 0, 0}, {0, 0, 1.5f}));
   EXPECT_FALSE(physics.segmentCast({0, 0, 0}, {0, 0, 3}, LayerMask{1u << 8}));
   EXPECT_FALSE(physics.segmentCast({0, 0, 0}, {0, 0, 0}));
+}
+
+// Rays cast within a neighbourhood must meet exactly what the same rays cast one by one meet:
+// the same collider, at the same distance, with the same normal, to the last bit. The yard has
+// kerbs side by side sharing faces, turned boxes, balls, a
+// body of two boxes, a trigger, walls on another layer, a plane for ground and two boxes in one
+// place, which only the order the colliders are met in tells apart.
+TEST_F(Queries, RaysInANeighbourhoodMeetWhatTheSameRaysCastOneByOneMeet) {
+  GameObject& plane = w.world.createObject("Plane");
+  plane.addComponent<PlaneCollider>();
+  for (int i = 0; i < 8; ++i) box("Kerb" + std::to_string(i), {-4.0f + static_cast<float>(i), 0.25f, 0.0f}, {1, 0.5f, 1});
+  for (int i = 0; i < 4; ++i) {
+    GameObject& b = box("Turned" + std::to_string(i), {-3.0f + 2.0f * static_cast<float>(i), 1.5f, 2.0f}, {1, 1, 1});
+    b.transform().setRotation(glm::angleAxis(glm::radians(20.0f * static_cast<float>(i + 1)), glm::normalize(Vec3(1, 2, 0))));
+  }
+  sphere("Ball", {2, 1, -2}, 0.7f);
+  box("Twin", {-3, 2.5f, -2}, {1.5f, 1, 1.5f});  // two colliders in one place: the first one found wins
+  box("OtherTwin", {-3, 2.5f, -2}, {1.5f, 1, 1.5f});
+  sphere("Zone", {-2, 1, -2}, 1.0f, Body::None, true);
+  wallAt("Wall", -3.5f, 8);
+  GameObject& truck = box("Truck", {0, 2.5f, -1}, {2, 1, 3}, Body::Kinematic);
+  box("Cab", {0, 3.5f, 0}, {2, 1, 1}, Body::None, false, &truck.transform());
+  step();
+
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  const LayerMask walls = physics.layers().mask({"Walls"});
+  struct Region {
+    Vec3 min, max;
+    bool local;  // few enough colliders in it to gather
+  };
+  const Region regions[] = {
+      {{-4.5f, -0.5f, -4.0f}, {4.5f, 4.0f, 3.0f}, true},
+      {{-0.5f, 0.0f, -0.6f}, {0.5f, 0.6f, 0.6f}, true},  // on the seam between two kerbs
+  };
+  int hits = 0;
+  for (const Region& r : regions) {
+    RayNeighbourhood near = physics.neighbourhood(r.min, r.max);
+    EXPECT_EQ(near.local(), r.local);
+    auto point = [&] { return r.min + (r.max - r.min) * Vec3(unit(rng), unit(rng), unit(rng)); };
+    for (int i = 0; i < 3000; ++i) {
+      Vec3 from = point(), to = point();
+      if (i % 4 == 0) to.x = from.x;  // straight along one axis: faces met exactly
+      if (i % 8 == 0) to.z = from.z;
+      if (i % 10 == 0) {  // straight down a seam between two kerbs
+        from.x = to.x = std::round(from.x + 0.5f) - 0.5f;
+        from.y = r.max.y;
+        to.y = r.min.y;
+      }
+      const LayerMask mask = i % 3 == 0 ? walls : LayerMask{};
+      const QueryTriggers triggers = i % 5 == 0 ? QueryTriggers::Collide : QueryTriggers::Ignore;
+      const auto one = physics.raycast(from, to - from, glm::distance(from, to), mask, triggers);
+      const auto many = near.raycast(from, to - from, glm::distance(from, to), mask, triggers);
+      ASSERT_EQ(one.has_value(), many.has_value()) << i;
+      if (!one) continue;
+      ++hits;
+      EXPECT_EQ(one->collider, many->collider) << i;
+      EXPECT_EQ(one->distance, many->distance) << i;
+      EXPECT_EQ(one->point, many->point) << i;
+      EXPECT_EQ(one->normal, many->normal) << i;
+    }
+  }
+  EXPECT_GT(hits, 1000);
+}
+
+TEST_F(Queries, ANeighbourhoodSeesCollidersAddedAfterItAndRaysThatLeaveIt) {
+  ground();
+  RayNeighbourhood near = physics.neighbourhood({-1, 0, -1}, {1, 2, 1});
+  ASSERT_TRUE(near.local());
+  wallAt("New", 0.5f, 0);  // enabled after the neighbourhood was made
+  auto hit = near.segmentCast({0, 1, -0.8f}, {0, 1, 0.8f});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->gameObject().name(), "New");
+  wallAt("Outside", 5, 0);
+  hit = near.segmentCast({0, 1, 0.8f}, {0, 1, 8});  // leaves the box
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->gameObject().name(), "Outside");
+  w.world.destroy(*w.world.find("New"));
+  step();
+  EXPECT_EQ(near.segmentCast({0, 1, -0.8f}, {0, 1, 0.8f}).has_value(), false);
 }
 
 TEST_F(Queries, TheLayerMatrixDecidesWhoCollides) {

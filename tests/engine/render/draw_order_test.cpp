@@ -1,5 +1,6 @@
 // The camera pass's opaque order: batches stay whole and go nearest first, ties in the order
-// the pass gathered them (not by the batch key's pointers, which follow the heap's layout).
+// the pass gathered them (not by the batch key's pointers, which follow the heap's layout);
+// which mesh a pass draws at a distance.
 #include "engine/render/draw_order.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,34 @@ TEST(DrawOrder, WholeBatchesGoNearestFirstByTheirNearestItem) {
       got += std::to_string(static_cast<int>(d.sortKey));
     }
     EXPECT_EQ(got, k.expected) << k.what;
+  }
+}
+
+TEST(DrawOrder, FarMeshesTakeOverAtTheirDistanceTimesTheViewsScale) {
+  engine::Mesh* nearMesh = reinterpret_cast<engine::Mesh*>(0x10);
+  engine::Mesh* farMesh = reinterpret_cast<engine::Mesh*>(0x20);
+  struct Case {
+    const char* what;
+    float distance, farDistance;
+    bool hasFar;
+    float farScale;
+    engine::Mesh* expected;
+  };
+  const Case cases[] = {
+      {"full size, inside the far distance", 50.0f, 70.0f, true, 1.0f, nearMesh},
+      {"full size, beyond it", 80.0f, 70.0f, true, 1.0f, farMesh},
+      {"half size: half the distance", 50.0f, 70.0f, true, 0.5f, farMesh},
+      {"half size, nearer than that", 30.0f, 70.0f, true, 0.5f, nearMesh},
+      {"half size, no far mesh: nothing", 50.0f, 70.0f, false, 0.5f, nullptr},
+      {"no far distance: the near mesh anywhere", 500.0f, 0.0f, false, 0.25f, nearMesh},
+  };
+  for (const Case& c : cases) {
+    engine::DrawItem d;
+    d.mesh = nearMesh;
+    d.farMesh = c.hasFar ? farMesh : nullptr;
+    d.farDistance = c.farDistance;
+    d.centre = {0.0f, 0.0f, c.distance};
+    EXPECT_EQ(engine::meshSeenFrom(d, engine::Vec3(0.0f), c.farScale), c.expected) << c.what;
   }
 }
 

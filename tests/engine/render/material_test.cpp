@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -88,7 +90,52 @@ TEST(Texture, PngWrittenAndLoadedBackKeepsItsPixels) {
   ASSERT_TRUE(t);
   EXPECT_EQ(t->width(), 3);
   EXPECT_EQ(t->height(), 2);
+  EXPECT_FALSE(t->pixelsHeld()) << "decoded before anything asked for its pixels";
   EXPECT_EQ(t->pixels(), img.rgba);
+  EXPECT_TRUE(t->pixelsHeld());
+}
+
+// A file sound in every checksum whose compressed pixels are nonsense is found out only when it
+// is decoded: it keeps its size and is drawn as the missing picture's checks, with one error line.
+TEST(Texture, APngWhosePixelsDoNotDecodeIsDrawnAsAPlaceholderOfItsSize) {
+  engine::Image img;
+  img.width = 20;
+  img.height = 10;
+  img.rgba.assign(20 * 10 * 4, 0x80);
+  const auto path = std::filesystem::temp_directory_path() / ("rc_png_bad_" + std::to_string(::getpid()) + ".png");
+  ASSERT_TRUE(engine::writePng(path.string(), img));
+  std::string file;
+  {
+    std::ifstream in(path, std::ios::binary);
+    file.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  // Overwrite the compressed pixels and mend the chunk's checksum.
+  const std::size_t idat = file.find("IDAT");
+  ASSERT_NE(idat, std::string::npos);
+  const std::uint32_t length = (std::uint32_t(std::uint8_t(file[idat - 4])) << 24) | (std::uint32_t(std::uint8_t(file[idat - 3])) << 16) |
+                               (std::uint32_t(std::uint8_t(file[idat - 2])) << 8) | std::uint32_t(std::uint8_t(file[idat - 1]));
+  for (std::size_t i = 0; i < length; ++i) file[idat + 4 + i] = static_cast<char>(0xA5 ^ i);
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = idat; i < idat + 4 + length; ++i) {
+    crc ^= std::uint8_t(file[i]);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  crc = ~crc;
+  for (int k = 0; k < 4; ++k) file[idat + 4 + length + k] = static_cast<char>(crc >> (24 - 8 * k));
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << file;
+
+  engine::LogCapture log;
+  auto t = engine::loadTextureAsset(path.string());
+  std::filesystem::remove(path);
+  ASSERT_TRUE(t) << "the checks passed";
+  EXPECT_EQ(t->width(), 20);
+  EXPECT_EQ(t->height(), 10);
+  ASSERT_EQ(t->pixels().size(), 20u * 10u * 4u);
+  EXPECT_EQ(t->pixels()[0], 255);  // magenta
+  EXPECT_EQ(t->pixels()[1], 0);
+  EXPECT_EQ(t->pixels()[8 * 4], 0);  // the next square
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].text.find("placeholder"), std::string::npos) << log.lines()[0].text;
 }
 
 TEST(Texture, PixelsLetGoAreMadeAgainOnlyWhereASourceCanMakeThem) {

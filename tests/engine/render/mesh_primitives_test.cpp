@@ -138,3 +138,39 @@ TEST(Mesh, NormalsSkipTrianglesWithIndicesPastTheVertices) {
 }
 
 }  // namespace
+
+namespace {
+
+// A mesh made from numbers lets its arrays go and is made again the same; one without a source,
+// or whose arrays were changed since, keeps them; a source that fails says so.
+TEST(MeshSource, ArraysLetGoAreMadeAgainOnlyFromASource) {
+  auto box = engine::builtinMesh("box");
+  ASSERT_TRUE(box && box->hasSource());
+  const Mesh before = *box;
+  box->releaseArrays();
+  EXPECT_FALSE(box->arraysHeld());
+  EXPECT_TRUE(box->indices.empty());
+  EXPECT_EQ(box->triangleCount(), before.triangleCount()) << "the renderer still counts what it draws";
+  EXPECT_EQ(box->bounds().max, before.bounds().max);
+  ASSERT_TRUE(box->ensureArrays());
+  EXPECT_EQ(box->positions, before.positions);
+  EXPECT_EQ(box->indices, before.indices);
+
+  Mesh own = *engine::makeBox();
+  own.releaseArrays();
+  EXPECT_TRUE(own.arraysHeld()) << "nothing could make them again";
+
+  auto strip = engine::makeStrip({{0, 0, 0}, {0, 0, 5}}, 2.0f, 0.1f, 4.0f);
+  strip->setSource(engine::remadeBy([] { return engine::makeStrip({{0, 0, 0}, {0, 0, 5}}, 2.0f, 0.1f, 4.0f); }));
+  strip->positions[0].y += 1.0f;
+  strip->markChanged();  // changed by hand: no longer the source's
+  strip->releaseArrays();
+  EXPECT_TRUE(strip->arraysHeld());
+
+  Mesh failing = *engine::makeBox();
+  failing.setSource([](Mesh&) { return false; });
+  failing.releaseArrays();
+  EXPECT_FALSE(failing.ensureArrays());
+}
+
+}  // namespace

@@ -71,6 +71,36 @@ TEST(ModelAssets, EveryCommittedModelLoadsWithoutALogLine) {
   }
 }
 
+// Once uploaded a model's meshes let their arrays go; each is made again from the file at its own
+// place (node, part, near or far), exactly as it was.
+TEST(ModelAssets, EveryMeshLetGoIsMadeAgainFromItsFileAsItWas) {
+  for (const std::string& name : committedModels()) {
+    SCOPED_TRACE(name);
+    auto model = engine::modelAsset(name);
+    ASSERT_TRUE(model);
+    for (const engine::ModelNode& node : model->nodes) {
+      for (const auto* parts : {&node.parts, &node.farParts}) {
+        for (const engine::ModelPart& part : *parts) {
+          if (!part.mesh || !part.mesh->arraysHeld()) continue;  // shared with a place already seen
+          SCOPED_TRACE(part.mesh->name);
+          const engine::Mesh before = *part.mesh;
+          ASSERT_TRUE(part.mesh->hasSource());
+          part.mesh->releaseArrays();
+          EXPECT_TRUE(part.mesh->positions.empty());
+          EXPECT_EQ(part.mesh->triangleCount(), before.triangleCount());
+          ASSERT_TRUE(part.mesh->ensureArrays());
+          EXPECT_EQ(part.mesh->positions, before.positions);
+          EXPECT_EQ(part.mesh->normals, before.normals);
+          EXPECT_EQ(part.mesh->uvs, before.uvs);
+          EXPECT_EQ(part.mesh->indices, before.indices);
+          EXPECT_EQ(part.mesh->colors.size(), before.colors.size());
+        }
+      }
+    }
+  }
+  engine::forgetReloadedModels();
+}
+
 TEST(ModelAssets, MachinesCarryTheirPartsAndKeepToThePhoneBudget) {
   const auto names = committedModels();
   for (const auto& [name, expected] : kMachines) {

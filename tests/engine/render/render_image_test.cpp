@@ -17,9 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -380,6 +382,28 @@ TEST_P(RenderImage, MirroredObjectsShowTheirOutside) {
   }
 }
 
+// Textured and untextured materials draw with programs of their own: in one frame the floor
+// shows its checker and the plain block stays one even colour.
+TEST_P(RenderImage, TexturedAndPlainMaterialsInOneFrameEachShowTheirOwnSurface) {
+  buildYard();
+  auto checker = engine::makeColorMaterial({1.0f, 1.0f, 1.0f, 1.0f}, engine::Shading::Lit, "checker floor");
+  checker->texture = engine::builtinTexture("checker");
+  checker->tiling = {40.0f, 40.0f};  // 1.25 m squares on the 400 m floor
+  w.world.find("/Floor")->getComponent<engine::MeshRenderer>()->setMaterial(checker);
+  const engine::Image img = frame();
+  auto spread = [&](Vec3 from, Vec3 step) {
+    float lo = 1.0f, hi = 0.0f;
+    for (int i = 0; i <= 12; ++i) {
+      const float l = luma(at(img, from + step * static_cast<float>(i)));
+      lo = std::min(lo, l);
+      hi = std::max(hi, l);
+    }
+    return hi - lo;
+  };
+  EXPECT_GT(spread({-4.5f, 0.0f, 6.0f}, {0.25f, 0.0f, 0.0f}), 0.12f) << "the floor's checker shows";
+  EXPECT_LT(spread({-0.6f, 2.0f, 9.4f}, {0.1f, 0.0f, 0.1f}), 0.03f) << "the plain block's top is even";
+}
+
 TEST_P(RenderImage, ParticlesShowUp) {
   buildYard();
   auto& fx = w.world.createObject("Fire");
@@ -449,6 +473,86 @@ TEST(RenderScale, AScaledViewFillsTheWindowUnderTheUi) {
       }
     }
     EXPECT_LT(differing, full.width * full.height / 20) << "pixels unlike the full-size view at scale " << scale;
+  }
+}
+
+/// Pixels that differ between two pictures of the same size (all of them if the sizes differ).
+int differingPixels(const engine::Image& a, const engine::Image& b) {
+  if (a.width != b.width || a.height != b.height) return a.width * a.height + b.width * b.height;
+  int n = 0;
+  for (std::size_t i = 0; i + 3 < a.rgba.size(); i += 4) {
+    n += std::equal(a.rgba.begin() + static_cast<std::ptrdiff_t>(i), a.rgba.begin() + static_cast<std::ptrdiff_t>(i + 4),
+                    b.rgba.begin() + static_cast<std::ptrdiff_t>(i)) ? 0 : 1;
+  }
+  return n;
+}
+
+// Frames shown late (a software renderer drawing into a window) reach the window whole and in
+// order: each is drawn as it would be straight into the window, the first is shown at once and
+// every later one a frame after it was drawn. Offscreen here, with showing late asked for.
+TEST(PresentLate, EachFrameReachesTheWindowWholeOneFrameLate) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  struct Case {
+    float scale;
+    int msaa;
+  };
+  for (const Case c : {Case{1.0f, 0}, Case{0.5f, 0}, Case{1.0f, 4}}) {
+    // Three frames of a red block on blue, with a corner that turns red, green, then white.
+    auto play = [&c](bool late, std::vector<engine::Image>& drawn, std::vector<engine::Image>& shown) {
+      testing_support::TestWorld w;
+      engine::RenderOptions opt;
+      opt.width = 320;
+      opt.height = 180;
+      opt.hidden = true;
+      opt.vsync = false;
+      opt.highDpi = false;
+      opt.msaa = c.msaa;
+      opt.renderScale = c.scale;
+      opt.keepFrames = true;
+      opt.presentLate = late;
+      auto& renderer = w.world.addSystem<engine::RenderSystem>(w.world, opt);
+      if (!renderer.ok()) return false;
+      auto& block = w.world.createObject("Block");
+      block.transform().setLocalPosition({0, 0, 6});
+      auto* r = block.addComponent<engine::MeshRenderer>();
+      r->setMesh(engine::builtinMesh("box"));
+      r->setMaterial(engine::builtinMaterial("#ff0000"));
+      w.world.createObject("Sun").addComponent<engine::Light>();
+      auto* cam = w.world.createObject("Camera").addComponent<engine::Camera>();
+      cam->clearFlags = engine::CameraClear::SolidColor;
+      cam->backgroundColor = {0, 0, 1, 1};
+      for (const Color corner : {Color{1, 0, 0, 1}, Color{0, 1, 0, 1}, Color{1, 1, 1, 1}}) {
+        engine::UiQuad q;
+        q.rect = {0, 0, 40, 40};
+        q.color = corner;
+        renderer.uiDrawList().clear();
+        renderer.uiDrawList().add(q);
+        w.step();
+        engine::Image frame, onWindow;
+        if (!renderer.readFrame(frame) || !renderer.readShownFrame(onWindow)) return false;
+        drawn.push_back(frame);
+        shown.push_back(onWindow);
+      }
+      return true;
+    };
+    std::vector<engine::Image> direct, directShown, drawn, shown;
+    if (!play(false, direct, directShown)) GTEST_SKIP() << "no GL context here";
+    ASSERT_TRUE(play(true, drawn, shown)) << "scale " << c.scale << " msaa " << c.msaa;
+    ASSERT_EQ(drawn.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+      // Multisampled, the block's outline is resolved in the scene's own target, not the
+      // window's: those pixels may differ.
+      const int edges = c.msaa > 1 ? drawn[i].width * drawn[i].height / 100 : 0;
+      EXPECT_LE(differingPixels(drawn[i], direct[i]), edges) << "frame " << i << " drawn as straight into the window, scale "
+                                                         << c.scale << " msaa " << c.msaa;
+      EXPECT_EQ(differingPixels(directShown[i], direct[i]), 0) << "shown at once when not late";
+    }
+    EXPECT_EQ(differingPixels(shown[0], drawn[0]), 0) << "the first frame is shown at once";
+    EXPECT_EQ(differingPixels(shown[1], drawn[0]), 0) << "the second waits for the third";
+    EXPECT_EQ(differingPixels(shown[2], drawn[1]), 0) << "then each a frame late";
+    EXPECT_GT(shown[2].at(20, 20).g, 0.9f);
+    EXPECT_GT(shown[2].at(160, 90).r, 0.3f);   // the block, the right way up and whole
+    EXPECT_GT(shown[2].at(300, 170).b, 0.9f);
   }
 }
 

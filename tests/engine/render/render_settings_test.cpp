@@ -91,6 +91,7 @@ TEST(RenderSettings, AutoIsDecidedByTheRendererAndGivenValuesStillWin) {
     EXPECT_EQ(options.shadowMapSize, c.shadowMapSize) << what;
     EXPECT_FLOAT_EQ(options.renderScale, c.scale) << what;
     EXPECT_EQ(options.shadowTaps, c.quality == std::string("software") ? 1 : 4) << what;
+    EXPECT_EQ(options.blendMips, c.quality != std::string("software")) << what;
   }
 }
 

@@ -242,7 +242,7 @@ TEST_F(CraneCameraScene, TheDropGuideTurnsGreenOverTheTarget) {
   s.step(2);
   ASSERT_TRUE(guide->hasTarget());
   EXPECT_FALSE(guide->overTarget());
-  EXPECT_NE(s.object("/Canvas/pnGamePlay/CraneControls/HookHeight").getComponent<engine::ui::Text>()->text.find(" m   "), std::string::npos);
+  EXPECT_NE(s.object("/Canvas/pnGamePlay/CraneControls/HookHeight").getComponent<engine::ui::Text>()->text.find(" m  target "), std::string::npos);
   for (int i = 0; i < 40 * 60 && !s.world.get<engine::ScriptRunner>()->finished(); ++i) s.step();
   ASSERT_FALSE(s.world.get<engine::ScriptRunner>()->failed());
   s.step(2);
