@@ -3,11 +3,14 @@
 #include "engine/core/log.h"
 #include "engine/render/mip_chain.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace engine::gl {
@@ -100,6 +103,28 @@ GpuMesh* meshFor(Mesh& mesh, const ContextToken& ctx, GLuint instanceBuffer) {
   // Drawn from the GPU copy from now on; a mesh that can make its arrays again lets them go.
   mesh.releaseArrays();
   return g->indexCount > 0 ? g : nullptr;
+}
+
+void preparePixels(std::vector<const Texture*> textures, const ContextToken& ctx) {
+  std::sort(textures.begin(), textures.end());
+  textures.erase(std::unique(textures.begin(), textures.end()), textures.end());
+  std::vector<const Texture*> todo;
+  for (const Texture* tex : textures) {
+    const auto* g = static_cast<const GpuTexture*>(tex->gpu.get());
+    const bool uploaded = g && g->owner == ctx.id && tex->gpuRevision == tex->revision();
+    if (!uploaded && !tex->pixelsHeld()) todo.push_back(tex);
+  }
+  if (todo.size() < 2) return;  // one is made where it is uploaded
+  // Each texture makes only its own pixels; the game's thread takes a share too.
+  const std::size_t workers = std::min<std::size_t>({todo.size(), std::max(2u, std::thread::hardware_concurrency()), 8});
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < todo.size();) (void)todo[i]->pixels();
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t i = 1; i < workers; ++i) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
 }
 
 GLuint textureFor(Texture& tex, const ContextToken& ctx) {

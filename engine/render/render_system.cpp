@@ -800,6 +800,13 @@ void RenderSystem::render(World& world) {
   m.targetsCleared = false;
 
   const SceneCollection scene = m.collect(world);
+  {
+    std::vector<const Texture*> textures;
+    for (const DrawItem& d : scene.items) {
+      if (d.material && d.material->texture) textures.push_back(d.material->texture.get());
+    }
+    gl::preparePixels(std::move(textures), m.token);
+  }
   const SceneUniforms u = m.sceneUniforms(scene);
   std::vector<Camera*> cams = scene.cameras;
   std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
