@@ -1,0 +1,92 @@
+// Shader programs kept between runs: a second renderer loads every program the first one
+// compiled and draws the same picture; a stored program the driver refuses (a damaged file) is
+// compiled again, stored afresh, and the picture is still the same.
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_primitives.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_system.h"
+#include "engine/render/render_types.h"
+#include "tests/support/test_world.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Drawn {
+  bool ok = false;
+  int loaded = 0;
+  engine::Image picture;
+  bool refusedLine = false;
+};
+
+/// A lit, shadowed block under the sky with a UI quad on top: every program of a level's frame.
+Drawn draw(const fs::path& programs) {
+  Drawn d;
+  testing_support::TestWorld w;
+  engine::RenderOptions opt;
+  opt.width = 160;
+  opt.height = 90;
+  opt.hidden = true;
+  opt.vsync = false;
+  opt.highDpi = false;
+  opt.msaa = 0;
+  opt.keepFrames = true;
+  opt.programCacheDir = programs.string();
+  auto& renderer = w.world.addSystem<engine::RenderSystem>(w.world, opt);
+  if (!renderer.ok()) return d;
+  auto& block = w.world.createObject("Block");
+  block.transform().setLocalPosition({0, 0, 6});
+  auto* r = block.addComponent<engine::MeshRenderer>();
+  r->setMesh(engine::builtinMesh("box"));
+  r->setMaterial(engine::builtinMaterial("#ff8800"));
+  w.world.createObject("Sun").addComponent<engine::Light>();
+  w.world.createObject("Camera").addComponent<engine::Camera>();
+  engine::UiQuad corner;
+  corner.rect = {0, 0, 20, 20};
+  corner.color = {0, 1, 0, 1};
+  renderer.uiDrawList().add(corner);
+  w.step();
+  d.ok = renderer.readFrame(d.picture);
+  d.loaded = renderer.programsLoaded();
+  for (const auto& line : w.log.texts()) d.refusedLine = d.refusedLine || line.find("refused, compiling it again") != std::string::npos;
+  return d;
+}
+
+TEST(ProgramCache, ProgramsStoredOnceAreLoadedAndADamagedOneIsCompiledAgain) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  const fs::path dir = fs::temp_directory_path() / ("rc_programs_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+
+  const Drawn first = draw(dir);
+  if (!first.ok) GTEST_SKIP() << "no GL context here";
+  std::vector<fs::path> stored;
+  for (const auto& e : fs::directory_iterator(dir)) stored.push_back(e.path());
+  if (stored.empty()) GTEST_SKIP() << "this driver gives no program binaries";
+  EXPECT_EQ(first.loaded, 0);
+
+  const Drawn second = draw(dir);
+  ASSERT_TRUE(second.ok);
+  EXPECT_EQ(second.loaded, static_cast<int>(stored.size())) << "every program drawn with was stored and loaded";
+  EXPECT_EQ(second.picture.rgba, first.picture.rgba);
+
+  for (const fs::path& f : stored) std::ofstream(f, std::ios::binary | std::ios::trunc) << "RCPB not a program";
+  const Drawn damaged = draw(dir);
+  ASSERT_TRUE(damaged.ok);
+  EXPECT_EQ(damaged.loaded, 0);
+  EXPECT_TRUE(damaged.refusedLine);
+  EXPECT_EQ(damaged.picture.rgba, first.picture.rgba);
+  EXPECT_EQ(draw(dir).loaded, static_cast<int>(stored.size())) << "compiled again and stored afresh";
+  fs::remove_all(dir);
+}
+
+}  // namespace
