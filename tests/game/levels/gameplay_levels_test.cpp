@@ -310,24 +310,29 @@ TEST_F(GamePlayLevels, EachLevelShowsItsTaskLineFromTheStart) {
 
 // Level 9's task buttons stay up while the truck drives on to the second block: none of them
 // may lie on a driving control, or a thumb on the gas pedal presses Mixture instead.
-TEST_F(GamePlayLevels, LevelNinesTaskButtonsLeaveTheDrivingControlsFree) {
-  for (const engine::Vec2 screen : {engine::Vec2{1280, 720}, engine::Vec2{2400, 1080}}) {
+// The truck drives on to the second block with the task buttons shown, and the next
+// instruction is typed while they are: neither covers a driving control or the typed line.
+TEST_F(GamePlayLevels, LevelNinesTaskButtonsLeaveTheDrivingControlsAndTheInstructionFree) {
+  for (const engine::Vec2 screen : {engine::Vec2{1280, 720}, engine::Vec2{1920, 1080}, engine::Vec2{2400, 1080}}) {
     SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
     testing_support::Sandbox s;
     auto& ui = s.world.addSystem<engine::ui::UiSystem>(s.world);
     ui.setScreenSize(screen);
     play(s, 9);
     for (const char* button : {"/Levels/Level9/Hud/MixtureBtn", "/Levels/Level9/Hud/FillCube"}) s.object(button).setActive(true);
+    s.object("/Canvas/InstPanel").setActive(true);
     s.step();
     for (const char* button : {"/Levels/Level9/Hud/MixtureBtn", "/Levels/Level9/Hud/FillCube"}) {
       const auto task = ui.screenRect(s.object(button));
       ASSERT_TRUE(task.has_value()) << button;
-      for (const char* control : {"GasBtn", "RevBtn", "LeftBtn", "RightBtn"}) {
-        const auto drive = ui.screenRect(s.object(kHud + "VehicleControls/" + control));
-        ASSERT_TRUE(drive.has_value()) << control;
-        const bool apart = task->max().x <= drive->min.x || drive->max().x <= task->min.x ||
-                           task->max().y <= drive->min.y || drive->max().y <= task->min.y;
-        EXPECT_TRUE(apart) << button << " lies on " << control;
+      for (const std::string& other : {kHud + "VehicleControls/GasBtn", kHud + "VehicleControls/RevBtn",
+                                      kHud + "VehicleControls/LeftBtn", kHud + "VehicleControls/RightBtn",
+                                      std::string("/Canvas/InstPanel")}) {
+        const auto rect = ui.screenRect(s.object(other));
+        ASSERT_TRUE(rect.has_value()) << other;
+        const bool apart = task->max().x <= rect->min.x || rect->max().x <= task->min.x ||
+                           task->max().y <= rect->min.y || rect->max().y <= task->min.y;
+        EXPECT_TRUE(apart) << button << " lies on " << other;
       }
     }
   }
