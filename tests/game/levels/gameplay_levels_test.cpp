@@ -11,6 +11,7 @@
 #include "engine/render/ui_draw_list.h"
 #include "game/flow/fader.h"
 #include "game/flow/game_manager.h"
+#include "game/cameras/guide_edge_marker.h"
 #include "game/cameras/lookat_targ.h"
 #include "game/flow/preferences.h"
 #include "game/levels/levels_mechanism.h"
@@ -242,6 +243,33 @@ TEST_F(GamePlayLevels, TheParkedShipsSandButtonTakesThePress) {
   s.step(2);
   EXPECT_TRUE(s.object("/Levels/Level5/SandParticles").activeSelf()) << "the press did not reach Throw sand";
   EXPECT_FALSE(on(s, kHud + "ShipControls/SliderBG"));
+}
+
+// The ship turned away from its bay: the guide's sign at the screen's edge says where the bay
+// lies, clear of the throttle slider under the right thumb.
+TEST_F(GamePlayLevels, TheGuidesEdgeSignKeepsOffTheShipsThrottle) {
+  int shownAt = 0;
+  for (const float yaw : {-90.0f, 90.0f, 180.0f}) {
+    SCOPED_TRACE(testing::Message() << "ship turned " << yaw);
+    testing_support::Sandbox s;
+    auto& ui = s.world.addSystem<engine::ui::UiSystem>(s.world);
+    ui.setScreenSize({1280, 720});
+    play(s, 5);
+    s.object("/GameManager").getComponent<game::MissionUI>()->btnCloseBriefing();
+    engine::Transform& ship = s.object("/Levels/Level5/Ship").transform();
+    ship.setEulerAngles(ship.eulerAngles() + engine::Vec3(0.0f, yaw, 0.0f));
+    s.advance(1.5);  // the ship's camera has swung round behind it
+    const auto* sign = s.object(kHud + "GuideEdge").getComponent<game::GuideEdgeMarker>();
+    if (!sign->showing()) continue;
+    ++shownAt;
+    const auto signRect = ui.screenRect(s.object(kHud + "GuideEdge"));
+    const auto slider = ui.screenRect(s.object(kHud + "ShipControls/SliderBG"));
+    ASSERT_TRUE(signRect && slider);
+    const bool apart = signRect->max().x <= slider->min.x || slider->max().x <= signRect->min.x ||
+                       signRect->max().y <= slider->min.y || slider->max().y <= signRect->min.y;
+    EXPECT_TRUE(apart) << "\"" << sign->reading() << "\" lies on the throttle";
+  }
+  EXPECT_GT(shownAt, 0) << "the bay never left the view";
 }
 
 // After the last level there is no Next Level button: the panel says the city is finished in
