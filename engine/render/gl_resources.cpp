@@ -202,8 +202,13 @@ GLuint compile(GLenum kind, const std::string& name, const std::string& src) {
 }  // namespace
 
 bool Program::build(const std::string& name, const std::string& preamble, const std::string& vert,
-                    const std::string& frag) {
+                    const std::string& frag, const ProgramCache* cache) {
   if (vert.empty() || frag.empty()) return false;
+  const std::string sources = cache && cache->enabled() ? preamble + '\x1f' + vert + '\x1f' + frag : std::string();
+  if (!sources.empty()) {
+    id_ = cache->load(sources);
+    if (id_) return true;
+  }
   const GLuint vs = compile(GL_VERTEX_SHADER, name, preamble + vert);
   const GLuint fs = compile(GL_FRAGMENT_SHADER, name, preamble + frag);
   if (!vs || !fs) {
@@ -212,6 +217,7 @@ bool Program::build(const std::string& name, const std::string& preamble, const 
     return false;
   }
   id_ = glCreateProgram();
+  if (!sources.empty()) glProgramParameteri(id_, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
   glAttachShader(id_, vs);
   glAttachShader(id_, fs);
   glLinkProgram(id_);
@@ -231,6 +237,7 @@ bool Program::build(const std::string& name, const std::string& preamble, const 
     id_ = 0;
     return false;
   }
+  if (!sources.empty()) cache->store(id_, sources);
   return true;
 }
 

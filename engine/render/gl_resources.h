@@ -4,6 +4,7 @@
 
 #include "engine/core/image.h"
 #include "engine/render/mesh.h"
+#include "engine/render/program_cache.h"
 #include "engine/render/texture.h"
 
 #include <epoxy/gl.h>
@@ -64,8 +65,10 @@ class Program {
   }
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
-  /// Compiles the two sources with the preamble; logs and returns false on errors.
-  bool build(const std::string& name, const std::string& preamble, const std::string& vert, const std::string& frag);
+  /// Compiles the two sources with the preamble; logs and returns false on errors. With a cache,
+  /// a program stored for the same sources is loaded instead, and one compiled is stored.
+  bool build(const std::string& name, const std::string& preamble, const std::string& vert, const std::string& frag,
+             const ProgramCache* cache = nullptr);
   void use() const { glUseProgram(id_); }
   GLint loc(const char* uniform);
   GLuint id() const { return id_; }

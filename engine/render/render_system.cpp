@@ -444,8 +444,11 @@ void RenderSystem::Impl::createShadowMaps() {
 }
 
 bool RenderSystem::Impl::buildPrograms() {
+  if (!options.programCacheDir.empty() && !programCache.enabled() && gl::ProgramCache::supported()) {
+    programCache = gl::ProgramCache(options.programCacheDir);
+  }
   const std::string pre = gles ? kGlesPreamble : kDesktopPreamble;
-  return ui.build("ui", pre, shaderSource("ui.vert"), shaderSource("ui.frag"));
+  return ui.build("ui", pre, shaderSource("ui.vert"), shaderSource("ui.frag"), &programCache);
 }
 
 bool RenderSystem::Impl::ready(gl::Program& program, const char* name, const char* defines) {
@@ -453,7 +456,7 @@ bool RenderSystem::Impl::ready(gl::Program& program, const char* name, const cha
   const std::string pre = std::string(gles ? kGlesPreamble : kDesktopPreamble) +
                           (options.shadowTaps == 1 ? "#define SHADOW_ONE_TAP 1\n" : "") + defines;
   const std::string file(name);
-  const bool built = program.build(file, pre, shaderSource(file + ".vert"), shaderSource(file + ".frag"));
+  const bool built = program.build(file, pre, shaderSource(file + ".vert"), shaderSource(file + ".frag"), &programCache);
   if (!built) Log::error("renderer: the {} shader did not build, drawing without it", file);
   programsBuilt[&program] = built;
   return built;
@@ -767,6 +770,7 @@ void RenderSystem::dropContextForTest() {
 }
 
 int RenderSystem::contextRebuilds() const { return impl_->contextRebuilds; }
+int RenderSystem::programsLoaded() const { return impl_->programCache.loaded(); }
 void RenderSystem::releaseCaches() { impl_->text.dropUnused(impl_->frameNumber); }
 
 void RenderSystem::beginFrame(World&) {
