@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -42,7 +43,14 @@ bool ProgramCache::supported() {
 }
 
 std::filesystem::path ProgramCache::fileFor(const std::string& sources) const {
-  const std::uint64_t key = fnv1a(glText(GL_RENDERER) + '\n' + glText(GL_VERSION) + '\n' + sources);
+  // The driver as it describes itself and the binary formats it takes, then the sources.
+  std::string driver = glText(GL_VENDOR) + '\n' + glText(GL_RENDERER) + '\n' + glText(GL_VERSION) + '\n';
+  GLint count = 0;
+  glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &count);
+  std::vector<GLint> formats(static_cast<std::size_t>(std::clamp(count, 0, 64)));
+  if (!formats.empty()) glGetIntegerv(GL_PROGRAM_BINARY_FORMATS, formats.data());
+  for (GLint f : formats) driver += std::to_string(f) + ' ';
+  const std::uint64_t key = fnv1a(driver + '\n' + sources);
   char name[32];
   std::snprintf(name, sizeof(name), "%016llx.bin", static_cast<unsigned long long>(key));
   return folder_ / name;
@@ -71,6 +79,8 @@ GLuint ProgramCache::load(const std::string& sources) const {
     if (ok != GL_TRUE) {
       glDeleteProgram(program);
       program = 0;
+      while (glGetError() != GL_NO_ERROR) {
+      }  // a format the driver does not know is also an error: not left for later checks
     }
   }
   if (!program) {

@@ -4,9 +4,11 @@
 // driver that compiles keeps its compiler's state for the life of the process (several MiB in
 // Mesa). Private to engine/render (it includes GL).
 //
-// A file is named by a hash of the renderer, the driver version and the program's sources, so a
-// new driver or changed sources miss and compile again. A file the driver refuses (damaged, or
-// from another build of the driver) is removed and the program compiled and stored afresh.
+// A file is named by a hash of the driver (vendor, renderer, version, the binary formats it
+// takes) and the program's sources, so a new driver or changed sources miss and compile again.
+// Files are written whole and renamed into place. A file that cannot be used (short, damaged,
+// of another format, refused by the driver) is removed and the program compiled and stored
+// afresh.
 
 #include <epoxy/gl.h>
 

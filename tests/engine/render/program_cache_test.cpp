@@ -16,6 +16,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -79,13 +84,29 @@ TEST(ProgramCache, ProgramsStoredOnceAreLoadedAndADamagedOneIsCompiledAgain) {
   EXPECT_EQ(second.loaded, static_cast<int>(stored.size())) << "every program drawn with was stored and loaded";
   EXPECT_EQ(second.picture.rgba, first.picture.rgba);
 
-  for (const fs::path& f : stored) std::ofstream(f, std::ios::binary | std::ios::trunc) << "RCPB not a program";
-  const Drawn damaged = draw(dir);
-  ASSERT_TRUE(damaged.ok);
-  EXPECT_EQ(damaged.loaded, 0);
-  EXPECT_TRUE(damaged.refusedLine);
-  EXPECT_EQ(damaged.picture.rgba, first.picture.rgba);
-  EXPECT_EQ(draw(dir).loaded, static_cast<int>(stored.size())) << "compiled again and stored afresh";
+  // Files that cannot be used, each a miss: compiled again, the same picture, stored afresh.
+  auto readAll = [](const fs::path& f) {
+    std::ifstream in(f, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string good = readAll(stored.front());
+  const std::vector<std::pair<const char*, std::function<std::string(std::string)>>> spoilt = {
+      {"damaged", [](std::string) { return std::string("RCPB not a program"); }},
+      {"cut short", [](std::string b) { return b.substr(0, b.size() / 2); }},
+      {"another driver's format", [](std::string b) { b[4] ^= 0x5a; return b; }},
+      {"not ours", [](std::string b) { b[0] = 'X'; return b; }},
+  };
+  for (const auto& [what, spoil] : spoilt) {
+    SCOPED_TRACE(what);
+    for (const fs::path& f : stored) std::ofstream(f, std::ios::binary | std::ios::trunc) << spoil(readAll(f).empty() ? good : readAll(f));
+    const Drawn again = draw(dir);
+    ASSERT_TRUE(again.ok);
+    EXPECT_EQ(again.loaded, 0);
+    EXPECT_TRUE(again.refusedLine);
+    EXPECT_EQ(again.picture.rgba, first.picture.rgba);
+    EXPECT_EQ(draw(dir).loaded, static_cast<int>(stored.size())) << "compiled again and stored afresh";
+  }
+  for (const auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().extension(), ".bin") << "no half-written file left";
   fs::remove_all(dir);
 }
 
