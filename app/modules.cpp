@@ -14,6 +14,7 @@
 #include "engine/net/net_module.h"
 #include "engine/physics/physics_system.h"
 #include "engine/platform/app_services.h"
+#include "engine/platform/paths.h"
 #include "engine/render/screen_sleep.h"
 #include "engine/platform/settings.h"
 #include "engine/render/render_settings.h"
@@ -98,6 +99,7 @@ bool installRenderer(engine::AppContext& context) {
   engine::applyRenderSettings(s, options);
   options.preferOffscreen = context.headless;  // a headless run probes no display (and hears nothing from one)
   options.iconFile = (context.gameRoot / "assets" / "ui" / "icon.png").string();
+  options.programCacheDir = (engine::paths::cacheDir() / "programs").string();
   auto& renderer = context.world.addSystem<engine::RenderSystem>(context.world, options);
   if (!renderer.ok()) {
     engine::Log::error("cannot open the game window: " + renderer.error());

@@ -61,10 +61,9 @@ float Fetch::progress() const {
   return std::min(0.99f, static_cast<float>(static_cast<double>(received_) / expected_));
 }
 
-HttpClient::HttpClient(FetchLimits limits) : limits_(limits), impl_(std::make_unique<Impl>()) {
-  initCurlOnce();
-  impl_->multi = curl_multi_init();
-}
+// The network library is set up at the first fetch (its TLS start-up reads configuration files):
+// a game's first frames ask for nothing.
+HttpClient::HttpClient(FetchLimits limits) : limits_(limits), impl_(std::make_unique<Impl>()) {}
 
 HttpClient::~HttpClient() {
   for (auto& t : impl_->transfers) {
@@ -98,6 +97,10 @@ FetchHandle HttpClient::start(const std::string& url, FetchKind kind) {
     return fetch;
   };
   if (!isWebUrl(url)) return fail("unsupported URL (only http and https are fetched)");
+  if (!impl_->multi) {
+    initCurlOnce();
+    impl_->multi = curl_multi_init();
+  }
   if (!impl_->multi) return fail("network unavailable");
 
   auto transfer = std::make_unique<Fetch::Transfer>();

@@ -10,6 +10,7 @@
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -178,6 +179,18 @@ struct LeafBox {
   btBroadphaseProxy* proxy = nullptr;
 };
 
+}  // namespace physics_detail
+
+/// The broadphase leaves in a box, as they were when gathered.
+struct RayNeighbourhood::Leaves {
+  btVector3 min;  // the box rays are taken within
+  btVector3 max;
+  std::uint64_t changes = 0;  // the broadphase's count of changes then
+  std::vector<physics_detail::LeafBox> leaves;
+};
+
+namespace physics_detail {
+
 /// The leaves whose boxes overlap min..max, in the order the broadphase's ray walk meets them;
 /// false (and `out` cleared) when there are more than `most`.
 bool leavesWithin(const btDbvtBroadphase& broadphase, const btVector3& min, const btVector3& max, std::size_t most,
@@ -267,6 +280,7 @@ struct PhysicsSystem::Impl {
   std::unique_ptr<btDefaultCollisionConfiguration> config;
   std::unique_ptr<btCollisionDispatcher> dispatcher;
   std::unique_ptr<physics_detail::CountedBroadphase> broadphase;
+  std::array<std::shared_ptr<const RayNeighbourhood::Leaves>, 2> recentNeighbourhoods;  // newest first
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
   std::unique_ptr<btOverlapFilterCallback> filter;

@@ -76,14 +76,6 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-/// The broadphase leaves in a box, as they were when gathered.
-struct RayNeighbourhood::Leaves {
-  btVector3 min;  // the box rays are taken within
-  btVector3 max;
-  std::uint64_t changes = 0;  // the broadphase's count of changes then
-  std::vector<LeafBox> leaves;
-};
-
 namespace {
 
 // More leaves than this and testing each one's box costs about what the broadphase's own walk
@@ -143,7 +135,19 @@ RayNeighbourhood PhysicsSystem::neighbourhood(const Vec3& min, const Vec3& max) 
   const btVector3 grow(pad, pad, pad);
   near->min = toBt(lo) - grow * 0.5f;
   near->max = toBt(hi) + grow * 0.5f;
-  if (leavesWithin(*m.broadphase, toBt(lo) - grow, toBt(hi) + grow, kMostNeighbourhoodLeaves, near->leaves)) out.leaves_ = std::move(near);
+  // A neighbourhood gathered a moment ago around this box serves as it is (a pour's mark follows
+  // the pour's own particles).
+  for (const auto& recent : m.recentNeighbourhoods) {
+    if (recent && recent->changes == near->changes && inside(near->min, recent->min, recent->max) &&
+        inside(near->max, recent->min, recent->max)) {
+      out.leaves_ = recent;
+      return out;
+    }
+  }
+  if (!leavesWithin(*m.broadphase, toBt(lo) - grow, toBt(hi) + grow, kMostNeighbourhoodLeaves, near->leaves)) return out;
+  out.leaves_ = near;
+  std::rotate(m.recentNeighbourhoods.rbegin(), m.recentNeighbourhoods.rbegin() + 1, m.recentNeighbourhoods.rend());
+  m.recentNeighbourhoods.front() = std::move(near);
   return out;
 }
 

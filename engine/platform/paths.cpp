@@ -35,6 +35,7 @@ std::filesystem::path xdg(const char* variable, const char* fallbackUnderHome) {
 std::filesystem::path dataDir() { return xdg("XDG_DATA_HOME", ".local/share"); }
 std::filesystem::path configDir() { return xdg("XDG_CONFIG_HOME", ".config"); }
 std::filesystem::path stateDir() { return xdg("XDG_STATE_HOME", ".local/state"); }
+std::filesystem::path cacheDir() { return xdg("XDG_CACHE_HOME", ".cache"); }
 std::filesystem::path defaultStoreFile() { return dataDir() / "prefs.sqlite"; }
 std::filesystem::path userSettingsFile() { return configDir() / "settings.yaml"; }
 

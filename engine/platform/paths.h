@@ -5,6 +5,7 @@
 //   store          $XDG_DATA_HOME/rebuild-city/prefs.sqlite    (~/.local/share/... when unset)
 //   user settings  $XDG_CONFIG_HOME/rebuild-city/settings.yaml (~/.config/... when unset)
 //   analytics      $XDG_STATE_HOME/rebuild-city/analytics.jsonl (~/.local/state/... when unset)
+//   caches         $XDG_CACHE_HOME/rebuild-city/ (~/.cache/... when unset): made again if removed
 //   game root      $RC_GAME_ROOT, else ../share/rebuild-city beside the program's bin/ folder
 //
 // An XDG variable that is empty or not an absolute path is ignored, as the XDG rules say.
@@ -19,6 +20,8 @@ std::filesystem::path dataDir();
 std::filesystem::path configDir();
 /// $XDG_STATE_HOME/rebuild-city, or ~/.local/state/rebuild-city (logs, analytics).
 std::filesystem::path stateDir();
+/// $XDG_CACHE_HOME/rebuild-city, or ~/.cache/rebuild-city (what can be made again: programs).
+std::filesystem::path cacheDir();
 /// The player's key-value store when no --prefs FILE is given.
 std::filesystem::path defaultStoreFile();
 /// The player's settings file when no --settings FILE is given.

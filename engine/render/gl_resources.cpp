@@ -3,11 +3,14 @@
 #include "engine/core/log.h"
 #include "engine/render/mip_chain.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace engine::gl {
@@ -102,6 +105,28 @@ GpuMesh* meshFor(Mesh& mesh, const ContextToken& ctx, GLuint instanceBuffer) {
   return g->indexCount > 0 ? g : nullptr;
 }
 
+void preparePixels(std::vector<const Texture*> textures, const ContextToken& ctx) {
+  std::sort(textures.begin(), textures.end());
+  textures.erase(std::unique(textures.begin(), textures.end()), textures.end());
+  std::vector<const Texture*> todo;
+  for (const Texture* tex : textures) {
+    const auto* g = static_cast<const GpuTexture*>(tex->gpu.get());
+    const bool uploaded = g && g->owner == ctx.id && tex->gpuRevision == tex->revision();
+    if (!uploaded && !tex->pixelsHeld()) todo.push_back(tex);
+  }
+  if (todo.size() < 2) return;  // one is made where it is uploaded
+  // Each texture makes only its own pixels; the game's thread takes a share too.
+  const std::size_t workers = std::min<std::size_t>({todo.size(), std::max(2u, std::thread::hardware_concurrency()), 8});
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < todo.size();) (void)todo[i]->pixels();
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t i = 1; i < workers; ++i) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+}
+
 GLuint textureFor(Texture& tex, const ContextToken& ctx) {
   auto* g = static_cast<GpuTexture*>(tex.gpu.get());
   if (g && g->owner == ctx.id && tex.gpuRevision == tex.revision()) return g->id;
@@ -177,8 +202,13 @@ GLuint compile(GLenum kind, const std::string& name, const std::string& src) {
 }  // namespace
 
 bool Program::build(const std::string& name, const std::string& preamble, const std::string& vert,
-                    const std::string& frag) {
+                    const std::string& frag, const ProgramCache* cache) {
   if (vert.empty() || frag.empty()) return false;
+  const std::string sources = cache && cache->enabled() ? preamble + '\x1f' + vert + '\x1f' + frag : std::string();
+  if (!sources.empty()) {
+    id_ = cache->load(sources);
+    if (id_) return true;
+  }
   const GLuint vs = compile(GL_VERTEX_SHADER, name, preamble + vert);
   const GLuint fs = compile(GL_FRAGMENT_SHADER, name, preamble + frag);
   if (!vs || !fs) {
@@ -187,6 +217,7 @@ bool Program::build(const std::string& name, const std::string& preamble, const 
     return false;
   }
   id_ = glCreateProgram();
+  if (!sources.empty()) glProgramParameteri(id_, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
   glAttachShader(id_, vs);
   glAttachShader(id_, fs);
   glLinkProgram(id_);
@@ -206,6 +237,7 @@ bool Program::build(const std::string& name, const std::string& preamble, const 
     id_ = 0;
     return false;
   }
+  if (!sources.empty()) cache->store(id_, sources);
   return true;
 }
 

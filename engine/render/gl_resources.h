@@ -4,6 +4,7 @@
 
 #include "engine/core/image.h"
 #include "engine/render/mesh.h"
+#include "engine/render/program_cache.h"
 #include "engine/render/texture.h"
 
 #include <epoxy/gl.h>
@@ -12,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine::gl {
 
@@ -44,6 +46,10 @@ struct GpuTexture {
 GpuMesh* meshFor(Mesh& mesh, const ContextToken& ctx, GLuint instanceBuffer);
 /// The texture's GL name for this context (uploaded or refreshed as needed).
 GLuint textureFor(Texture& tex, const ContextToken& ctx);
+/// Makes the pixels of the textures that are not in this context yet (a file's are decoded on
+/// first use), several at once on threads of their own: a level's first frame would otherwise
+/// decode its pictures one after another before it can upload them.
+void preparePixels(std::vector<const Texture*> textures, const ContextToken& ctx);
 /// Points the per-instance model-matrix attributes (3..6) at byte offset of the bound VAO.
 void bindInstanceMatrices(GLuint instanceBuffer, std::size_t byteOffset);
 
@@ -59,8 +65,10 @@ class Program {
   }
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
-  /// Compiles the two sources with the preamble; logs and returns false on errors.
-  bool build(const std::string& name, const std::string& preamble, const std::string& vert, const std::string& frag);
+  /// Compiles the two sources with the preamble; logs and returns false on errors. With a cache,
+  /// a program stored for the same sources is loaded instead, and one compiled is stored.
+  bool build(const std::string& name, const std::string& preamble, const std::string& vert, const std::string& frag,
+             const ProgramCache* cache = nullptr);
   void use() const { glUseProgram(id_); }
   GLint loc(const char* uniform);
   GLuint id() const { return id_; }

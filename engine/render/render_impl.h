@@ -179,6 +179,7 @@ struct RenderSystem::Impl {
   /// when it cannot be built, and what it draws is left out.
   bool ready(gl::Program& program, const char* name, const char* defines = "");
   std::map<const gl::Program*, bool> programsBuilt;  // tried so far: whether it built
+  gl::ProgramCache programCache;  ///< set up with the first context (off where GL cannot load binaries)
   void updateDrawableSize();
   /// The 3D pass draws into a target of its own: scaled, or multisampled where the window has
   /// no samples (a preset chosen after the window was made).

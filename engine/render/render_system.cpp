@@ -440,8 +440,11 @@ void RenderSystem::Impl::createShadowMaps() {
 }
 
 bool RenderSystem::Impl::buildPrograms() {
+  if (!options.programCacheDir.empty() && !programCache.enabled() && gl::ProgramCache::supported()) {
+    programCache = gl::ProgramCache(options.programCacheDir);
+  }
   const std::string pre = gles ? kGlesPreamble : kDesktopPreamble;
-  return ui.build("ui", pre, shaderSource("ui.vert"), shaderSource("ui.frag"));
+  return ui.build("ui", pre, shaderSource("ui.vert"), shaderSource("ui.frag"), &programCache);
 }
 
 bool RenderSystem::Impl::ready(gl::Program& program, const char* name, const char* defines) {
@@ -449,7 +452,7 @@ bool RenderSystem::Impl::ready(gl::Program& program, const char* name, const cha
   const std::string pre = std::string(gles ? kGlesPreamble : kDesktopPreamble) +
                           (options.shadowTaps == 1 ? "#define SHADOW_ONE_TAP 1\n" : "") + defines;
   const std::string file(name);
-  const bool built = program.build(file, pre, shaderSource(file + ".vert"), shaderSource(file + ".frag"));
+  const bool built = program.build(file, pre, shaderSource(file + ".vert"), shaderSource(file + ".frag"), &programCache);
   if (!built) Log::error("renderer: the {} shader did not build, drawing without it", file);
   programsBuilt[&program] = built;
   return built;
@@ -763,6 +766,7 @@ void RenderSystem::dropContextForTest() {
 }
 
 int RenderSystem::contextRebuilds() const { return impl_->contextRebuilds; }
+int RenderSystem::programsLoaded() const { return impl_->programCache.loaded(); }
 void RenderSystem::releaseCaches() { impl_->text.dropUnused(impl_->frameNumber); }
 
 void RenderSystem::beginFrame(World&) {
@@ -800,6 +804,13 @@ void RenderSystem::render(World& world) {
   m.targetsCleared = false;
 
   const SceneCollection scene = m.collect(world);
+  {
+    std::vector<const Texture*> textures;
+    for (const DrawItem& d : scene.items) {
+      if (d.material && d.material->texture) textures.push_back(d.material->texture.get());
+    }
+    gl::preparePixels(std::move(textures), m.token);
+  }
   const SceneUniforms u = m.sceneUniforms(scene);
   std::vector<Camera*> cams = scene.cameras;
   std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });

@@ -38,6 +38,9 @@ struct RenderOptions {
   bool vsync = true;
   bool hidden = false;           ///< no visible window (benchmarks, tests)
   std::string iconFile;          ///< PNG shown as the window's icon; empty: none
+  /// Folder where linked shader programs are kept between runs and loaded instead of compiled
+  /// (engine/render/program_cache.h); empty: every program is compiled.
+  std::string programCacheDir;
   /// Try SDL's offscreen driver (Mesa EGL, no display needed) before the desktop's, unless
   /// SDL_VIDEODRIVER says otherwise. Without it the offscreen driver is still tried when no
   /// display can be opened.
@@ -147,6 +150,8 @@ class RenderSystem final : public System {
   void dropContextForTest();
   /// How many times the context was built again.
   int contextRebuilds() const;
+  /// How many shader programs were loaded from the program folder instead of compiled.
+  int programsLoaded() const;
   /// Lets go of what is drawn again on demand: text lines not on screen.
   void releaseCaches();
 

@@ -248,6 +248,13 @@ void RenderSystem::Impl::drawUi() {
   const auto& items = uiList.items();
   stats.uiItems = static_cast<int>(items.size());
   if (items.empty() || drawW <= 0 || drawH <= 0) return;
+  {
+    std::vector<const Texture*> textures;
+    for (const UiDrawItem& item : items) {
+      if (const auto* q = std::get_if<UiQuad>(&item); q && q->texture) textures.push_back(q->texture.get());
+    }
+    gl::preparePixels(std::move(textures), token);
+  }
   Builder b;
   const GLuint whiteTex = gl::textureFor(*white, token);
   for (const UiDrawItem& item : items) {

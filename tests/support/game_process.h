@@ -76,6 +76,7 @@ class GameProcess {
     setEnv("XDG_DATA_HOME", (folder_ / "data").string());
     setEnv("XDG_CONFIG_HOME", (folder_ / "config").string());
     setEnv("XDG_STATE_HOME", (folder_ / "state").string());
+    setEnv("XDG_CACHE_HOME", (folder_ / "cache").string());  // shader programs compiled, never loaded
   }
   ~GameProcess() {
     std::error_code ec;
