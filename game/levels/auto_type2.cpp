@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
+#include "engine/core/world.h"
 #include "engine/ui/text.h"
 
 namespace game {
@@ -33,14 +34,17 @@ void AutoType2::PrintMessage(std::string Inst, float delay) {
   // The newest message owns the line: the one before stops typing and no longer hides the panel
   // when its own hold would have ended.
   stopRoutine(typing);
+  wholeSince_ = -1.0;
   typing = startRoutine(typeRoutine(message, delay));
 }
 
 engine::Routine AutoType2::typeRoutine(std::string text, float delay) {
+  if (text.empty()) wholeSince_ = world().time().time;
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t length = utf8SequenceLength(text, at);
     if (txtStory) txtStory->text.append(text, at, length);
     at += length;
+    if (at >= text.size()) wholeSince_ = world().time().time;
     if (sound) {
       if (auto* source = getComponent<engine::AudioSource>()) source->playOneShot(sound);
     }

@@ -42,6 +42,10 @@ class AutoType2 final : public engine::Behaviour {
   /// Shows the panel, types Inst and hides the panel `delay` seconds after the last letter.
   void PrintMessage(std::string Inst, float delay);
 
+  /// Game time at which the message on the line had its last letter typed; negative while it
+  /// is still being typed, or before any message.
+  double wholeSince() const { return wholeSince_; }
+
   static void registerType(engine::TypeRegistry& registry);
 
  private:
@@ -50,6 +54,7 @@ class AutoType2 final : public engine::Behaviour {
   std::string message;
   engine::Ref<engine::ui::Text> txtStory;
   engine::RoutineHandle typing;  ///< the routine of the message on the line now
+  double wholeSince_ = -1.0;
 };
 
 /// The byte length of the UTF-8 sequence that starts at text[at] (1 for a stray byte), never

@@ -31,23 +31,36 @@ engine::Routine Level1CutScene::script() {
 
   show(AntiAircraftMissile, "AntiAircraftMissile");
   co_await engine::WaitSeconds{waitAfter(1)};
+  if (!lineRead()) co_await engine::WaitUntil{[this] { return lineRead(); }};
 
   printInst("Due to this there is a massive distruction held", 2);
   moveCamera(1, true, [this] { show(Heli2Missile, "Heli2Missile"); });
   co_await engine::WaitSeconds{waitAfter(2)};
+  if (!lineRead()) co_await engine::WaitUntil{[this] { return lineRead(); }};
 
   moveCamera(2, true);
   printInst("This bridge is completely demolished", 2);
   co_await engine::WaitSeconds{waitAfter(3)};
+  if (!lineRead()) co_await engine::WaitUntil{[this] { return lineRead(); }};
 
   moveCamera(3, true);
   printInst("This bridge also affected in war", 2);
   co_await engine::WaitSeconds{waitAfter(4)};
+  if (!lineRead()) co_await engine::WaitUntil{[this] { return lineRead(); }};
 
   printInst("It's time to reconstruct these bridges", 2);
   co_await engine::WaitSeconds{waitAfter(5)};
+  if (!lineRead()) co_await engine::WaitUntil{[this] { return lineRead(); }};
 
   handOver();
+}
+
+bool Level1CutScene::lineRead() const {
+  if (readSeconds <= 0.0f) return true;
+  const AutoType2* typer = RuntimeInst ? RuntimeInst->getComponent<AutoType2>() : nullptr;
+  if (!typer) return true;
+  const double since = typer->wholeSince();
+  return since >= 0.0 && world().time().time - since + 1e-6 >= static_cast<double>(readSeconds);
 }
 
 double Level1CutScene::waitAfter(std::size_t k) const {
@@ -144,6 +157,7 @@ void Level1CutScene::registerType(engine::TypeRegistry& registry) {
       .field("VehicleCam", &Level1CutScene::VehicleCam)
       .field("RuntimeInst", &Level1CutScene::RuntimeInst)
       .field("waits", &Level1CutScene::waits)
+      .field("readSeconds", &Level1CutScene::readSeconds)
       .method("Skip", &Level1CutScene::Skip);
 }
 

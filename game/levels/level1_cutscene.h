@@ -14,7 +14,10 @@
 //   6  hand over to play
 // Every move takes 1 s; rotations go the shortest way. Each line is held 2 s once typed. The
 // scene chooses the waits together with the instruction line's letterPause, so that each line
-// is typed whole and can be read before the next one takes the line.
+// is typed whole and can be read before the next one takes the line. Typing costs frames as well
+// as seconds (a letter takes a frame plus letterPause), so on a machine too slow for those waits
+// a step that would print over a line not yet whole for `readSeconds` waits until it has been:
+// the opening then runs longer, never with a line cut off (0, the default, keeps the waits alone).
 //
 // Skip() (the cutscene's SKIP button, Escape, Return or a gamepad's A) ends it at once in the
 // state the last step leaves: the camera at station 3, the three effects shown and played on to
@@ -52,6 +55,8 @@ class Level1CutScene final : public engine::Behaviour {
   engine::Ref<engine::GameObject> RuntimeInst;
   /// Seconds after steps 0 to 5 (six values; other counts keep these).
   std::vector<float> waits{2.0f, 2.0f, 5.0f, 5.0f, 4.0f, 2.0f};
+  /// Seconds a story line stands whole at least before the next one (or play) takes the line.
+  float readSeconds = 0.0f;
 
   void start() override;
 
@@ -74,6 +79,8 @@ class Level1CutScene final : public engine::Behaviour {
   void show(const engine::Ref<engine::GameObject>& effect, const char* field);
   /// The wait after step k.
   double waitAfter(std::size_t k) const;
+  /// The line on RuntimeInst has stood whole for readSeconds (true without a typer).
+  bool lineRead() const;
   void handOver();
 
   bool started_ = false;

@@ -96,7 +96,9 @@ struct Level1 {
 };
 
 TEST(Level1Cutscene, EveryStoryLineIsTypedWholeAndReadableBeforeTheNextTakesTheLine) {
-  for (double dt : {1.0 / 60.0, 1.0 / 30.0}) {
+  // A letter costs a frame as well as letterPause: at 15 frames a second (a slow software
+  // renderer) typing the longer lines takes more than the waits between them.
+  for (double dt : {1.0 / 60.0, 1.0 / 30.0, 1.0 / 20.0, 1.0 / 15.0}) {
     SCOPED_TRACE(testing::Message() << "frame time " << dt);
     Level1 l(dt);
     ASSERT_TRUE(l.loaded);
