@@ -252,7 +252,8 @@ bool RenderSystem::Impl::startPresenting() {
     contextWindow = nullptr;
     return false;
   }
-  presenter = std::make_unique<FramePresenter>(window, shared, gles ? kGlesPreamble : kDesktopPreamble, options.vsync);
+  presenter = std::make_unique<FramePresenter>(window, shared, gles ? kGlesPreamble : kDesktopPreamble, options.vsync,
+                                               &programCache);
   // A multisampled window is drawn into no more: the samples move to the scene's own target.
   if (windowSamples > 1) sceneSamplesOwn = options.msaa > 1 && options.renderScale >= 1.0f;
   return true;
@@ -445,7 +446,7 @@ void RenderSystem::Impl::createShadowMaps() {
 
 bool RenderSystem::Impl::buildPrograms() {
   if (!options.programCacheDir.empty() && !programCache.enabled() && gl::ProgramCache::supported()) {
-    programCache = gl::ProgramCache(options.programCacheDir);
+    programCache.useFolder(options.programCacheDir);
   }
   const std::string pre = gles ? kGlesPreamble : kDesktopPreamble;
   return ui.build("ui", pre, shaderSource("ui.vert"), shaderSource("ui.frag"), &programCache);
