@@ -1,5 +1,7 @@
 #include "app/game_app.h"
 
+#include "app/scene_memory.h"
+
 #include "app/app_lifecycle.h"
 #include "app/desktop_controls.h"
 #include "app/fullscreen_key.h"
@@ -121,6 +123,7 @@ std::filesystem::path storeFile(const RunOptions& options) {
 }
 
 int runGame(const RunOptions& options) {
+  shareHeapsAcrossThreads();
   // Ctrl+C or SIGTERM at any moment of the run, start-up and shutdown included, ends it in
   // order (main caught them before anything else).
   LogFile logFile;

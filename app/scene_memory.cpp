@@ -22,6 +22,12 @@ void SceneMemoryTrim::endFrame(engine::World& world) {
   trim_();
 }
 
+void shareHeapsAcrossThreads() {
+#if defined(__GLIBC__)
+  mallopt(M_ARENA_MAX, 2);
+#endif
+}
+
 void trimUnusedMemory() {
   engine::assetLoaders().dropUnused();
   engine::dropUnusedTextureAssets();

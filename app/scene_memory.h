@@ -34,4 +34,9 @@ class SceneMemoryTrim final : public engine::System {
 /// Drops cached assets that no one holds and gives the heap's free pages back to the system.
 void trimUnusedMemory();
 
+/// Lets the threads of the process share two heaps instead of one each (glibc's default makes up
+/// to eight per core). Threads that decode pictures for a frame would otherwise each leave a
+/// heap of their own holding what they decoded, freed but resident. Call before threads start.
+void shareHeapsAcrossThreads();
+
 }  // namespace app

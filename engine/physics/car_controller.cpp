@@ -58,11 +58,19 @@ struct WheelRayCallback final : btCollisionWorld::ClosestRayResultCallback {
 
 class CarRaycaster final : public btVehicleRaycaster {
  public:
-  CarRaycaster(btDynamicsWorld& world, const BodyState& chassis, const PhysicsLayers& layers)
-      : world_(world), chassis_(chassis), layers_(layers) {}
+  CarRaycaster(btDynamicsWorld& world, const CountedBroadphase& broadphase, const BodyState& chassis, const PhysicsLayers& layers)
+      : world_(world), broadphase_(broadphase), chassis_(chassis), layers_(layers) {}
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
     WheelRayCallback cb(from, to, chassis_.rb.get(), layers_, chassis_.layer);
-    rayTest(world_, from, to, cb);
+    // The wheels' rays of a step lie side by side under the chassis: the broadphase's leaves
+    // around them all are gathered once a step, and each ray meets only those (the same hits as
+    // the whole broadphase's, see rayTestAmong).
+    if (vehicle && gatheredAt_ != broadphase_.changes) gatherAroundWheels();
+    if (local_ && gatheredAt_ == broadphase_.changes && inside(from) && inside(to)) {
+      rayTestAmong(leaves_, from, to, cb);
+    } else {
+      rayTest(world_, from, to, cb);
+    }
     if (!cb.hasHit()) return nullptr;
     const btRigidBody* body = btRigidBody::upcast(cb.m_collisionObject);
     result.m_hitPointInWorld = cb.m_hitPointWorld;
@@ -72,10 +80,49 @@ class CarRaycaster final : public btVehicleRaycaster {
     return body ? const_cast<btRigidBody*>(body) : &btTypedConstraint::getFixedBody();
   }
 
+  const btRaycastVehicle* vehicle = nullptr;  // whose wheels cast here
+
  private:
+  static constexpr std::size_t kMostLeaves = 48;
+  static constexpr btScalar kPad = 0.05f;  // metres around the rays: a ray rounded a little differently still fits
+
+  void gatherAroundWheels() {
+    gatheredAt_ = broadphase_.changes;
+    const btTransform& pose = vehicle->getChassisWorldTransform();
+    for (int i = 0; i < vehicle->getNumWheels(); ++i) {
+      const btWheelInfo& w = vehicle->getWheelInfo(i);
+      const btVector3 start = pose * w.m_chassisConnectionPointCS;
+      const btVector3 end = start + pose.getBasis() * w.m_wheelDirectionCS * (w.getSuspensionRestLength() + w.m_wheelsRadius);
+      btVector3 lo = start, hi = start;
+      lo.setMin(end);
+      hi.setMax(end);
+      if (i == 0) {
+        min_ = lo;
+        max_ = hi;
+      } else {
+        min_.setMin(lo);
+        max_.setMax(hi);
+      }
+    }
+    const btVector3 pad(kPad, kPad, kPad);
+    min_ -= pad;
+    max_ += pad;
+    local_ = vehicle->getNumWheels() > 0 && leavesWithin(broadphase_, min_ - pad, max_ + pad, kMostLeaves, leaves_);
+  }
+  bool inside(const btVector3& p) const {
+    return p.x() >= min_.x() && p.y() >= min_.y() && p.z() >= min_.z() && p.x() <= max_.x() && p.y() <= max_.y() &&
+           p.z() <= max_.z();
+  }
+
   btDynamicsWorld& world_;
+  const CountedBroadphase& broadphase_;
   const BodyState& chassis_;
   const PhysicsLayers& layers_;
+  std::vector<LeafBox> leaves_;
+  btVector3 min_{0, 0, 0};
+  btVector3 max_{0, 0, 0};
+  std::uint64_t gatheredAt_ = ~0ull;
+  bool local_ = false;
 };
 
 }  // namespace
@@ -97,8 +144,10 @@ void PhysicsSystem::Impl::buildCar(CarState& c) {
   c.tuning.m_frictionSlip = car.frictionSlip;
   c.tuning.m_maxSuspensionTravelCm = car.suspensionRestLength * 100.0f;
   c.tuning.m_maxSuspensionForce = std::max(6000.0f, body->mass_ * 9.81f * 4.0f);
-  c.raycaster = std::make_unique<CarRaycaster>(*dynamics, *chassis, layers);
-  c.vehicle = std::make_unique<btRaycastVehicle>(c.tuning, chassis->rb.get(), c.raycaster.get());
+  auto raycaster = std::make_unique<CarRaycaster>(*dynamics, *broadphase, *chassis, layers);
+  c.vehicle = std::make_unique<btRaycastVehicle>(c.tuning, chassis->rb.get(), raycaster.get());
+  raycaster->vehicle = c.vehicle.get();
+  c.raycaster = std::move(raycaster);
   c.vehicle->setCoordinateSystem(0, 1, 2);  // right X, up Y, forward Z
   chassis->rb->forceActivationState(DISABLE_DEACTIVATION);
   const Transform& root = car.transform();

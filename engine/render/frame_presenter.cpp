@@ -22,27 +22,11 @@ const char* kFragment =
     "out vec4 fragColor;\n"
     "void main() { fragColor = texture(uTex, vUv); }\n";
 
-GLuint compile(GLenum kind, const std::string& source) {
-  const GLuint shader = glCreateShader(kind);
-  const char* text = source.c_str();
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    char log[512] = {};
-    glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-    Log::error("renderer: the presenting shader did not build: {}", log);
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
 }  // namespace
 
-FramePresenter::FramePresenter(SDL_Window* window, SDL_GLContext context, std::string preamble, bool vsync)
-    : window_(window), context_(context), preamble_(std::move(preamble)), swapInterval_(vsync ? 1 : 0) {
+FramePresenter::FramePresenter(SDL_Window* window, SDL_GLContext context, std::string preamble, bool vsync,
+                               const gl::ProgramCache* programs)
+    : window_(window), context_(context), preamble_(std::move(preamble)), programs_(programs), swapInterval_(vsync ? 1 : 0) {
   thread_ = std::thread([this] { run(); });
 }
 
@@ -97,24 +81,15 @@ bool FramePresenter::setUp() {
     Log::error("renderer: the presenting context cannot be used: {}", SDL_GetError());
     return false;
   }
-  const GLuint vs = compile(GL_VERTEX_SHADER, preamble_ + kVertex);
-  const GLuint fs = compile(GL_FRAGMENT_SHADER, preamble_ + kFragment);
-  if (vs && fs) {
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE) {
-      Log::error("renderer: the presenting program did not link");
-      glDeleteProgram(program_);
-      program_ = 0;
-    }
+  // Through the renderer's program folder when it has one: a program loaded is one less reason
+  // for the driver to start its GLSL compiler, whose state it would keep for the whole run.
+  gl::Program program;
+  if (!program.build("present", preamble_, kVertex, kFragment, programs_)) {
+    Log::error("renderer: the presenting program did not build");
+    return false;
   }
-  if (vs) glDeleteShader(vs);
-  if (fs) glDeleteShader(fs);
-  if (!program_) return false;
+  program_ = program.id();
+  program.forget();  // program_ owns it now
   texLoc_ = glGetUniformLocation(program_, "uTex");
   glGenVertexArrays(1, &vao_);  // the core profile draws only with an array bound
   return true;

@@ -13,6 +13,7 @@
 //   presenter.waitUntilFree(picture);         // before drawing into it again
 
 #include "engine/core/image.h"
+#include "engine/render/program_cache.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -28,7 +29,9 @@ class FramePresenter {
  public:
   /// Takes `context` (made with SDL_GL_SHARE_WITH_CURRENT_CONTEXT, current on no thread) and
   /// makes it current on `window` on its thread; `preamble` heads its shaders (GL or GLES).
-  FramePresenter(SDL_Window* window, SDL_GLContext context, std::string preamble, bool vsync);
+  /// `programs` (may be null) loads or keeps the presenting program, as the renderer's own.
+  FramePresenter(SDL_Window* window, SDL_GLContext context, std::string preamble, bool vsync,
+                 const gl::ProgramCache* programs = nullptr);
   /// Shows what it was given, then deletes its context.
   ~FramePresenter();
   FramePresenter(const FramePresenter&) = delete;
@@ -62,6 +65,7 @@ class FramePresenter {
   SDL_Window* window_;
   SDL_GLContext context_;
   std::string preamble_;
+  const gl::ProgramCache* programs_ = nullptr;
   std::mutex mutex_;
   std::condition_variable changed_;
   bool starting_ = true;

@@ -12,6 +12,7 @@
 
 #include <epoxy/gl.h>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -22,6 +23,8 @@ class ProgramCache {
  public:
   /// No folder: nothing is loaded or stored.
   explicit ProgramCache(std::filesystem::path folder = {}) : folder_(std::move(folder)) {}
+  /// Starts keeping programs in `folder` (set once, before any thread uses the cache).
+  void useFolder(std::filesystem::path folder) { folder_ = std::move(folder); }
   /// Whether the current context can load binaries at all (asks GL; call with it current).
   static bool supported();
 
@@ -32,14 +35,14 @@ class ProgramCache {
   void store(GLuint program, const std::string& sources) const;
 
   bool enabled() const { return !folder_.empty(); }
-  int loaded() const { return loaded_; }
+  int loaded() const { return loaded_.load(); }
   const std::filesystem::path& folder() const { return folder_; }
   /// The file the sources' binary is stored in (under this context's renderer and version).
   std::filesystem::path fileFor(const std::string& sources) const;
 
  private:
   std::filesystem::path folder_;
-  mutable int loaded_ = 0;
+  mutable std::atomic<int> loaded_{0};  // the presenting thread loads too
 };
 
 }  // namespace engine::gl

@@ -213,10 +213,12 @@ struct RenderSystem::Impl {
   // A software renderer's swap into a window waits until the driver has drawn everything it
   // was given, then copies the picture out: swapped here, the next frame could not start until
   // this one is drawn, where offscreen (and on a GPU) it is prepared while the driver still
-  // draws the last one. So there each frame is drawn into a picture of its own (three, in
-  // turn), and once the driver has drawn it (at the end of the next frame, see
-  // limitFramesInFlight) a FramePresenter puts it on the window and swaps on a thread of its
-  // own. The renderer's context is then current on a hidden window of its own, never on the
+  // draws the last one. So there each frame is drawn into a picture of its own, and once the
+  // driver has drawn it (at the end of the next frame, see limitFramesInFlight) a
+  // FramePresenter puts it on the window and swaps on a thread of its own. Four pictures, in
+  // turn: the driver draws the presenter's copy of frame N-1 after all of frame N (one queue
+  // for every context), and the X server's copy follows, so that picture is free again only
+  // around the start of frame N+2; with three, frame N+2 would wait for it. The renderer's context is then current on a hidden window of its own, never on the
   // one shown. Frames are seen a frame later; the first one is shown at once, before any of
   // this is set up. A context made again shows its frames itself.
   bool wantPresentLate = false;  ///< from the second frame on
@@ -225,7 +227,7 @@ struct RenderSystem::Impl {
   Image lastShown;  ///< with keepFrames: what was last swapped onto the window here
   SDL_Window* contextWindow = nullptr;  ///< where the renderer's context is current while presenting late
   SDL_Window* glWindow() const { return contextWindow ? contextWindow : window; }
-  static constexpr std::size_t kPictures = 3;
+  static constexpr std::size_t kPictures = 4;
   std::array<GLuint, kPictures> frameFbo{}, frameTex{};
   GLuint frameDepth = 0;  ///< the 3D pass's depth when it draws straight into the picture
   int frameW = 0, frameH = 0;

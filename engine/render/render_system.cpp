@@ -227,8 +227,12 @@ bool RenderSystem::Impl::createContext() {
   // Offscreen the swap of a software renderer does nothing; into a window, shown or hidden, it
   // waits for the frame and copies it out (see presentLate).
   const bool intoWindow = driver && std::string_view(driver) != "offscreen";
+  // Worth it where the game's own share of a frame is large: many shading threads. On four or
+  // fewer the driver's drawing is nearly all of it, and the extra copy and thread cost more than
+  // the overlap gives (render_bench --windowed on two cores: 1.15x against 1.00x shown at once).
   // Set up once the first frame is shown, which goes to the window at once as a start needs.
-  wantPresentLate = options.presentLate.value_or(intoWindow && isSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER))));
+  const bool software = isSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  wantPresentLate = options.presentLate.value_or(intoWindow && software && shadingThreads() > 4);
   return true;
 }
 
@@ -248,7 +252,8 @@ bool RenderSystem::Impl::startPresenting() {
     contextWindow = nullptr;
     return false;
   }
-  presenter = std::make_unique<FramePresenter>(window, shared, gles ? kGlesPreamble : kDesktopPreamble, options.vsync);
+  presenter = std::make_unique<FramePresenter>(window, shared, gles ? kGlesPreamble : kDesktopPreamble, options.vsync,
+                                               &programCache);
   // A multisampled window is drawn into no more: the samples move to the scene's own target.
   if (windowSamples > 1) sceneSamplesOwn = options.msaa > 1 && options.renderScale >= 1.0f;
   return true;
@@ -441,7 +446,7 @@ void RenderSystem::Impl::createShadowMaps() {
 
 bool RenderSystem::Impl::buildPrograms() {
   if (!options.programCacheDir.empty() && !programCache.enabled() && gl::ProgramCache::supported()) {
-    programCache = gl::ProgramCache(options.programCacheDir);
+    programCache.useFolder(options.programCacheDir);
   }
   const std::string pre = gles ? kGlesPreamble : kDesktopPreamble;
   return ui.build("ui", pre, shaderSource("ui.vert"), shaderSource("ui.frag"), &programCache);

@@ -72,7 +72,8 @@ struct RenderOptions {
   bool batching = true;
   /// Show each frame one frame late, from a second context, so that the swap does not hold up
   /// the next frame (see RenderSystem::Impl::presentLate). Unset: where a swap waits for the
-  /// frame to be drawn, a software renderer drawing into a window.
+  /// frame to be drawn (a software renderer drawing into a window) on more than four shading
+  /// threads.
   std::optional<bool> presentLate;
 };
 
