@@ -11,6 +11,7 @@
 #include "engine/render/ui_draw_list.h"
 #include "game/flow/fader.h"
 #include "game/flow/game_manager.h"
+#include "game/cameras/guide_edge_marker.h"
 #include "game/cameras/lookat_targ.h"
 #include "game/flow/preferences.h"
 #include "game/levels/levels_mechanism.h"
@@ -244,6 +245,33 @@ TEST_F(GamePlayLevels, TheParkedShipsSandButtonTakesThePress) {
   EXPECT_FALSE(on(s, kHud + "ShipControls/SliderBG"));
 }
 
+// The ship turned away from its bay: the guide's sign at the screen's edge says where the bay
+// lies, clear of the throttle slider under the right thumb.
+TEST_F(GamePlayLevels, TheGuidesEdgeSignKeepsOffTheShipsThrottle) {
+  int shownAt = 0;
+  for (const float yaw : {-90.0f, 90.0f, 180.0f}) {
+    SCOPED_TRACE(testing::Message() << "ship turned " << yaw);
+    testing_support::Sandbox s;
+    auto& ui = s.world.addSystem<engine::ui::UiSystem>(s.world);
+    ui.setScreenSize({1280, 720});
+    play(s, 5);
+    s.object("/GameManager").getComponent<game::MissionUI>()->btnCloseBriefing();
+    engine::Transform& ship = s.object("/Levels/Level5/Ship").transform();
+    ship.setEulerAngles(ship.eulerAngles() + engine::Vec3(0.0f, yaw, 0.0f));
+    s.advance(1.5);  // the ship's camera has swung round behind it
+    const auto* sign = s.object(kHud + "GuideEdge").getComponent<game::GuideEdgeMarker>();
+    if (!sign->showing()) continue;
+    ++shownAt;
+    const auto signRect = ui.screenRect(s.object(kHud + "GuideEdge"));
+    const auto slider = ui.screenRect(s.object(kHud + "ShipControls/SliderBG"));
+    ASSERT_TRUE(signRect && slider);
+    const bool apart = signRect->max().x <= slider->min.x || slider->max().x <= signRect->min.x ||
+                       signRect->max().y <= slider->min.y || slider->max().y <= signRect->min.y;
+    EXPECT_TRUE(apart) << "\"" << sign->reading() << "\" lies on the throttle";
+  }
+  EXPECT_GT(shownAt, 0) << "the bay never left the view";
+}
+
 // After the last level there is no Next Level button: the panel says the city is finished in
 // its place, and the remaining buttons close up under that line, centred on the screen.
 TEST_F(GamePlayLevels, TheLastLevelsPanelSaysTheCityIsRebuilt) {
@@ -310,24 +338,29 @@ TEST_F(GamePlayLevels, EachLevelShowsItsTaskLineFromTheStart) {
 
 // Level 9's task buttons stay up while the truck drives on to the second block: none of them
 // may lie on a driving control, or a thumb on the gas pedal presses Mixture instead.
-TEST_F(GamePlayLevels, LevelNinesTaskButtonsLeaveTheDrivingControlsFree) {
-  for (const engine::Vec2 screen : {engine::Vec2{1280, 720}, engine::Vec2{2400, 1080}}) {
+// The truck drives on to the second block with the task buttons shown, and the next
+// instruction is typed while they are: neither covers a driving control or the typed line.
+TEST_F(GamePlayLevels, LevelNinesTaskButtonsLeaveTheDrivingControlsAndTheInstructionFree) {
+  for (const engine::Vec2 screen : {engine::Vec2{1280, 720}, engine::Vec2{1920, 1080}, engine::Vec2{2400, 1080}}) {
     SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
     testing_support::Sandbox s;
     auto& ui = s.world.addSystem<engine::ui::UiSystem>(s.world);
     ui.setScreenSize(screen);
     play(s, 9);
     for (const char* button : {"/Levels/Level9/Hud/MixtureBtn", "/Levels/Level9/Hud/FillCube"}) s.object(button).setActive(true);
+    s.object("/Canvas/InstPanel").setActive(true);
     s.step();
     for (const char* button : {"/Levels/Level9/Hud/MixtureBtn", "/Levels/Level9/Hud/FillCube"}) {
       const auto task = ui.screenRect(s.object(button));
       ASSERT_TRUE(task.has_value()) << button;
-      for (const char* control : {"GasBtn", "RevBtn", "LeftBtn", "RightBtn"}) {
-        const auto drive = ui.screenRect(s.object(kHud + "VehicleControls/" + control));
-        ASSERT_TRUE(drive.has_value()) << control;
-        const bool apart = task->max().x <= drive->min.x || drive->max().x <= task->min.x ||
-                           task->max().y <= drive->min.y || drive->max().y <= task->min.y;
-        EXPECT_TRUE(apart) << button << " lies on " << control;
+      for (const std::string& other : {kHud + "VehicleControls/GasBtn", kHud + "VehicleControls/RevBtn",
+                                      kHud + "VehicleControls/LeftBtn", kHud + "VehicleControls/RightBtn",
+                                      std::string("/Canvas/InstPanel")}) {
+        const auto rect = ui.screenRect(s.object(other));
+        ASSERT_TRUE(rect.has_value()) << other;
+        const bool apart = task->max().x <= rect->min.x || rect->max().x <= task->min.x ||
+                           task->max().y <= rect->min.y || rect->max().y <= task->min.y;
+        EXPECT_TRUE(apart) << button << " lies on " << other;
       }
     }
   }
