@@ -27,7 +27,20 @@ const char* kFragment =
 FramePresenter::FramePresenter(SDL_Window* window, SDL_GLContext context, std::string preamble, bool vsync,
                                const gl::ProgramCache* programs)
     : window_(window), context_(context), preamble_(std::move(preamble)), programs_(programs), swapInterval_(vsync ? 1 : 0) {
-  thread_ = std::thread([this] { run(); });
+  // An SDL thread, not a std::thread: SDL keeps data of its own per thread (its error text),
+  // which it frees only when one of its threads ends.
+  thread_ = SDL_CreateThread(
+      [](void* self) {
+        static_cast<FramePresenter*>(self)->run();
+        return 0;
+      },
+      "frame presenter", this);
+  if (!thread_) {
+    Log::error("renderer: the presenting thread did not start: {}", SDL_GetError());
+    std::lock_guard lock(mutex_);
+    starting_ = false;
+    ok_ = false;
+  }
 }
 
 FramePresenter::~FramePresenter() {
@@ -36,7 +49,7 @@ FramePresenter::~FramePresenter() {
     stop_ = true;
   }
   changed_.notify_all();
-  thread_.join();
+  if (thread_) SDL_WaitThread(thread_, nullptr);
 }
 
 bool FramePresenter::started() {

@@ -21,7 +21,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
-#include <thread>
 
 namespace engine {
 
@@ -79,7 +78,7 @@ class FramePresenter {
   Image shown_;
   GLuint program_ = 0, vao_ = 0;
   GLint texLoc_ = -1;
-  std::thread thread_;
+  SDL_Thread* thread_ = nullptr;
 };
 
 }  // namespace engine
