@@ -11,6 +11,21 @@ namespace {
 // Desktop Linux installs the versioned name; an Android package carries the library unversioned.
 constexpr std::initializer_list<const char*> kCurlNames = {"libcurl.so.4", "libcurl.so"};
 
+// The library's own dependencies (TLS, Kerberos, ...) bind their thousands of symbols in their
+// own tree first: looked up through the game's whole global scope instead, the open costs more
+// than linking the library would. The sanitizers' runtimes refuse deep binding, and Android's
+// loader has none.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define RC_NO_DEEP_BINDING 1
+#endif
+#endif
+#if defined(RTLD_DEEPBIND) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && !defined(RC_NO_DEEP_BINDING)
+constexpr int kOpenFlags = RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND;
+#else
+constexpr int kOpenFlags = RTLD_NOW | RTLD_LOCAL;
+#endif
+
 template <class Fn>
 bool resolve(void* handle, const char* symbol, Fn& fn, std::string& missing) {
   fn = reinterpret_cast<Fn>(dlsym(handle, symbol));
@@ -23,7 +38,7 @@ bool resolve(void* handle, const char* symbol, Fn& fn, std::string& missing) {
 bool openCurlLibrary(std::initializer_list<const char*> names, CurlLibrary& out, std::string& error) {
   error.clear();
   for (const char* name : names) {
-    void* handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+    void* handle = dlopen(name, kOpenFlags);
     if (!handle) {
       const char* why = dlerror();
       error += (error.empty() ? "" : "; ") + std::string(why ? why : name);
