@@ -2,12 +2,11 @@
 
 #include "engine/platform/url_opener.h"
 
-#include <curl/curl.h>
+#include "engine/net/curl_library.h"
 
 #include <algorithm>
 #include <chrono>
 #include <future>
-#include <mutex>
 
 namespace engine {
 
@@ -19,6 +18,7 @@ struct Fetch::Transfer {
 };
 
 struct HttpClient::Impl {
+  const CurlLibrary* curl = nullptr;  // set with `multi`, at the first fetch
   CURLM* multi = nullptr;
   std::vector<std::unique_ptr<Fetch::Transfer>> transfers;
   struct Decode {
@@ -27,15 +27,6 @@ struct HttpClient::Impl {
   };
   std::vector<Decode> decodes;
 };
-
-namespace {
-
-void initCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-}  // namespace
 
 std::size_t HttpClient::onBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* fetch = static_cast<Fetch*>(user);
@@ -61,20 +52,20 @@ float Fetch::progress() const {
   return std::min(0.99f, static_cast<float>(static_cast<double>(received_) / expected_));
 }
 
-// The network library is set up at the first fetch (its TLS start-up reads configuration files):
-// a game's first frames ask for nothing.
+// The network library is opened and set up at the first fetch: a game's first frames ask for
+// nothing.
 HttpClient::HttpClient(FetchLimits limits) : limits_(limits), impl_(std::make_unique<Impl>()) {}
 
 HttpClient::~HttpClient() {
   for (auto& t : impl_->transfers) {
-    curl_multi_remove_handle(impl_->multi, t->easy);
-    curl_easy_cleanup(t->easy);
+    impl_->curl->multi_remove_handle(impl_->multi, t->easy);
+    impl_->curl->easy_cleanup(t->easy);
   }
   impl_->transfers.clear();
   for (auto& d : impl_->decodes) {
     if (d.result.valid()) d.result.wait();
   }
-  if (impl_->multi) curl_multi_cleanup(impl_->multi);
+  if (impl_->multi) impl_->curl->multi_cleanup(impl_->multi);
 }
 
 HttpClient& HttpClient::of(World& world) {
@@ -98,39 +89,40 @@ FetchHandle HttpClient::start(const std::string& url, FetchKind kind) {
   };
   if (!isWebUrl(url)) return fail("unsupported URL (only http and https are fetched)");
   if (!impl_->multi) {
-    initCurlOnce();
-    impl_->multi = curl_multi_init();
+    impl_->curl = curlLibrary();
+    if (impl_->curl) impl_->multi = impl_->curl->multi_init();
   }
   if (!impl_->multi) return fail("network unavailable");
+  const CurlLibrary& curl = *impl_->curl;
 
   auto transfer = std::make_unique<Fetch::Transfer>();
   transfer->fetch = fetch;
-  CURL* e = curl_easy_init();
+  CURL* e = curl.easy_init();
   if (!e) return fail("network unavailable");
   transfer->easy = e;
 
-  curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(e, CURLOPT_PRIVATE, transfer.get());
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, limits_.maxRedirects);
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, limits_.connectTimeoutMs);
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, limits_.totalTimeoutMs);
-  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, limits_.lowSpeedBytesPerSecond);
-  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, limits_.lowSpeedSeconds);
+  curl.easy_setopt(e, CURLOPT_URL, url.c_str());
+  curl.easy_setopt(e, CURLOPT_PRIVATE, transfer.get());
+  curl.easy_setopt(e, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+  curl.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl.easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  curl.easy_setopt(e, CURLOPT_MAXREDIRS, limits_.maxRedirects);
+  curl.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, limits_.connectTimeoutMs);
+  curl.easy_setopt(e, CURLOPT_TIMEOUT_MS, limits_.totalTimeoutMs);
+  curl.easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, limits_.lowSpeedBytesPerSecond);
+  curl.easy_setopt(e, CURLOPT_LOW_SPEED_TIME, limits_.lowSpeedSeconds);
   // An honest length header over the cap is refused before the body; the write callback
   // catches the rest.
-  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(fetch->cap_));
-  curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(e, CURLOPT_USERAGENT, "rebuild-city");
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, fetch.get());
+  curl.easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(fetch->cap_));
+  curl.easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+  curl.easy_setopt(e, CURLOPT_USERAGENT, "rebuild-city");
+  curl.easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
+  curl.easy_setopt(e, CURLOPT_WRITEDATA, fetch.get());
 
-  if (curl_multi_add_handle(impl_->multi, e) != CURLM_OK) {
-    curl_easy_cleanup(e);
+  if (curl.multi_add_handle(impl_->multi, e) != CURLM_OK) {
+    curl.easy_cleanup(e);
     return fail("network unavailable");
   }
   impl_->transfers.push_back(std::move(transfer));
@@ -145,7 +137,7 @@ void HttpClient::poll() {
   while (lockstep_ && m.multi && active() > 0) {
     if (stopWaiting_ && stopWaiting_()) return;
     if (!m.transfers.empty()) {
-      curl_multi_poll(m.multi, nullptr, 0, 20, nullptr);
+      m.curl->multi_poll(m.multi, nullptr, 0, 20, nullptr);
     } else {
       m.decodes.front().result.wait();
     }
@@ -160,8 +152,8 @@ void HttpClient::pollOnce() {
   // A fetch nobody holds any more is not worth the bandwidth.
   for (auto it = m.transfers.begin(); it != m.transfers.end();) {
     if ((*it)->fetch.use_count() == 1) {
-      curl_multi_remove_handle(m.multi, (*it)->easy);
-      curl_easy_cleanup((*it)->easy);
+      m.curl->multi_remove_handle(m.multi, (*it)->easy);
+      m.curl->easy_cleanup((*it)->easy);
       it = m.transfers.erase(it);
     } else {
       ++it;
@@ -170,37 +162,37 @@ void HttpClient::pollOnce() {
 
   if (!m.transfers.empty()) {
     int running = 0;
-    curl_multi_perform(m.multi, &running);
+    m.curl->multi_perform(m.multi, &running);
 
     // Only one pass over the length headers is needed for progress; read them as they come.
     for (auto& t : m.transfers) {
       curl_off_t length = -1;
-      if (curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0) {
+      if (m.curl->easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0) {
         t->fetch->expected_ = static_cast<double>(length);
       }
     }
 
     int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(m.multi, &queued)) {
+    while (CURLMsg* msg = m.curl->multi_info_read(m.multi, &queued)) {
       if (msg->msg != CURLMSG_DONE) continue;
       CURL* e = msg->easy_handle;
       const CURLcode code = msg->data.result;
       Fetch::Transfer* transfer = nullptr;
-      curl_easy_getinfo(e, CURLINFO_PRIVATE, &transfer);
+      m.curl->easy_getinfo(e, CURLINFO_PRIVATE, &transfer);
       FetchHandle fetch = transfer->fetch;
-      curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &fetch->status_);
+      m.curl->easy_getinfo(e, CURLINFO_RESPONSE_CODE, &fetch->status_);
 
       std::string error;
       if (fetch->tooLarge_ || code == CURLE_FILESIZE_EXCEEDED) {
         error = "response too large (limit " + std::to_string(fetch->cap_) + " bytes)";
       } else if (code != CURLE_OK) {
-        error = transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(code);
+        error = transfer->errorBuffer[0] ? transfer->errorBuffer : m.curl->easy_strerror(code);
       } else if (fetch->status_ < 200 || fetch->status_ >= 300) {
         error = "HTTP error " + std::to_string(fetch->status_);
       }
 
-      curl_multi_remove_handle(m.multi, e);
-      curl_easy_cleanup(e);
+      m.curl->multi_remove_handle(m.multi, e);
+      m.curl->easy_cleanup(e);
       m.transfers.erase(std::find_if(m.transfers.begin(), m.transfers.end(),
                                      [&](const auto& t) { return t.get() == transfer; }));
 
