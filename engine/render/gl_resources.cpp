@@ -112,10 +112,11 @@ void preparePixels(std::vector<const Texture*> textures, const ContextToken& ctx
   for (const Texture* tex : textures) {
     const auto* g = static_cast<const GpuTexture*>(tex->gpu.get());
     const bool uploaded = g && g->owner == ctx.id && tex->gpuRevision == tex->revision();
-    if (!uploaded && !tex->pixelsHeld()) todo.push_back(tex);
+    if (!uploaded && tex->decodeWaiting()) todo.push_back(tex);
   }
   if (todo.size() < 2) return;  // one is made where it is uploaded
-  // Each texture makes only its own pixels; the game's thread takes a share too.
+  // Each texture decodes only its own file; the game's thread takes a share too. Pixels made
+  // again by a source (after a lost context) are made where they are uploaded, on this thread.
   const std::size_t workers = std::min<std::size_t>({todo.size(), std::max(2u, std::thread::hardware_concurrency()), 8});
   std::atomic<std::size_t> next{0};
   auto work = [&] {

@@ -49,6 +49,10 @@ class Texture {
   void releasePixels();
   /// Whether the pixels are in memory now.
   bool pixelsHeld() const { return !pixels_.empty(); }
+  /// Whether its file waits to be decoded: the one way of making pixels that needs nothing but
+  /// the texture itself, so it may run on another thread (a pixel source may not: text lines
+  /// are rendered again through a font that one thread at a time may use).
+  bool decodeWaiting() const { return static_cast<bool>(png_); }
 
   TextureFilter filter = TextureFilter::Linear;
   TextureWrap wrap = TextureWrap::Clamp;

@@ -1,4 +1,5 @@
 #include "engine/core/log.h"
+#include "engine/render/gl_resources.h"
 #include "engine/render/material.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
@@ -8,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -172,6 +174,41 @@ TEST(Texture, PixelsLetGoAreMadeAgainOnlyWhereASourceCanMakeThem) {
   EXPECT_TRUE(gone->pixels().empty());
   EXPECT_TRUE(log.contains("texture \"gone\": its pixels could not be made again"));
   std::filesystem::remove(path);
+}
+
+// Before a frame's uploads, pictures waiting to be decoded are decoded on several threads. A
+// pixel source is not run there: text lines are rendered again through a font that only one
+// thread at a time may use, so sources run where the texture is uploaded.
+TEST(Texture, OnlyWaitingFilesAreDecodedAheadOfTheUploadOnOtherThreads) {
+  engine::Image img;
+  img.width = 2;
+  img.height = 2;
+  img.rgba.assign(16, 200);
+  const auto path = std::filesystem::temp_directory_path() / ("rc_prepare_" + std::to_string(::getpid()) + ".png");
+  ASSERT_TRUE(engine::writePng(path.string(), img));
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::filesystem::remove(path);
+
+  std::vector<std::shared_ptr<engine::Texture>> files, sourced;
+  std::atomic<int> sourceRuns{0};
+  for (int i = 0; i < 3; ++i) {
+    files.push_back(engine::Texture::fromPngFile(bytes, "file"));
+    ASSERT_TRUE(files.back());
+    sourced.push_back(engine::Texture::fromRgba(2, 2, img.rgba, "text line"));
+    sourced.back()->setPixelSource([&sourceRuns, &img] {
+      ++sourceRuns;
+      return img.rgba;
+    });
+    sourced.back()->releasePixels();
+  }
+  std::vector<const engine::Texture*> all;
+  for (const auto& t : files) all.push_back(t.get());
+  for (const auto& t : sourced) all.push_back(t.get());
+  engine::gl::preparePixels(all, engine::gl::ContextToken{7, std::make_shared<bool>(true)});
+  for (const auto& t : files) EXPECT_TRUE(t->pixelsHeld()) << "a waiting file is decoded ahead";
+  EXPECT_EQ(sourceRuns.load(), 0) << "no source runs on the helpers' threads";
+  for (const auto& t : sourced) EXPECT_FALSE(t->pixelsHeld());
 }
 
 TEST(Sprite, UvRectOfAPartOfATexture) {
