@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -83,7 +85,13 @@ TEST_F(Console, FaultLeavesAReportAndTheNextLaunchNamesIt) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // past the menu's first commit
   auto store = [&] { return rc_test::readFile(prefs()) + "|" + rc_test::readFile(prefs() + "-wal"); };
   const std::string storeBefore = store();
-  kill(pid, inMenu ? SIGSEGV : SIGKILL);
+  // To the game's main thread, as a fault there is raised: sent to the process, the signal may
+  // land on any of its threads (under emulation it often does), whose backtrace has no main.
+  if (inMenu) {
+    syscall(SYS_tgkill, pid, pid, SIGSEGV);
+  } else {
+    kill(pid, SIGKILL);
+  }
   const Result crashed = finish(pid);
   ASSERT_TRUE(inMenu) << "the main menu never started";
 
