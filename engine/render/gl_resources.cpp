@@ -105,15 +105,11 @@ GpuMesh* meshFor(Mesh& mesh, const ContextToken& ctx, GLuint instanceBuffer) {
   return g->indexCount > 0 ? g : nullptr;
 }
 
-void preparePixels(std::vector<const Texture*> textures, const ContextToken& ctx) {
-  std::sort(textures.begin(), textures.end());
-  textures.erase(std::unique(textures.begin(), textures.end()), textures.end());
-  std::vector<const Texture*> todo;
-  for (const Texture* tex : textures) {
-    const auto* g = static_cast<const GpuTexture*>(tex->gpu.get());
-    const bool uploaded = g && g->owner == ctx.id && tex->gpuRevision == tex->revision();
-    if (!uploaded && tex->decodeWaiting()) todo.push_back(tex);
-  }
+void preparePixels(std::vector<const Texture*> todo) {
+  // A texture whose file still waits has never been uploaded: uploading decodes it.
+  std::erase_if(todo, [](const Texture* tex) { return !tex->decodeWaiting(); });
+  std::sort(todo.begin(), todo.end());
+  todo.erase(std::unique(todo.begin(), todo.end()), todo.end());
   if (todo.size() < 2) return;  // one is made where it is uploaded
   // Each texture decodes only its own file; the game's thread takes a share too. Pixels made
   // again by a source (after a lost context) are made where they are uploaded, on this thread.

@@ -46,10 +46,10 @@ struct GpuTexture {
 GpuMesh* meshFor(Mesh& mesh, const ContextToken& ctx, GLuint instanceBuffer);
 /// The texture's GL name for this context (uploaded or refreshed as needed).
 GLuint textureFor(Texture& tex, const ContextToken& ctx);
-/// Decodes the files of the textures that are not in this context yet and wait to be decoded,
-/// several at once on threads of their own: a level's first frame would otherwise decode its
-/// pictures one after another before it can upload them. Pixel sources are left to the upload.
-void preparePixels(std::vector<const Texture*> textures, const ContextToken& ctx);
+/// Decodes the files of the textures that wait to be decoded, several at once on threads of
+/// their own: a level's first frame would otherwise decode its pictures one after another before
+/// it can upload them. Other textures are passed over; pixel sources are left to the upload.
+void preparePixels(std::vector<const Texture*> textures);
 /// Points the per-instance model-matrix attributes (3..6) at byte offset of the bound VAO.
 void bindInstanceMatrices(GLuint instanceBuffer, std::size_t byteOffset);
 

@@ -812,9 +812,10 @@ void RenderSystem::render(World& world) {
   {
     std::vector<const Texture*> textures;
     for (const DrawItem& d : scene.items) {
-      if (d.material && d.material->texture) textures.push_back(d.material->texture.get());
+      // Only files still to decode: nearly every frame this gathers nothing and allocates nothing.
+      if (d.material && d.material->texture && d.material->texture->decodeWaiting()) textures.push_back(d.material->texture.get());
     }
-    gl::preparePixels(std::move(textures), m.token);
+    gl::preparePixels(std::move(textures));
   }
   const SceneUniforms u = m.sceneUniforms(scene);
   std::vector<Camera*> cams = scene.cameras;

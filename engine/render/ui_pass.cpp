@@ -251,9 +251,9 @@ void RenderSystem::Impl::drawUi() {
   {
     std::vector<const Texture*> textures;
     for (const UiDrawItem& item : items) {
-      if (const auto* q = std::get_if<UiQuad>(&item); q && q->texture) textures.push_back(q->texture.get());
+      if (const auto* q = std::get_if<UiQuad>(&item); q && q->texture && q->texture->decodeWaiting()) textures.push_back(q->texture.get());
     }
-    gl::preparePixels(std::move(textures), token);
+    gl::preparePixels(std::move(textures));
   }
   Builder b;
   const GLuint whiteTex = gl::textureFor(*white, token);

@@ -10,6 +10,7 @@
 #include "engine/render/render_system.h"
 #include "engine/store/key_value_store.h"
 #include "tests/support/gl_call_counter.h"
+#include "tests/support/test_window.h"
 #include "tests/support/test_world.h"
 
 #include <SDL2/SDL_events.h>
@@ -54,12 +55,7 @@ class AppLifecycleTest : public ::testing::Test {
 
 TEST_F(AppLifecycleTest, AwayPausesKeepsProgressAndDrawsNothingUntilBack) {
   testing_support::TestWorld w;
-  engine::RenderOptions opt;
-  opt.width = 160;
-  opt.height = 90;
-  opt.hidden = true;
-  opt.vsync = false;
-  opt.msaa = 0;
+  engine::RenderOptions opt = testing_support::testWindow(160, 90);
   auto& renderer = w.world.addSystem<engine::RenderSystem>(w.world, opt);
   if (!renderer.ok()) GTEST_SKIP() << "no GL context here";
   auto& pump = w.world.addSystem<engine::SdlInputPump>(w.world.input());

@@ -205,7 +205,7 @@ TEST(Texture, OnlyWaitingFilesAreDecodedAheadOfTheUploadOnOtherThreads) {
   std::vector<const engine::Texture*> all;
   for (const auto& t : files) all.push_back(t.get());
   for (const auto& t : sourced) all.push_back(t.get());
-  engine::gl::preparePixels(all, engine::gl::ContextToken{7, std::make_shared<bool>(true)});
+  engine::gl::preparePixels(all);
   for (const auto& t : files) EXPECT_TRUE(t->pixelsHeld()) << "a waiting file is decoded ahead";
   EXPECT_EQ(sourceRuns.load(), 0) << "no source runs on the helpers' threads";
   for (const auto& t : sourced) EXPECT_FALSE(t->pixelsHeld());

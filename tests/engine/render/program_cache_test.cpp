@@ -9,6 +9,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_types.h"
+#include "tests/support/test_window.h"
 #include "tests/support/test_world.h"
 
 #include <gtest/gtest.h>
@@ -38,13 +39,7 @@ struct Drawn {
 Drawn draw(const fs::path& programs) {
   Drawn d;
   testing_support::TestWorld w;
-  engine::RenderOptions opt;
-  opt.width = 160;
-  opt.height = 90;
-  opt.hidden = true;
-  opt.vsync = false;
-  opt.highDpi = false;
-  opt.msaa = 0;
+  engine::RenderOptions opt = testing_support::testWindow(160, 90);
   opt.keepFrames = true;
   opt.programCacheDir = programs.string();
   auto& renderer = w.world.addSystem<engine::RenderSystem>(w.world, opt);

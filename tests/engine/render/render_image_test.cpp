@@ -12,6 +12,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/render_types.h"
 #include "engine/render/texture.h"
+#include "tests/support/test_window.h"
 #include "tests/support/test_world.h"
 #include "tests/support/yaml_world.h"
 
@@ -34,13 +35,7 @@ class RenderImage : public ::testing::TestWithParam<engine::GraphicsApi> {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    engine::RenderOptions opt;
-    opt.width = 320;
-    opt.height = 180;
-    opt.hidden = true;
-    opt.vsync = false;
-    opt.msaa = 0;
-    opt.highDpi = false;
+    engine::RenderOptions opt = testing_support::testWindow(320, 180);
     opt.shadowMapSize = 1024;
     opt.keepFrames = true;
     opt.api = GetParam();
@@ -422,6 +417,19 @@ TEST_P(RenderImage, ParticlesShowUp) {
   EXPECT_EQ(renderer->stats().particles, 5);
 }
 
+// A red block in the sun before a camera that clears to blue: the scene of the whole-window tests.
+void redBlockOnBlue(engine::World& world) {
+  auto& block = world.createObject("Block");
+  block.transform().setLocalPosition({0, 0, 6});
+  auto* r = block.addComponent<engine::MeshRenderer>();
+  r->setMesh(engine::builtinMesh("box"));
+  r->setMaterial(engine::builtinMaterial("#ff0000"));
+  world.createObject("Sun").addComponent<engine::Light>();
+  auto* cam = world.createObject("Camera").addComponent<engine::Camera>();
+  cam->clearFlags = engine::CameraClear::SolidColor;
+  cam->backgroundColor = {0, 0, 1, 1};
+}
+
 // A 3D view drawn smaller than the window (with and without multisampling) is stretched over
 // the whole window: the picture matches the full-size one apart from its edges, and the UI is
 // still drawn on top.
@@ -429,26 +437,13 @@ TEST(RenderScale, AScaledViewFillsTheWindowUnderTheUi) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   auto draw = [](float scale, int msaa, engine::Image& out) {
     testing_support::TestWorld w;
-    engine::RenderOptions opt;
-    opt.width = 320;
-    opt.height = 180;
-    opt.hidden = true;
-    opt.vsync = false;
-    opt.highDpi = false;
+    engine::RenderOptions opt = testing_support::testWindow(320, 180);
     opt.msaa = msaa;
     opt.renderScale = scale;
     opt.keepFrames = true;
     auto& renderer = w.world.addSystem<engine::RenderSystem>(w.world, opt);
     if (!renderer.ok()) return false;
-    auto& block = w.world.createObject("Block");
-    block.transform().setLocalPosition({0, 0, 6});
-    auto* r = block.addComponent<engine::MeshRenderer>();
-    r->setMesh(engine::builtinMesh("box"));
-    r->setMaterial(engine::builtinMaterial("#ff0000"));
-    w.world.createObject("Sun").addComponent<engine::Light>();
-    auto* cam = w.world.createObject("Camera").addComponent<engine::Camera>();
-    cam->clearFlags = engine::CameraClear::SolidColor;
-    cam->backgroundColor = {0, 0, 1, 1};
+    redBlockOnBlue(w.world);
     engine::UiQuad corner;
     corner.rect = {0, 0, 40, 40};
     corner.color = {0, 1, 0, 1};
@@ -500,27 +495,14 @@ TEST(PresentLate, EachFrameReachesTheWindowWholeOneFrameLate) {
     // Three frames of a red block on blue, with a corner that turns red, green, then white.
     auto play = [&c](bool late, std::vector<engine::Image>& drawn, std::vector<engine::Image>& shown) {
       testing_support::TestWorld w;
-      engine::RenderOptions opt;
-      opt.width = 320;
-      opt.height = 180;
-      opt.hidden = true;
-      opt.vsync = false;
-      opt.highDpi = false;
+      engine::RenderOptions opt = testing_support::testWindow(320, 180);
       opt.msaa = c.msaa;
       opt.renderScale = c.scale;
       opt.keepFrames = true;
       opt.presentLate = late;
       auto& renderer = w.world.addSystem<engine::RenderSystem>(w.world, opt);
       if (!renderer.ok()) return false;
-      auto& block = w.world.createObject("Block");
-      block.transform().setLocalPosition({0, 0, 6});
-      auto* r = block.addComponent<engine::MeshRenderer>();
-      r->setMesh(engine::builtinMesh("box"));
-      r->setMaterial(engine::builtinMaterial("#ff0000"));
-      w.world.createObject("Sun").addComponent<engine::Light>();
-      auto* cam = w.world.createObject("Camera").addComponent<engine::Camera>();
-      cam->clearFlags = engine::CameraClear::SolidColor;
-      cam->backgroundColor = {0, 0, 1, 1};
+      redBlockOnBlue(w.world);
       for (const Color corner : {Color{1, 0, 0, 1}, Color{0, 1, 0, 1}, Color{1, 1, 1, 1}}) {
         engine::UiQuad q;
         q.rect = {0, 0, 40, 40};

@@ -9,6 +9,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/render_types.h"
 #include "engine/render/texture.h"
+#include "tests/support/test_window.h"
 #include "tests/support/test_world.h"
 
 #include <gtest/gtest.h>
@@ -35,13 +36,7 @@ class ScriptScreenshot : public ::testing::Test {
   // A renderer drawing only the frames a screenshot is due in, over a box in front of a camera.
   bool startRenderer() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    engine::RenderOptions opt;
-    opt.width = 160;
-    opt.height = 90;
-    opt.hidden = true;
-    opt.vsync = false;
-    opt.msaa = 0;
-    opt.highDpi = false;
+    engine::RenderOptions opt = testing_support::testWindow(160, 90);
     opt.drawOnlyForScreenshots = true;
     renderer = &w.world.addSystem<engine::RenderSystem>(w.world, opt);
     auto& box = w.world.createObject("Box");

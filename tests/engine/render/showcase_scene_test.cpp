@@ -6,6 +6,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_types.h"
+#include "tests/support/test_window.h"
 #include "tests/support/test_world.h"
 
 #include <gtest/gtest.h>
@@ -27,12 +28,7 @@ Shot drawShowcase(bool shadows, bool fog) {
   testing_support::TestWorld w;
   const char* src = std::getenv("RC_SOURCE_DIR");
   EXPECT_FALSE(engine::installSceneFiles(w.world, std::string(src ? src : ".") + "/scenes").has_value());
-  engine::RenderOptions opt;
-  opt.width = 320;
-  opt.height = 180;
-  opt.hidden = true;
-  opt.vsync = false;
-  opt.msaa = 0;
+  engine::RenderOptions opt = testing_support::testWindow(320, 180);
   opt.keepFrames = true;
   auto& renderer = w.world.addSystem<engine::RenderSystem>(w.world, opt);
   Shot shot;

@@ -15,6 +15,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/flow/preferences.h"
 #include "tests/support/offline_settings.h"
+#include "tests/support/test_window.h"
 #include "tests/support/test_world.h"
 
 #include <gtest/gtest.h>
@@ -58,12 +59,7 @@ TEST(ContextLoss, TheLevelLooksTheSameAfterEveryGpuResourceIsBuiltAgain) {
     ads::clients::AdClientHub::ensure(w.world, {});
     const char* root = std::getenv("RC_SOURCE_DIR");
     ASSERT_FALSE(engine::installSceneFiles(w.world, std::string(root ? root : ".") + "/scenes"));
-    engine::RenderOptions opt;
-    opt.width = 320;
-    opt.height = 180;
-    opt.hidden = true;
-    opt.vsync = false;
-    opt.msaa = 0;
+    engine::RenderOptions opt = testing_support::testWindow(320, 180);
     opt.shadowMapSize = 1024;
     opt.keepFrames = true;
     auto& renderer = w.world.addSystem<engine::RenderSystem>(w.world, opt);
